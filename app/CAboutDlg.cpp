@@ -1,0 +1,14 @@
+#include "app/CAboutDlg.h"
+
+#include "app/VersionText.h"
+#include "platform/TemplateBuilder.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    BuildFromTemplate(this, res::DialogTemplate(100));
+    Control<QLabel>(this, 1085)->setText(QStringLiteral("KORVANT設定器, ") + GetVersionText());
+    connect(Control<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
+}

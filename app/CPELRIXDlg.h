@@ -1,0 +1,99 @@
+#pragma once
+
+#include "pages/CDlgTab1.h"
+#include "pages/CDlgTab2.h"
+#include "pages/CDlgTab3.h"
+#include "pages/CDlgTab4.h"
+#include "pages/CDlgTab5.h"
+#include "platform/Application.h"
+#include "platform/TimerHost.h"
+#include "serial/ReceivedBytes.h"
+
+#include <QDialog>
+#include <QIcon>
+
+#include <memory>
+
+class CEditStrHex;
+class CSerialPort;
+class ComboList;
+class QCheckBox;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class TabControl;
+
+// The main window: the terminal, the COM settings group with the connection
+// status, and the tab control with the five pages. It owns the serial port
+// and the received-byte buffer for its whole life.
+class CPELRIXDlg : public QDialog, public MessageFilter {
+    Q_OBJECT
+
+public:
+    static constexpr int TIMER_RX_VIEW = 1000;
+    static constexpr int TIMER_AUTOSEND = 1001;
+    static constexpr int TIMER_REPLY_BLOCK = 1002;
+    static constexpr int TIMER_ENTER_SEND = 1003;
+
+    explicit CPELRIXDlg(QWidget* parent = nullptr);
+    ~CPELRIXDlg() override;
+
+    // Fills `list` with the COM ports that exist; for the window's own port
+    // list also selects the first and shows "OK!" or "No COM Found!".
+    void ListPorts(ComboList* list);
+    // Opens the port chosen in the COM group; a baudOverride above 0 replaces
+    // the chosen speed and makes the flow control XON/XOFF.
+    bool OpenPort(int baudOverride);
+    void ClosePort();
+
+    void SetTimer(int id, int periodMs) { m_timers.SetTimer(id, periodMs); }
+    void KillTimer(int id) { m_timers.KillTimer(id); }
+
+    ReceivedBytes& Received() { return m_received; }
+    CSerialPort& SerialPort() { return *m_serialPort; }
+    // Empties the received-byte buffer and the receive view.
+    void EmptyReceived();
+
+    bool PreTranslateMessage(QWidget* target, QEvent* event) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void OnInitDialog();
+    void BuildMenu(QMenuBar* menuBar);
+    void OnCommand(int id);
+    void OnTimer(int id);
+    void OnOpenClose();
+    void OnTabChange();
+    void OnExit();
+    void OnPortLost();
+    void OnClearSend();
+    void EnableComGroup(bool enable);
+    void ShowStatus(const QString& text);
+
+    QIcon m_icon;
+    ReceivedBytes m_received;
+    std::unique_ptr<CSerialPort> m_serialPort;
+    int m_sentCount = 0;
+    int m_openPortNumber = 0;
+
+    ComboList* m_portList = nullptr;
+    ComboList* m_baudList = nullptr;
+    ComboList* m_dataBitsList = nullptr;
+    ComboList* m_stopBitsList = nullptr;
+    ComboList* m_parityList = nullptr;
+    ComboList* m_flowList = nullptr;
+    CEditStrHex* m_receiveView = nullptr;
+    CEditStrHex* m_sendBox = nullptr;
+    TabControl* m_tabCtrl = nullptr;
+
+    CDlgTab1 m_tab1;
+    CDlgTab2 m_tab2;
+    CDlgTab3 m_tab3;
+    CDlgTab4 m_tab4;
+    CDlgTab5 m_tab5;
+
+    TimerHost m_timers;
+};

@@ -1,0 +1,5 @@
+#include "pages/CDlgTab3.h"
+
+CDlgTab3::CDlgTab3() : CTabPage(106)
+{
+}

@@ -1,0 +1,19 @@
+#include "resources/Dialogs.h"
+
+namespace res::dialogs {
+
+// The firmware update dialog: no close box and no visible buttons, only the
+// status line 1113. The hidden 取消 still lets Escape end the dialog.
+const Dialog& FirmwareUpdate()
+{
+    using enum Kind;
+    static constexpr Control controls[] = {
+        {1, DefPushButton, "確定", 78, 7, 50, 14, Hidden},
+        {2, PushButton, "取消", 7, 7, 50, 14, Hidden},
+        {1113, Label, "", 7, 7, 121, 14, Plain},
+    };
+    static constexpr Dialog dialog{109, "驅動器版本更新", 135, 28, "細明體", 9, 0, controls};
+    return dialog;
+}
+
+}  // namespace res::dialogs

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <termios.h>
+
+// The settings text a port is opened with: "%d,%c,%d,%d" with baud, parity
+// letter, data bits and stop bits, then ",x" for XON/XOFF (flow control 1) or
+// ",p" for hardware handshake (flow control 2), nothing for none (0).
+std::string LineSettingsText(int baud, char parity, int dataBits, int stopBits, int flowControl);
+
+// Raw mode with reads that return at once; no flow control of any kind, the
+// modem lines ignored. Every other option keeps the driver's value.
+void PrepareRawTermios(termios& settings);
+
+// Applies a settings text to `settings`. A text that is not one (unknown
+// baud rate, parity letter, data or stop bits, suffix) changes nothing and
+// gives false. Parity: N none, E even, O odd, M mark, S space.
+bool ApplyLineSettingsText(termios& settings, std::string_view text);

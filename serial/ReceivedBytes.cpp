@@ -1,0 +1,25 @@
+#include "serial/ReceivedBytes.h"
+
+void ReceivedBytes::Append(std::uint8_t byte)
+{
+    const std::lock_guard guard(m_lock);
+    m_bytes.append(static_cast<char>(byte));
+}
+
+qsizetype ReceivedBytes::Size() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_bytes.size();
+}
+
+QByteArray ReceivedBytes::CopyFrom(qsizetype from) const
+{
+    const std::lock_guard guard(m_lock);
+    return from >= m_bytes.size() ? QByteArray() : m_bytes.mid(from);
+}
+
+void ReceivedBytes::Clear()
+{
+    const std::lock_guard guard(m_lock);
+    m_bytes.clear();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <mutex>
+
+// Every byte received since the buffer was last emptied, in arrival order,
+// with no size limit. The serial port's reader thread appends while the
+// user-interface thread reads and empties; one lock guards every access.
+class ReceivedBytes {
+public:
+    void Append(std::uint8_t byte);
+    qsizetype Size() const;
+    // A copy of the bytes from index `from` to the end.
+    QByteArray CopyFrom(qsizetype from = 0) const;
+    void Clear();
+
+private:
+    mutable std::mutex m_lock;
+    QByteArray m_bytes;
+};

@@ -1,0 +1,357 @@
+#include "app/CPELRIXDlg.h"
+
+#include "Version.h"
+#include "platform/ComboList.h"
+#include "platform/TabControl.h"
+#include "platform/TemplateBuilder.h"
+#include "serial/CSerialPort.h"
+#include "serial/PortMap.h"
+
+#include "DebugCapture.h"
+#include "PtyPeer.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QString Text(const CPELRIXDlg& dialog, int id)
+{
+    QWidget* control = Control(&dialog, id);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    return {};
+}
+
+QStringList Entries(const QComboBox* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
+
+void UsePorts(const QString& setting)
+{
+    PortMap::Current() = PortMap::FromSettings(setting, {}, nullptr);
+}
+
+const QList<int> kComGroup{1000, 1002, 1003, 1004, 1005, 1006, 1001};
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    void VerifyClosedState(const CPELRIXDlg& dialog)
+    {
+        QCOMPARE(Text(dialog, 1007), QStringLiteral("開啟"));
+        for (int id : kComGroup)
+            QVERIFY2(Control(&dialog, id)->isEnabled(), qPrintable(QString::number(id)));
+        QVERIFY(!Control(&dialog, 1017)->isEnabled());
+        QVERIFY(!Control(&dialog, 1018)->isEnabled());
+        QVERIFY(!Control<QCheckBox>(&dialog, 1018)->isChecked());
+    }
+
+private slots:
+    void listsThePortsOfTheMap()
+    {
+        PtyPeer com12;
+        PtyPeer com3;
+        UsePorts(QStringLiteral("COM12=%1;COM3=%2").arg(com12.SlavePath(), com3.SlavePath()));
+        CPELRIXDlg dialog;
+        auto* ports = Control<ComboList>(&dialog, 1000);
+        QCOMPARE(Entries(ports), (QStringList{"COM12", "COM3"}));
+        QCOMPARE(ports->currentText(), QStringLiteral("COM12"));
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("未連線"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("KORVANT設定器 - " KORVANT_VERSION_TEXT));
+        QVERIFY(QRegularExpression(QStringLiteral("^KORVANT設定器 - \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                    .match(dialog.windowTitle())
+                    .hasMatch());
+
+        Control<QPushButton>(&dialog, 1001)->click();
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("OK!"));
+        QCOMPARE(Entries(ports), (QStringList{"COM12", "COM3"}));
+    }
+
+    void listsOnlyPortsThatExistUpToCom20()
+    {
+        PtyPeer peer;
+        UsePorts(QStringLiteral("COM21=%1;COM20=%1;COM2=/dev/ttyKorvantMissing;COM4=/dev/null").arg(peer.SlavePath()));
+        CPELRIXDlg dialog;
+        QCOMPARE(Entries(Control<ComboList>(&dialog, 1000)), QStringList{"COM20"});
+    }
+
+    void withoutPortsSaysSo()
+    {
+        UsePorts(QStringLiteral("COM1=/dev/ttyKorvantMissing"));
+        CPELRIXDlg dialog;
+        QCOMPARE(Control<ComboList>(&dialog, 1000)->count(), 0);
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("未找到通訊埠"));
+        Control<QPushButton>(&dialog, 1001)->click();
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("No COM Found!"));
+    }
+
+    void startsWithTheDefaults()
+    {
+        UsePorts(QStringLiteral("COM1=/dev/ttyKorvantMissing"));
+        CPELRIXDlg dialog;
+        QCOMPARE(Text(dialog, 1002), QStringLiteral("9600"));
+        QCOMPARE(Text(dialog, 1003), QStringLiteral("8"));
+        QCOMPARE(Text(dialog, 1004), QStringLiteral("1"));
+        QCOMPARE(Text(dialog, 1005), QStringLiteral("None"));
+        QCOMPARE(Text(dialog, 1006), QStringLiteral("XOn\\XOff"));
+        QCOMPARE(Entries(Control<ComboList>(&dialog, 1006)), (QStringList{"None", "XOn\\XOff", "硬體"}));
+        QVERIFY(Control<QCheckBox>(&dialog, 1086)->isChecked());
+        QCOMPARE(Text(dialog, 1019), QStringLiteral("1000"));
+        QVERIFY(Control<QRadioButton>(&dialog, 1011)->isChecked());
+        QVERIFY(Control<QRadioButton>(&dialog, 1013)->isChecked());
+        QVERIFY(!Control<QRadioButton>(&dialog, 1012)->isChecked());
+        QVERIFY(!Control<QRadioButton>(&dialog, 1014)->isChecked());
+        QVERIFY(Control(&dialog, 1020)->isHidden());
+        QCOMPARE(Text(dialog, 1023), QStringLiteral("已發送 : 0"));
+        QCOMPARE(Text(dialog, 1022), QStringLiteral("接收 : 0"));
+        VerifyClosedState(dialog);
+
+        // The two radio pairs switch separately.
+        Control<QRadioButton>(&dialog, 1012)->click();
+        QVERIFY(Control<QRadioButton>(&dialog, 1013)->isChecked());
+        QVERIFY(!Control<QRadioButton>(&dialog, 1011)->isChecked());
+    }
+
+    void opensAndClosesThePort()
+    {
+        PtyPeer peer;
+        UsePorts(QStringLiteral("COM12=%1").arg(peer.SlavePath()));
+        CPELRIXDlg dialog;
+        auto* openClose = Control<QPushButton>(&dialog, 1007);
+
+        openClose->click();
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("COM12 已開啟"));
+        QCOMPARE(openClose->text(), QStringLiteral("關閉"));
+        for (int id : kComGroup)
+            QVERIFY(!Control(&dialog, id)->isEnabled());
+        QVERIFY(Control(&dialog, 1017)->isEnabled());
+        QVERIFY(Control(&dialog, 1018)->isEnabled());
+        QVERIFY(dialog.SerialPort().IsAlive());
+        peer.Send("abc");
+        QTRY_COMPARE(dialog.Received().CopyFrom(), QByteArray("abc"));
+
+        openClose->click();
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("未連線"));
+        VerifyClosedState(dialog);
+        QVERIFY(!dialog.SerialPort().IsOpen());
+    }
+
+    void opensWithTheChosenLineSettings()
+    {
+        PtyPeer peer;
+        UsePorts(QStringLiteral("COM5=%1").arg(peer.SlavePath()));
+        CPELRIXDlg dialog;
+        Control<ComboList>(&dialog, 1002)->setCurrentText(QStringLiteral("57600"));
+        Control<ComboList>(&dialog, 1004)->setCurrentText(QStringLiteral("2"));
+        Control<ComboList>(&dialog, 1006)->setCurrentIndex(2);
+        Control<QPushButton>(&dialog, 1007)->click();
+        termios settings = peer.DeviceSettings();
+        QCOMPARE(cfgetospeed(&settings), speed_t(B57600));
+        QVERIFY(settings.c_cflag & CSTOPB);
+        QVERIFY(settings.c_cflag & CRTSCTS);
+        QVERIFY(!(settings.c_iflag & IXON));
+
+        // A speed given by the caller also means XON/XOFF, whatever the list shows.
+        Control<ComboList>(&dialog, 1006)->setCurrentIndex(0);
+        QVERIFY(dialog.OpenPort(38400));
+        settings = peer.DeviceSettings();
+        QCOMPARE(cfgetospeed(&settings), speed_t(B38400));
+        QVERIFY(settings.c_iflag & IXON);
+        QVERIFY(!(settings.c_cflag & CRTSCTS));
+    }
+
+    void failedOpenChangesOnlyTheStatus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("missing device") << "missing";
+        QTest::newRow("held by another program") << "held";
+        QTest::newRow("empty port list") << "empty";
+    }
+    void failedOpenChangesOnlyTheStatus()
+    {
+        QFETCH(QString, how);
+        PtyPeer peer;
+        const QString path = how == QLatin1String("missing") ? QStringLiteral("/dev/ttyKorvantMissing") : peer.SlavePath();
+        UsePorts(QStringLiteral("COM2=%1").arg(path));
+        CPELRIXDlg dialog;
+        if (how == QLatin1String("missing")) {
+            Control<ComboList>(&dialog, 1000)->AddString(QStringLiteral("COM2"));
+            Control<ComboList>(&dialog, 1000)->setCurrentIndex(0);
+        }
+        int holder = -1;
+        if (how == QLatin1String("held")) {
+            holder = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            QCOMPARE(::flock(holder, LOCK_EX), 0);
+        }
+        if (how == QLatin1String("empty"))
+            Control<ComboList>(&dialog, 1000)->clear();
+
+        DebugCapture debug;
+        Control<QPushButton>(&dialog, 1007)->click();
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("開啟失敗"));
+        VerifyClosedState(dialog);
+        QVERIFY(!dialog.SerialPort().IsOpen());
+        if (how == QLatin1String("missing"))
+            QCOMPARE(debug.Lines(), QStringList{QStringLiteral("open /dev/ttyKorvantMissing err 2")});
+        if (how == QLatin1String("held"))
+            QCOMPARE(debug.Lines(), QStringList{QStringLiteral("open %1 err 16").arg(path)});
+        if (holder >= 0)
+            ::close(holder);
+    }
+
+    void lostDeviceReturnsToTheClosedState()
+    {
+        auto peer = std::make_unique<PtyPeer>();
+        QTemporaryDir folder;
+        const QString link = folder.filePath(QStringLiteral("ttyV0"));
+        QVERIFY(QFile::link(peer->SlavePath(), link));
+        UsePorts(QStringLiteral("COM12=%1").arg(link));
+        CPELRIXDlg dialog;
+        Control<QPushButton>(&dialog, 1007)->click();
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("COM12 已開啟"));
+
+        peer->HangUp();
+        QTRY_COMPARE(Text(dialog, 1021), QStringLiteral("COM12 已斷線"));
+        VerifyClosedState(dialog);
+        QVERIFY(!dialog.SerialPort().IsOpen());
+        QVERIFY(!dialog.SerialPort().IsAlive());
+
+        peer = std::make_unique<PtyPeer>();
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(peer->SlavePath(), link));
+        Control<QPushButton>(&dialog, 1007)->click();
+        QCOMPARE(Text(dialog, 1021), QStringLiteral("COM12 已開啟"));
+        peer->Send("back");
+        QTRY_COMPARE(dialog.Received().CopyFrom(), QByteArray("back"));
+    }
+
+    void tabChangeShowsOnePageAndEmptiesTheTerminal()
+    {
+        PtyPeer peer;
+        UsePorts(QStringLiteral("COM1=%1").arg(peer.SlavePath()));
+        CPELRIXDlg dialog;
+        auto* tabs = Control<TabControl>(&dialog, 1029);
+        QCOMPARE(tabs->count(), 5);
+        const QStringList texts{"通訊模式", "參數設定", "參數設定2", "馬達機種設定", "Modbos測試"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(tabs->tabText(i), texts[i]);
+
+        const QStringList pageOfTab{"104", "105", "108", "106", "107"};
+        Control<QPushButton>(&dialog, 1007)->click();
+        for (int tab : {2, 0, 4, 3, 1}) {
+            peer.Send("data");
+            QTRY_VERIFY(dialog.Received().Size() > 0);
+            Control<QPlainTextEdit>(&dialog, 1010)->setPlainText(QStringLiteral("data"));
+
+            tabs->setCurrentIndex(tab);
+            QCOMPARE(dialog.Received().Size(), 0);
+            QVERIFY(Control<QPlainTextEdit>(&dialog, 1010)->toPlainText().isEmpty());
+            for (const QString& page : pageOfTab) {
+                auto* widget = tabs->findChild<QWidget*>(page, Qt::FindDirectChildrenOnly);
+                QVERIFY(widget);
+                QCOMPARE(widget->isHidden(), page != pageOfTab[tab]);
+            }
+        }
+    }
+
+    void escapeAndEnterDoNotCloseTheWindow()
+    {
+        UsePorts(QStringLiteral("COM1=/dev/ttyKorvantMissing"));
+        CPELRIXDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QTest::keyClick(Control(&dialog, 1019), Qt::Key_Escape);
+        QTest::keyClick(Control(&dialog, 1019), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), 0);
+    }
+
+    void exitClosesThePortAndEndsTheWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("menu item 離開") << "menu";
+        QTest::newRow("button 2") << "button";
+        QTest::newRow("close box") << "close";
+    }
+    void exitClosesThePortAndEndsTheWindow()
+    {
+        QFETCH(QString, how);
+        PtyPeer peer;
+        UsePorts(QStringLiteral("COM1=%1").arg(peer.SlavePath()));
+        CPELRIXDlg dialog;
+        dialog.show();
+        Control<QPushButton>(&dialog, 1007)->click();
+        QVERIFY(dialog.SerialPort().IsAlive());
+        QSignalSpy finished(&dialog, &QDialog::finished);
+
+        if (how == QLatin1String("menu")) {
+            QAction* exit = dialog.findChild<QAction*>(QStringLiteral("32772"));
+            QVERIFY(exit);
+            QCOMPARE(exit->text(), QStringLiteral("離開"));
+            exit->trigger();
+        } else if (how == QLatin1String("button")) {
+            Control<QPushButton>(&dialog, 2)->click();
+        } else {
+            dialog.close();
+        }
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!dialog.SerialPort().IsOpen());
+        QVERIFY(!dialog.SerialPort().IsAlive());
+    }
+
+    void aboutItemEndsTheFileMenuAndShowsTheVersion()
+    {
+        UsePorts(QStringLiteral("COM1=/dev/ttyKorvantMissing"));
+        CPELRIXDlg dialog;
+        QMenu* fileMenu = dialog.findChild<QMenuBar*>()->actions().constFirst()->menu();
+        QCOMPARE(fileMenu->title(), QStringLiteral("檔案"));
+        const QList<QAction*> items = fileMenu->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[1]->objectName(), QStringLiteral("32772"));
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3]->objectName(), QStringLiteral("16"));
+        QCOMPARE(items[3]->text(), QStringLiteral("關於 KORVANT設定器(&A)..."));
+
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            QVERIFY(about);
+            QCOMPARE(about->objectName(), QStringLiteral("100"));
+            shown = Control<QLabel>(about, 1085)->text();
+            Control<QPushButton>(about, 1)->click();
+        });
+        items[3]->trigger();
+        QCOMPARE(shown, QStringLiteral("KORVANT設定器, " KORVANT_VERSION_TEXT));
+    }
+};
+
+KORVANT_TEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,331 @@
+#include "serial/CSerialPort.h"
+#include "serial/PortMap.h"
+#include "serial/ReceivedBytes.h"
+
+#include "DebugCapture.h"
+#include "PtyPeer.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+// A pseudo-terminal keeps only part of the line settings it is given (it
+// always reports 8 data bits and no parity), so the settings handed to the
+// device are recorded on their way to it as well.
+namespace {
+
+std::mutex g_settingsLock;
+termios g_lastSettings{};
+
+termios LastSettingsGiven()
+{
+    const std::lock_guard guard(g_settingsLock);
+    return g_lastSettings;
+}
+
+}  // namespace
+
+extern "C" int tcsetattr(int fd, int action, const termios* settings)
+{
+    using Real = int (*)(int, int, const termios*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "tcsetattr"));
+    {
+        const std::lock_guard guard(g_settingsLock);
+        g_lastSettings = *settings;
+    }
+    return real(fd, action, settings);
+}
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+}  // namespace
+
+class TestSerialPort : public QObject {
+    Q_OBJECT
+
+private:
+    PtyPeer* m_peer = nullptr;
+    ReceivedBytes m_received;
+    CSerialPort* m_port = nullptr;
+
+    void MapCom1(const QString& path)
+    {
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + path, {}, nullptr);
+    }
+    bool OpenAndStart()
+    {
+        if (!m_port->Open(1, 9600, 'N', 8, 1, 0))
+            return false;
+        m_port->StartReaderThread();
+        return true;
+    }
+
+private slots:
+    void init()
+    {
+        m_peer = new PtyPeer;
+        m_received.Clear();
+        m_port = new CSerialPort(&m_received);
+        MapCom1(m_peer->SlavePath());
+    }
+    void cleanup()
+    {
+        delete m_port;
+        delete m_peer;
+    }
+
+    void lineSettingsReachTheDevice_data()
+    {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<char>("parity");
+        QTest::addColumn<int>("dataBits");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<int>("flowControl");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("parityFlags");
+
+        QTest::newRow("9600,N,8,1") << 9600 << 'N' << 8 << 1 << 0 << int(B9600) << 0;
+        QTest::newRow("9600,N,8,1,x") << 9600 << 'N' << 8 << 1 << 1 << int(B9600) << 0;
+        QTest::newRow("9600,N,8,1,p") << 9600 << 'N' << 8 << 1 << 2 << int(B9600) << 0;
+        QTest::newRow("4800,E,7,1") << 4800 << 'E' << 7 << 1 << 0 << int(B4800) << int(PARENB);
+        QTest::newRow("19200,O,8,2") << 19200 << 'O' << 8 << 2 << 0 << int(B19200) << int(PARENB | PARODD);
+        QTest::newRow("38400,M,7,2,x") << 38400 << 'M' << 7 << 2 << 1 << int(B38400) << int(PARENB | CMSPAR | PARODD);
+        QTest::newRow("57600,S,8,1,p") << 57600 << 'S' << 8 << 1 << 2 << int(B57600) << int(PARENB | CMSPAR);
+        QTest::newRow("115200,N,7,2") << 115200 << 'N' << 7 << 2 << 0 << int(B115200) << 0;
+    }
+    void lineSettingsReachTheDevice()
+    {
+        QFETCH(int, baud);
+        QFETCH(char, parity);
+        QFETCH(int, dataBits);
+        QFETCH(int, stopBits);
+        QFETCH(int, flowControl);
+        QFETCH(int, speed);
+        QFETCH(int, parityFlags);
+
+        QVERIFY(m_port->Open(1, baud, parity, dataBits, stopBits, flowControl));
+        const termios given = LastSettingsGiven();
+        const termios device = m_peer->DeviceSettings();
+
+        for (const termios& settings : {given, device}) {
+            QCOMPARE(int(cfgetospeed(&settings)), speed);
+            QCOMPARE(bool(settings.c_cflag & CSTOPB), stopBits == 2);
+            QCOMPARE(bool(settings.c_iflag & IXON), flowControl == 1);
+            QCOMPARE(bool(settings.c_iflag & IXOFF), flowControl == 1);
+            QCOMPARE(bool(settings.c_cflag & CRTSCTS), flowControl == 2);
+            QCOMPARE(int(settings.c_cflag & (PARODD | CMSPAR)), parityFlags & (PARODD | CMSPAR));
+            QCOMPARE(int(settings.c_lflag & (ICANON | ECHO)), 0);
+            QCOMPARE(int(settings.c_cc[VMIN]), 0);
+            QCOMPARE(int(settings.c_cc[VTIME]), 0);
+        }
+        QCOMPARE(int(given.c_cflag & CSIZE), dataBits == 7 ? int(CS7) : int(CS8));
+        QCOMPARE(int(given.c_cflag & (PARENB | PARODD | CMSPAR)), parityFlags);
+    }
+
+    void burstOfWritesArrivesWholeAndInOrder()
+    {
+        QVERIFY(OpenAndStart());
+        const QByteArray stream = RandomBytes(1'600'000, 7);
+        QRandomGenerator sizes(11);
+        qsizetype offset = 0;
+        for (int call = 0; call < 10'000 && offset < stream.size(); ++call) {
+            const qsizetype size = std::min<qsizetype>(1 + sizes.bounded(300), stream.size() - offset);
+            m_port->Write(stream.constData() + offset, size);
+            offset += size;
+        }
+        QVERIFY(m_peer->WaitForReceived(offset, 30'000));
+        QCOMPARE(m_peer->Received(), stream.left(offset));
+    }
+
+    void longWriteGoesOutWhole()
+    {
+        QVERIFY(OpenAndStart());
+        const QByteArray block = RandomBytes(1500, 3);
+        m_port->Write(block.constData(), block.size());
+        m_port->Write("after", 5);
+        QVERIFY(m_peer->WaitForReceived(1505, 5000));
+        QCOMPARE(m_peer->Received(), block + "after");
+    }
+
+    void everyReceivedByteArrivesInOrderAlsoWhileWriting()
+    {
+        QVERIFY(OpenAndStart());
+        const QByteArray incoming = RandomBytes(10 * 1024 * 1024, 5);
+        std::thread sender([&] { m_peer->Send(incoming); });
+
+        const QByteArray outgoing = RandomBytes(1024 * 1024, 9);
+        for (qsizetype offset = 0; offset < outgoing.size(); offset += 512)
+            m_port->Write(outgoing.constData() + offset, 512);
+
+        const bool complete = WaitUntil([&] { return m_received.Size() >= incoming.size(); }, 60'000);
+        sender.join();
+        QVERIFY(complete);
+        QVERIFY(m_received.CopyFrom() == incoming);
+        QVERIFY(m_peer->WaitForReceived(outgoing.size(), 30'000));
+        QVERIFY(m_peer->Received() == outgoing);
+    }
+
+    void hangUpEndsTheReaderThread()
+    {
+        std::atomic<int> reports = 0;
+        m_port->SetDeviceLostHandler([&] { ++reports; });
+        QVERIFY(OpenAndStart());
+        m_peer->Send("last words");
+        QVERIFY(WaitUntil([&] { return m_received.Size() == 10; }, 5000));
+        m_peer->HangUp();
+
+        QVERIFY(WaitUntil([&] { return !m_port->IsAlive(); }, 5000));
+        QVERIFY(m_port->DeviceLost());
+        QCOMPARE(reports.load(), 1);
+        QCOMPARE(m_received.CopyFrom(), QByteArray("last words"));
+        m_port->Write("nowhere", 7);  // nothing to write to and nothing to block
+        m_port->Close();
+        QVERIFY(!m_port->IsOpen());
+    }
+
+    void reopensOnceTheDeviceIsBack()
+    {
+        QTemporaryDir folder;
+        const QString link = folder.filePath(QStringLiteral("ttyV0"));
+        QVERIFY(QFile::link(m_peer->SlavePath(), link));
+        MapCom1(link);
+        QVERIFY(OpenAndStart());
+        m_peer->HangUp();
+        QVERIFY(WaitUntil([&] { return m_port->DeviceLost(); }, 5000));
+        m_port->Close();
+
+        PtyPeer replugged;
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(replugged.SlavePath(), link));
+        QVERIFY(OpenAndStart());
+        QVERIFY(!m_port->DeviceLost());
+        m_port->Write("hello", 5);
+        QVERIFY(replugged.WaitForReceived(5, 5000));
+        QCOMPARE(replugged.Received(), QByteArray("hello"));
+        m_port->Close();
+    }
+
+    void closeWhileThePeerStreamsReturns()
+    {
+        QVERIFY(OpenAndStart());
+        std::atomic<bool> stop = false;
+        std::thread streamer([&] {
+            const QByteArray chunk = RandomBytes(4096, 1);
+            while (!stop)
+                m_peer->Send(chunk, 50);
+        });
+        QVERIFY(WaitUntil([&] { return m_received.Size() > 100'000; }, 10'000));
+        QElapsedTimer clock;
+        clock.start();
+        m_port->Close();
+        const qint64 closing = clock.elapsed();
+        stop = true;
+        streamer.join();
+        QVERIFY(!m_port->IsAlive());
+        QVERIFY2(closing < 2000, qPrintable(QString::number(closing)));
+    }
+
+    void openStopsTheRunningReaderFirst()
+    {
+        QVERIFY(OpenAndStart());
+        QVERIFY(m_port->IsAlive());
+        QVERIFY(m_port->Open(1, 19200, 'N', 8, 1, 0));
+        QVERIFY(!m_port->IsAlive());
+        m_port->StartReaderThread();
+        m_peer->Send("again");
+        QVERIFY(WaitUntil([&] { return m_received.Size() == 5; }, 5000));
+        m_port->Write("ok", 2);
+        QVERIFY(m_peer->WaitForReceived(2, 5000));
+        QCOMPARE(m_peer->Received(), QByteArray("ok"));
+    }
+
+    void writesWhileClosedNeverReachTheLine()
+    {
+        m_port->Write("before the first open", 21);
+        QVERIFY(OpenAndStart());
+        m_port->Close();
+        m_port->Write("while closed", 12);
+        QVERIFY(OpenAndStart());
+        m_port->Write("kept", 4);
+        QVERIFY(m_peer->WaitForReceived(4, 5000));
+        QTest::qWait(100);
+        QCOMPARE(m_peer->Received(), QByteArray("kept"));
+    }
+
+    void openFailsForAMissingDevice()
+    {
+        DebugCapture debug;
+        MapCom1(QStringLiteral("/dev/ttyKorvantMissing"));
+        QVERIFY(!m_port->Open(1, 9600, 'N', 8, 1, 0));
+        QVERIFY(!m_port->IsOpen());
+        QCOMPARE(debug.Lines(), QStringList{QStringLiteral("open /dev/ttyKorvantMissing err 2")});
+
+        MapCom1(m_peer->SlavePath());
+        QVERIFY(OpenAndStart());
+    }
+
+    void openFailsForANameWithoutDevice()
+    {
+        DebugCapture debug;
+        QVERIFY(!m_port->Open(7, 9600, 'N', 8, 1, 0));
+        QCOMPARE(debug.Lines(), QStringList{QStringLiteral("open COM7 err 2")});
+    }
+
+    void openFailsWhileAnotherProgramHoldsTheDevice_data()
+    {
+        QTest::addColumn<bool>("exclusiveMode");
+        QTest::newRow("advisory lock") << false;
+        QTest::newRow("exclusive mode") << true;
+    }
+    void openFailsWhileAnotherProgramHoldsTheDevice()
+    {
+        QFETCH(bool, exclusiveMode);
+        DebugCapture debug;
+        const QByteArray path = m_peer->SlavePath().toLocal8Bit();
+        const int holder = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(exclusiveMode ? ::ioctl(holder, TIOCEXCL) : ::flock(holder, LOCK_EX), 0);
+
+        QVERIFY(!m_port->Open(1, 9600, 'N', 8, 1, 0));
+        QCOMPARE(debug.Lines(), QStringList{QStringLiteral("open %1 err 16").arg(m_peer->SlavePath())});
+
+        if (exclusiveMode)
+            ::ioctl(holder, TIOCNXCL);
+        ::close(holder);
+        QVERIFY(OpenAndStart());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serial_port.moc"

@@ -1,0 +1,32 @@
+#include "ByteRecorder.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+ByteRecorder::ByteRecorder(const std::string &path)
+    : m_fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644))
+{
+    if (m_fd < 0)
+        throw std::system_error(errno, std::generic_category(), path);
+}
+
+ByteRecorder::~ByteRecorder()
+{
+    close(m_fd);
+}
+
+bool ByteRecorder::record(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(m_fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
