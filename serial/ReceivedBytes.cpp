@@ -15,7 +15,11 @@ qsizetype ReceivedBytes::Size() const
 QByteArray ReceivedBytes::CopyFrom(qsizetype from) const
 {
     const std::lock_guard guard(m_lock);
-    return from >= m_bytes.size() ? QByteArray() : m_bytes.mid(from);
+    // A deep copy: a shared one would make the reader thread's next append copy
+    // the whole buffer under the lock.
+    if (from >= m_bytes.size())
+        return {};
+    return QByteArray(m_bytes.constData() + from, m_bytes.size() - from);
 }
 
 void ReceivedBytes::Clear()

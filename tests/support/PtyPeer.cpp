@@ -64,7 +64,7 @@ bool PtyPeer::Send(const QByteArray& bytes, int timeoutMs)
 QByteArray PtyPeer::Received() const
 {
     const std::lock_guard guard(m_lock);
-    return m_received;
+    return QByteArray(m_received.constData(), m_received.size());  // never shared across threads
 }
 
 bool PtyPeer::WaitForReceived(qsizetype count, int timeoutMs) const

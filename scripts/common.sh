@@ -1,0 +1,42 @@
+# Shared by scripts/run and scripts/test: the Debian packages the project
+# needs and the build into a folder of the repository.
+
+repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# cmake, g++: the build. qt6-base-dev: the toolkit. fonts-arphic-uming: the
+# Ming face the dialogs are laid out in. xvfb, x11-utils, imagemagick: running
+# and photographing the program where there is no display.
+packages=(cmake g++ make qt6-base-dev fonts-arphic-uming xvfb x11-utils imagemagick)
+
+install_missing_packages() {
+    local missing=() package
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# build <folder> [cmake options...] [-- targets...]
+build() {
+    local folder=$repository/$1
+    shift
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    mkdir -p "$folder"
+    cmake -S "$repository" -B "$folder" "${options[@]}" > "$folder/configure.log" 2>&1 ||
+        { cat "$folder/configure.log"; return 1; }
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$folder" -j2 --target "${targets[@]}"
+    else
+        cmake --build "$folder" -j2
+    fi
+}
