@@ -3,6 +3,8 @@
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
 #include "app/CEditStrHex.h"
+#include "app/CReceiveView.h"
+#include "app/DocumentPaths.h"
 #include "app/VersionText.h"
 #include "platform/ComboList.h"
 #include "platform/NumberReading.h"
@@ -24,6 +26,9 @@ namespace {
 
 constexpr int kAboutCommand = 16;
 constexpr int kExitCommand = 32772;
+constexpr int kSaveReceiveCommand = 32773;
+constexpr int kSaveSendCommand = 32774;
+constexpr int kSampleProgramsCommand = 32823;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -34,7 +39,7 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     : QDialog(parent),
       m_icon(AppIcon()),
       m_serialPort(std::make_unique<CSerialPort>(&m_received)),
-      m_timers([this](int id) { OnTimer(id); })
+      m_timers([this](int id) { OnTimer(id); }, this)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -46,7 +51,9 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     BuildFromTemplate(
         this, dialog,
         [](const res::Control& control, QWidget* parent) -> QWidget* {
-            if (control.id == 1010 || control.id == 1016)
+            if (control.id == 1010)
+                return new CReceiveView(parent);
+            if (control.id == 1016)
                 return new CEditStrHex(parent);
             return nullptr;
         },
@@ -59,13 +66,25 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     m_stopBitsList = Control<ComboList>(this, 1004);
     m_parityList = Control<ComboList>(this, 1005);
     m_flowList = Control<ComboList>(this, 1006);
-    m_receiveView = Control<CEditStrHex>(this, 1010);
+    m_receiveView = Control<CReceiveView>(this, 1010);
     m_sendBox = Control<CEditStrHex>(this, 1016);
     m_tabCtrl = Control<TabControl>(this, 1029);
+    // The counters change with every refresh under a stream: opaque, they are
+    // drawn alone instead of with the group box behind them.
+    for (int id : {1022, 1023})
+        Control(this, id)->setAutoFillBackground(true);
 
     connect(Control<QPushButton>(this, 1001), &QPushButton::clicked, this, [this] { ListPorts(m_portList); });
     connect(Control<QPushButton>(this, 1007), &QPushButton::clicked, this, &CPELRIXDlg::OnOpenClose);
+    connect(Control<QPushButton>(this, 1008), &QPushButton::clicked, this, &CPELRIXDlg::OnClearReceive);
     connect(Control<QPushButton>(this, 1015), &QPushButton::clicked, this, &CPELRIXDlg::OnClearSend);
+    connect(Control<QPushButton>(this, 1017), &QPushButton::clicked, this, &CPELRIXDlg::OnSend);
+    connect(Control<QRadioButton>(this, 1011), &QRadioButton::clicked, this, &CPELRIXDlg::OnReceiveMode);
+    connect(Control<QRadioButton>(this, 1012), &QRadioButton::clicked, this, &CPELRIXDlg::OnReceiveMode);
+    connect(Control<QRadioButton>(this, 1013), &QRadioButton::clicked, this, &CPELRIXDlg::OnSendModeAsc);
+    connect(Control<QRadioButton>(this, 1014), &QRadioButton::clicked, this, &CPELRIXDlg::OnSendModeHex);
+    connect(Control<QCheckBox>(this, 1018), &QCheckBox::clicked, this, &CPELRIXDlg::OnAutoSend);
+    connect(Control<QCheckBox>(this, 1020), &QCheckBox::clicked, this, &CPELRIXDlg::OnAddCrc);
     connect(Control<QPushButton>(this, 2), &QPushButton::clicked, this, &CPELRIXDlg::OnExit);
     connect(m_tabCtrl, &QTabBar::currentChanged, this, &CPELRIXDlg::OnTabChange);
 
@@ -208,7 +227,7 @@ void CPELRIXDlg::ClosePort()
     Control(this, 1017)->setEnabled(false);
     Control(this, 1018)->setEnabled(false);
     Control<QCheckBox>(this, 1018)->setChecked(false);
-    m_timers.KillTimer(TIMER_AUTOSEND);
+    OnAutoSend();
     ShowStatus(QStringLiteral("未連線"));
 }
 
@@ -267,8 +286,18 @@ void CPELRIXDlg::OnTabChange()
 
 void CPELRIXDlg::OnTimer(int id)
 {
-    if (id == TIMER_ENTER_SEND)
+    switch (id) {
+    case TIMER_RX_VIEW:
+        RefreshReceiveView();
+        break;
+    case TIMER_AUTOSEND:
+        OnSend();
+        break;
+    case TIMER_ENTER_SEND:
         m_timers.KillTimer(TIMER_ENTER_SEND);
+        OnSend();
+        break;
+    }
 }
 
 void CPELRIXDlg::OnCommand(int id)
@@ -278,6 +307,14 @@ void CPELRIXDlg::OnCommand(int id)
         about.exec();
     } else if (id == kExitCommand) {
         OnExit();
+    } else if (id == kSaveReceiveCommand) {
+        OnSaveReceive();
+    } else if (id == kSaveSendCommand) {
+        OnSaveSend();
+    } else if (id == kSampleProgramsCommand) {
+        OnSamplePrograms();
+    } else if (const char* document = DocumentPath(id)) {
+        OpenDocument(QString::fromUtf8(document));
     }
 }
 
@@ -298,13 +335,6 @@ void CPELRIXDlg::closeEvent(QCloseEvent* event)
 void CPELRIXDlg::reject()
 {
     OnExit();
-}
-
-void CPELRIXDlg::OnClearSend()
-{
-    m_sendBox->clear();
-    m_sentCount = 0;
-    Control<QLabel>(this, 1023)->setText(QStringLiteral("已發送 : %1").arg(m_sentCount));
 }
 
 bool CPELRIXDlg::PreTranslateMessage(QWidget* target, QEvent* event)

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CEditStrHex;
+class CReceiveView;
 class CSerialPort;
 class ComboList;
 class QCheckBox;
@@ -51,8 +52,16 @@ public:
 
     ReceivedBytes& Received() { return m_received; }
     CSerialPort& SerialPort() { return *m_serialPort; }
+    CReceiveView& ReceiveView() { return *m_receiveView; }
+    CEditStrHex& SendBox() { return *m_sendBox; }
     // Empties the received-byte buffer and the receive view.
     void EmptyReceived();
+
+    // The terminal's send action: the send box's text (or its hex bytes) goes
+    // to the port and is counted; the box is emptied unless AutoSend is on.
+    void OnSend();
+    // Empties the send box and sets the sent-byte counter to 0.
+    void OnClearSend();
 
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
@@ -69,8 +78,24 @@ private:
     void OnTabChange();
     void OnExit();
     void OnPortLost();
-    void OnClearSend();
     void EnableComGroup(bool enable);
+
+    // The terminal.
+    void RefreshReceiveView();
+    void OnReceiveMode();
+    void OnClearReceive();
+    void OnSendModeAsc();
+    void OnSendModeHex();
+    void OnAutoSend();
+    void OnAddCrc();
+    void ShowSentCount();
+
+    // Capture files and documents.
+    void OnSaveReceive();
+    void OnSaveSend();
+    void SaveText(const QString& text, const QString& filter, const QString& proposedName);
+    void OpenDocument(const QString& relativePath);
+    void OnSamplePrograms();
     void ShowStatus(const QString& text);
 
     QIcon m_icon;
@@ -85,7 +110,7 @@ private:
     ComboList* m_stopBitsList = nullptr;
     ComboList* m_parityList = nullptr;
     ComboList* m_flowList = nullptr;
-    CEditStrHex* m_receiveView = nullptr;
+    CReceiveView* m_receiveView = nullptr;
     CEditStrHex* m_sendBox = nullptr;
     TabControl* m_tabCtrl = nullptr;
 

@@ -36,6 +36,13 @@ void Shell::OpenDocument(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+// The desktop's opener hands a text file to the program it uses for plain
+// text, its text editor, with the path as one argument.
+void Shell::OpenTextFile(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 namespace {
 
 Shell g_desktopShell;

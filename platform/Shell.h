@@ -24,6 +24,8 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& text);
     // Opens the file with the desktop's default program for it.
     virtual void OpenDocument(const QString& path);
+    // Opens a text file in the desktop's text editor.
+    virtual void OpenTextFile(const QString& path);
 
     static Shell& Current();
     // Puts `shell` in place of the current one (not owned); null restores the desktop's.

@@ -9,6 +9,8 @@
 // with that id, KillTimer(id) stops it, and every tick calls the owner's
 // handler with the id. Periods below 10 ms run at 10 ms.
 class TimerHost : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr int kMinimumPeriodMs = 10;
 

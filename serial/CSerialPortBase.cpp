@@ -222,24 +222,22 @@ bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
 bool CSerialPortBase::ReadAvailable()
 {
     std::uint8_t buffer[4096];
-    bool gotBytes = false;
     while (!ShutdownRequested()) {
         const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
         if (count > 0) {
-            gotBytes = true;
             for (ssize_t i = 0; i < count; ++i) {
                 if (ShutdownRequested())
                     return true;
                 OnByte(buffer[i]);
             }
+            if (std::size_t(count) < sizeof buffer)
+                return true;  // the queue is empty: no second call to learn it
             continue;
         }
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && errno != EAGAIN)
             return !IsDeviceGone(errno);
-        if (gotBytes)
-            return true;
         // Nothing to read although the device was signalled: that is how a
         // hang-up shows once the last byte has been read.
         pollfd device{m_fd, POLLIN, 0};

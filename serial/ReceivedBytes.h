@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 // Every byte received since the buffer was last emptied, in arrival order,
 // with no size limit. The serial port's reader thread appends while the
@@ -18,5 +19,5 @@ public:
 
 private:
     mutable std::mutex m_lock;
-    QByteArray m_bytes;
+    std::vector<std::uint8_t> m_bytes;
 };

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -266,11 +265,11 @@ private slots:
         for (int tab : {2, 0, 4, 3, 1}) {
             peer.Send("data");
             QTRY_VERIFY(dialog.Received().Size() > 0);
-            Control<QPlainTextEdit>(&dialog, 1010)->setPlainText(QStringLiteral("data"));
+            Control(&dialog, 1010)->setProperty("plainText", QStringLiteral("data"));
 
             tabs->setCurrentIndex(tab);
             QCOMPARE(dialog.Received().Size(), 0);
-            QVERIFY(Control<QPlainTextEdit>(&dialog, 1010)->toPlainText().isEmpty());
+            QVERIFY(Control(&dialog, 1010)->property("plainText").toString().isEmpty());
             for (const QString& page : pageOfTab) {
                 auto* widget = tabs->findChild<QWidget*>(page, Qt::FindDirectChildrenOnly);
                 QVERIFY(widget);

@@ -1,0 +1,256 @@
+// The receive view under a steady stream: a pseudo-terminal peer (a child
+// process) sends printable lines ending in CR LF at a fixed rate into the real
+// main window, shown on the offscreen platform. For each rate and display mode
+// it prints the program's CPU time, its resident memory growth per MB
+// received, the longest gap between two refreshes of the view, whether the
+// received count reached every byte sent, and the mean cost of a refresh in
+// the first and in the last 10 seconds.
+
+#include "app/CPELRIXDlg.h"
+#include "platform/Application.h"
+#include "platform/TemplateBuilder.h"
+#include "platform/TimerHost.h"
+#include "serial/PortMap.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+struct Cpu {
+    double user;
+    double system;
+};
+
+Cpu CpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
+}
+
+double ResidentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * double(::sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+QByteArray Stream(qsizetype size)
+{
+    QByteArray text;
+    text.reserve(size + 100);
+    for (int line = 0; text.size() < size; ++line)
+        text += QByteArray("line ") + QByteArray::number(line).rightJustified(7, '0') +
+                " PN10=1500 the quick brown fox jumps over the lazy dog 0123456789\r\n";
+    text.truncate(size);
+    return text;
+}
+
+// Writes `bytes` to the pty master in 10 ms ticks at `rate` bytes per second;
+// runs in a child process that touches nothing but the descriptor.
+[[noreturn]] void Pace(int master, const QByteArray& bytes, int rate)
+{
+    timespec next{};
+    ::clock_gettime(CLOCK_MONOTONIC, &next);
+    const qsizetype perTick = rate / 100;
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const qsizetype size = std::min(perTick, bytes.size() - sent);
+        for (qsizetype done = 0; done < size;) {
+            const ssize_t written = ::write(master, bytes.constData() + sent + done, size - done);
+            if (written > 0)
+                done += written;
+        }
+        sent += size;
+        next.tv_nsec += 10'000'000;
+        if (next.tv_nsec >= 1'000'000'000) {
+            next.tv_nsec -= 1'000'000'000;
+            ++next.tv_sec;
+        }
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    ::_exit(0);
+}
+
+// Times each event of one type that an object receives, by delivering it
+// itself: the ticks of the main window's timers (only the receive view's
+// runs here), or the window's repaints.
+class EventTimer : public QObject {
+public:
+    struct Tick {
+        qint64 startNs;
+        qint64 costNs;
+    };
+
+    EventTimer(QObject* target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != m_type || m_inside)
+            return false;
+        const qint64 start = m_clock.nsecsElapsed();
+        m_inside = true;
+        const bool handled = watched->event(event);
+        m_inside = false;
+        ticks.push_back({start, m_clock.nsecsElapsed() - start});
+        return handled;
+    }
+
+    void Start() { m_clock.start(); ticks.clear(); }
+
+    std::vector<Tick> ticks;
+
+private:
+    QEvent::Type m_type;
+    QElapsedTimer m_clock;
+    bool m_inside = false;
+};
+
+struct Run {
+    int rate;
+    bool hex;
+    int seconds;
+};
+
+void Measure(const Run& run)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master);
+    ::unlockpt(master);
+    const QString slavePath = QString::fromLocal8Bit(::ptsname(master));
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    termios settings{};
+    ::tcgetattr(slave, &settings);
+    ::cfmakeraw(&settings);
+    ::tcsetattr(slave, TCSANOW, &settings);
+    PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + slavePath, {}, nullptr);
+
+    const QByteArray stream = Stream(qsizetype(run.rate) * run.seconds);
+    CPELRIXDlg dialog;
+    dialog.show();
+    if (run.hex)
+        Control<QRadioButton>(&dialog, 1012)->click();
+    Control<QPushButton>(&dialog, 1007)->click();
+    EventTimer refreshes(dialog.findChild<TimerHost*>(), QEvent::Timer);
+    EventTimer paints(&dialog, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+
+    const double residentBefore = ResidentMegabytes();
+    const Cpu cpuBefore = CpuSeconds();
+    refreshes.Start();
+    paints.Start();
+    const pid_t peer = ::fork();
+    if (peer == 0)
+        Pace(master, stream, run.rate);
+
+    auto* count = Control<QLabel>(&dialog, 1022);
+    const QString complete = QStringLiteral("已接收 : %1").arg(stream.size());
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    bool peerDone = false;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (!peerDone)
+            peerDone = ::waitpid(peer, &status, WNOHANG) == peer;
+        if ((peerDone && count->text() == complete) || clock.elapsed() > (run.seconds + 10) * 1000LL)
+            loop.quit();
+    });
+    check.start(100);
+    loop.exec();
+    if (!peerDone) {
+        ::kill(peer, SIGKILL);
+        ::waitpid(peer, &status, 0);
+    }
+    const Cpu cpuAfter = CpuSeconds();
+    const double user = cpuAfter.user - cpuBefore.user;
+    const double system = cpuAfter.system - cpuBefore.system;
+    const double cpu = user + system;
+    const double residentGrowth = ResidentMegabytes() - residentBefore;
+
+    qint64 longestGapNs = 0;
+    double firstCost = 0, lastCost = 0;
+    int firstCount = 0, lastCount = 0;
+    const qint64 runNs = qint64(run.seconds) * 1'000'000'000;
+    for (size_t i = 0; i < refreshes.ticks.size(); ++i) {
+        const auto& tick = refreshes.ticks[i];
+        if (i > 0 && tick.startNs < runNs)
+            longestGapNs = std::max(longestGapNs, tick.startNs - refreshes.ticks[i - 1].startNs);
+        if (tick.startNs < 10'000'000'000LL) {
+            firstCost += tick.costNs;
+            ++firstCount;
+        } else if (tick.startNs >= runNs - 10'000'000'000LL && tick.startNs < runNs) {
+            lastCost += tick.costNs;
+            ++lastCount;
+        }
+    }
+    double paintNs = 0;
+    for (const auto& paint : paints.ticks)
+        paintNs += paint.costNs;
+    const double megabytes = stream.size() / 1e6;
+    const double firstMean = firstCount ? firstCost / firstCount / 1000 : 0;
+    const double lastMean = lastCount ? lastCost / lastCount / 1000 : 0;
+    std::printf("%6d B/s %-6s %4d s | CPU %6.2f s = %5.2f per 30 s (user %5.2f, system %5.2f) | memory %5.1f B per byte | "
+                "longest gap %4lld ms | count %s | refresh %6.1f us first 10 s, %6.1f us last 10 s (x%.2f) | "
+                "repaint %6.1f us per frame\n",
+                run.rate, run.hex ? "Modbus" : "ASC", run.seconds, cpu, cpu * 30 / run.seconds, user * 30 / run.seconds,
+                system * 30 / run.seconds,
+                residentGrowth / megabytes, longestGapNs / 1'000'000, count->text() == complete ? "exact" : "SHORT",
+                firstMean, lastMean, firstMean > 0 ? lastMean / firstMean : 0.0,
+                paints.ticks.empty() ? 0.0 : paintNs / paints.ticks.size() / 1000);
+    std::fflush(stdout);
+
+    Control<QPushButton>(&dialog, 1007)->click();
+    ::close(slave);
+    ::close(master);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "korvant.debug=false");
+    Application app(argc, argv);
+    int seconds = 60;
+    std::vector<int> rates{11'520, 92'160};
+    std::vector<bool> modes{false, true};
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rate") == 0)
+            rates = {std::atoi(argv[i + 1])};
+        else if (std::strcmp(argv[i], "--mode") == 0)
+            modes = {std::strcmp(argv[i + 1], "modbus") == 0};
+    }
+    std::printf("receive-view: printable lines with CR LF into the main window, %d s per run\n", seconds);
+    for (int rate : rates) {
+        for (bool hex : modes)
+            Measure({rate, hex, seconds});
+    }
+    return 0;
+}

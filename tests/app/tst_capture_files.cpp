@@ -1,0 +1,169 @@
+#include "app/CEditStrHex.h"
+#include "app/CReceiveView.h"
+
+#include "DebugCapture.h"
+#include "FakeShell.h"
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Trigger(const CPELRIXDlg& dialog, int id)
+{
+    QAction* action = dialog.findChild<QAction*>(QString::number(id));
+    QVERIFY2(action, qPrintable(QString::number(id)));
+    action->trigger();
+}
+
+}  // namespace
+
+class TestCaptureFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savesTheReceiveView_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("text") << false << QByteArray("OK\r\n");
+        QTest::newRow("hex") << true << QByteArray("4F-4B-0D-0A-");
+    }
+    void savesTheReceiveView()
+    {
+        QFETCH(bool, hex);
+        QFETCH(QByteArray, file);
+        TerminalFixture terminal;
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = folder.filePath(QStringLiteral("Receive.txt"));
+        if (hex)
+            terminal.Item<QRadioButton>(1012)->click();
+        terminal.peer.Send("OK\r\n");
+        QTRY_COMPARE(terminal.dialog->Received().Size(), 4);
+        QTRY_COMPARE(terminal.Item<CReceiveView>(1010)->TextLength(), file.size());
+
+        Trigger(*terminal.dialog, 32773);
+        QCOMPARE(shell.requests.size(), 1);
+        QVERIFY(shell.requests[0].save);
+        QCOMPARE(shell.requests[0].filter, QStringLiteral("Text File(*.txt)|Receive.txt||"));
+        QCOMPARE(shell.requests[0].proposedName, QStringLiteral("Receive.txt"));
+        QCOMPARE(ReadFile(shell.chosenFile), file);
+    }
+
+    void savesTheSendBoxOverAnExistingFile()
+    {
+        TerminalFixture terminal;
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = folder.filePath(QStringLiteral("Send.txt"));
+        QFile existing(shell.chosenFile);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("an older and much longer content");
+        existing.close();
+
+        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("ULC\r\nHON"));
+        Trigger(*terminal.dialog, 32774);
+        QCOMPARE(shell.requests[0].filter, QStringLiteral("Text File(*.txt)|*.txt||"));
+        QCOMPARE(shell.requests[0].proposedName, QStringLiteral("Send.txt"));
+        QCOMPARE(ReadFile(shell.chosenFile), QByteArray("ULC\r\nHON"));
+        QVERIFY(shell.messages.isEmpty());
+    }
+
+    void emptyViewGivesAnEmptyFile()
+    {
+        TerminalFixture terminal;
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = folder.filePath(QStringLiteral("empty.txt"));
+        Trigger(*terminal.dialog, 32773);
+        QCOMPARE(ReadFile(shell.chosenFile), QByteArray());
+    }
+
+    void cancelledOrUnwritableSavesNothing()
+    {
+        TerminalFixture terminal;
+        FakeShell shell;
+        Trigger(*terminal.dialog, 32773);  // cancelled
+        shell.chosenFile = QStringLiteral("/nonexistent-folder/Receive.txt");
+        Trigger(*terminal.dialog, 32773);
+        QCOMPARE(shell.requests.size(), 2);
+        QVERIFY(shell.messages.isEmpty());
+    }
+
+    void documentItemsOpenTheirFiles_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        const QList<std::pair<int, const char*>> documents{
+            {32777, "NDR-1簡介.pdf"}, {32778, "NDR-1接線圖.pdf"}, {32779, "NDR-2簡介.pdf"}, {32785, "NDR-2接線圖.pdf"},
+            {32780, "NDR-3簡介.pdf"}, {32786, "NDR-3接線圖.pdf"}, {32781, "NDR-4簡介.pdf"}, {32787, "NDR-4接線圖.pdf"},
+            {32782, "NDR-5簡介.pdf"}, {32788, "NDR-5接線圖.pdf"}, {32783, "NDR-6簡介.pdf"}, {32789, "NDR-6接線圖.pdf"},
+            {32784, "NDR-7簡介.pdf"}, {32790, "NDR-7接線圖.pdf"}, {32794, "QMT-1簡介.pdf"}, {32795, "QMT-1接線圖.pdf"},
+            {32796, "QMT-2簡介.pdf"}, {32797, "QMT-2接線圖.pdf"}, {32798, "QMT-3簡介.pdf"}, {32799, "QMT-3接線圖.pdf"},
+            {32800, "QMT-4簡介.pdf"}, {32801, "QMT-4接線圖.pdf"}, {32802, "QMT-5簡介.pdf"}, {32803, "QMT-5接線圖.pdf"},
+            {32804, "QMT-6簡介.pdf"}, {32805, "QMT-6接線圖.pdf"}, {32806, "QMT-7簡介.pdf"}, {32807, "QMT-7接線圖.pdf"},
+            {32809, "VEX步進馬達型錄-28.pdf"}, {32810, "VEX步進馬達型錄-35.pdf"}, {32811, "VEX步進馬達型錄-39.pdf"},
+            {32812, "VEX步進馬達型錄-42.pdf"}, {32813, "VEX步進馬達型錄-56.pdf"}, {32814, "VEX步進馬達型錄-60.pdf"},
+            {32792, "KELD-RS232-指令表.pdf"}, {32791, "MOBUS位置表.pdf"}, {32808, "KELD參數表.pdf"},
+            {32793, "KELD異常表.pdf"}, {32820, "DN狀態表.pdf"}, {32821, "MOBUS多軸連線設定.pdf"},
+            {32822, "KELD多軸連線設定.pdf"},
+        };
+        for (const auto& [id, name] : documents)
+            QTest::newRow(name) << id << QString::fromUtf8(name);
+    }
+    void documentItemsOpenTheirFiles()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        qunsetenv("KORVANT_DOCS_DIR");
+        TerminalFixture terminal;
+        FakeShell shell;
+        DebugCapture debug;
+        Trigger(*terminal.dialog, id);
+        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/file/") + name;
+        QCOMPARE(shell.documents, QStringList{path});
+        QCOMPARE(debug.Lines(), QStringList{path});
+    }
+
+    void pathsWithBlanksTravelWhole()
+    {
+        QTemporaryDir folder;
+        const QString documents = folder.filePath(QStringLiteral("maker docs/file"));
+        qputenv("KORVANT_DOCS_DIR", documents.toUtf8());
+        TerminalFixture terminal;
+        FakeShell shell;
+        Trigger(*terminal.dialog, 32811);
+        QCOMPARE(shell.documents, QStringList{documents + QStringLiteral("/VEX步進馬達型錄-39.pdf")});
+
+        shell.chosenFile = documents + QStringLiteral("/sample/jog and home.txt");
+        Trigger(*terminal.dialog, 32823);
+        QCOMPARE(shell.requests.size(), 1);
+        QVERIFY(!shell.requests[0].save);
+        QCOMPARE(shell.requests[0].filter, QStringLiteral("Text File(*.txt)|*.txt||"));
+        QCOMPARE(shell.requests[0].startFolder, documents + QStringLiteral("/sample"));
+        QCOMPARE(shell.textFiles, QStringList{shell.chosenFile});
+        qunsetenv("KORVANT_DOCS_DIR");
+    }
+
+    void cancelledSampleChoiceOpensNothing()
+    {
+        TerminalFixture terminal;
+        FakeShell shell;
+        Trigger(*terminal.dialog, 32823);
+        QVERIFY(shell.textFiles.isEmpty());
+    }
+};
+
+KORVANT_TEST_MAIN(TestCaptureFiles)
+#include "tst_capture_files.moc"

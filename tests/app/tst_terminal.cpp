@@ -1,0 +1,285 @@
+#include "app/CEditStrHex.h"
+#include "app/CReceiveView.h"
+
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+class TestTerminal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsReceivedBytesAsTextOrHex_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("OK CR LF") << QByteArray("OK\r\n") << "OK\r\n" << "4F-4B-0D-0A-";
+        QTest::newRow("0xB0") << QByteArray("\xB0") << QString(QChar(0xB0)) << "B0-";
+        QTest::newRow("NUL keeps its place") << QByteArray("\0A", 2) << QString(QChar(0x2400)) + u'A' << "00-41-";
+    }
+    void showsReceivedBytesAsTextOrHex()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, hex);
+        TerminalFixture terminal;
+        CReceiveView* view = terminal.Item<CReceiveView>(1010);
+        auto* count = terminal.Item<QLabel>(1022);
+        QCOMPARE(count->text(), QStringLiteral("接收 : 0"));
+
+        terminal.peer.Send(bytes);
+        QTRY_COMPARE(view->toPlainText(), text);
+        QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(bytes.size()));
+
+        terminal.Item<QRadioButton>(1012)->click();
+        QTRY_COMPARE(view->toPlainText(), hex);
+        terminal.Item<QRadioButton>(1011)->click();
+        QTRY_COMPARE(view->toPlainText(), text);
+        QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(bytes.size()));
+    }
+
+    void clearingKeepsTheCountUntilNewBytes()
+    {
+        TerminalFixture terminal;
+        auto* count = terminal.Item<QLabel>(1022);
+        terminal.peer.Send("abc");
+        QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 3"));
+        terminal.Item<QPushButton>(1008)->click();
+        QCOMPARE(terminal.dialog->Received().Size(), 0);
+        QCOMPARE(terminal.Item<CReceiveView>(1010)->TextLength(), 0);
+        QTest::qWait(100);
+        QCOMPARE(count->text(), QStringLiteral("已接收 : 3"));
+        terminal.peer.Send("x");
+        QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 1"));
+        QCOMPARE(terminal.Item<CReceiveView>(1010)->toPlainText(), QStringLiteral("x"));
+    }
+
+    void sendsText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("command") << "ULC" << QByteArray("ULC\r\n");
+        QTest::newRow("command with its line end") << "ULC\r\n" << QByteArray("ULC\r\n");
+        QTest::newRow("one character") << "A" << QByteArray("A\r\n");
+        QTest::newRow("two lines") << "MD=5\r\nDF" << QByteArray("MD=5\r\nDF\r\n");
+        QTest::newRow("low eight bits") << QString::fromUtf8("中") << QByteArray("\x2D\r\n");
+        QTest::newRow("lone CR kept") << "a\rb" << QByteArray("a\rb\r\n");
+    }
+    void sendsText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QByteArray, line);
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        sendBox->SetWindowText(box);
+        terminal.Item<QPushButton>(1017)->click();
+        QVERIFY(terminal.peer.WaitForReceived(line.size(), 5000));
+        QTest::qWait(50);
+        QCOMPARE(terminal.peer.Received(), line);
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : %1").arg(line.size()));
+        QVERIFY(sendBox->WindowText().isEmpty());
+    }
+
+    void emptyBoxSendsNothing()
+    {
+        TerminalFixture terminal;
+        terminal.Item<QLabel>(1023)->setText(QStringLiteral("stale"));
+        terminal.Item<QPushButton>(1017)->click();
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 0"));
+        QTest::qWait(100);
+        QVERIFY(terminal.peer.Received().isEmpty());
+    }
+
+    void sendsHexBytes()
+    {
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        terminal.Item<QRadioButton>(1014)->click();
+        sendBox->SetWindowText(QStringLiteral("01-03-00-00-00-01"));
+        terminal.Item<QPushButton>(1017)->click();
+        sendBox->SetWindowText(QStringLiteral("0a-ff"));
+        terminal.Item<QPushButton>(1017)->click();
+        QVERIFY(terminal.peer.WaitForReceived(8, 5000));
+        QCOMPARE(terminal.peer.Received(), QByteArray::fromHex("0103000000010aff"));
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 8"));
+    }
+
+    void longSendGoesOutWholeAndCountsEveryByte()
+    {
+        TerminalFixture terminal;
+        const QString text = QString(1498, u'x');
+        terminal.Item<CEditStrHex>(1016)->SetWindowText(text);
+        terminal.Item<QPushButton>(1017)->click();
+        QVERIFY(terminal.peer.WaitForReceived(1500, 5000));
+        QCOMPARE(terminal.peer.Received(), text.toLatin1() + "\r\n");
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 1500"));
+    }
+
+    void switchingModesConvertsTheBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("AB") << "AB" << "41-42-" << "AB";
+        QTest::newRow("a command") << "ULC\r\n" << "55-4C-43-0D-0A-" << "ULC\r\n";
+        QTest::newRow("wide character") << QString::fromUtf8("中") << "4E2D-" << QString(QChar(0x4E)) + QChar(0xC6);
+    }
+    void switchingModesConvertsTheBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, hex);
+        QFETCH(QString, back);
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        auto* crc = terminal.Item<QCheckBox>(1020);
+        sendBox->SetWindowText(text);
+        terminal.Item<QRadioButton>(1014)->click();
+        QCOMPARE(sendBox->WindowText(), hex);
+        QVERIFY(sendBox->HexInput());
+        QVERIFY(crc->isEnabled());
+        QVERIFY(crc->isHidden());
+        terminal.Item<QRadioButton>(1014)->click();  // already hex: nothing changes
+        QCOMPARE(sendBox->WindowText(), hex);
+
+        crc->click();
+        terminal.Item<QRadioButton>(1013)->click();
+        QVERIFY(!sendBox->HexInput());
+        QVERIFY(!crc->isEnabled());
+        QVERIFY(!crc->isChecked());
+        QCOMPARE(sendBox->WindowText().left(back.size()), back);
+    }
+
+    void typingInHexModeKeepsTheRhythm()
+    {
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        terminal.Item<QRadioButton>(1014)->click();
+        sendBox->setFocus();
+        QTest::keyClicks(sendBox, QStringLiteral("123-G 4a"));
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("12-4a"));
+        QTest::keyClick(sendBox, Qt::Key_Backspace);
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("12-4"));
+        QTest::keyClick(sendBox, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("12-4"));
+
+        terminal.Item<QRadioButton>(1013)->click();
+        sendBox->clear();
+        QTest::keyClicks(sendBox, QStringLiteral("G z-"));
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("G z-"));
+    }
+
+    void addCrcAppendsAndRemovesTheCrc_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("withCrc");
+        QTest::addColumn<QString>("withoutCrc");
+        QTest::newRow("request") << "01-03-00-00-00-01" << "01-03-00-00-00-01-84-0A" << "01-03-00-00-00-01";
+        QTest::newRow("trailing hyphen") << "01-03-" << "01-03-40-21" << "01-03";
+    }
+    void addCrcAppendsAndRemovesTheCrc()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, withCrc);
+        QFETCH(QString, withoutCrc);
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        auto* crc = terminal.Item<QCheckBox>(1020);
+        terminal.Item<QRadioButton>(1014)->click();
+        sendBox->SetWindowText(text);
+        crc->click();
+        QCOMPARE(sendBox->WindowText(), withCrc);
+        crc->click();
+        QCOMPARE(sendBox->WindowText(), withoutCrc);
+    }
+
+    void autoSendRepeatsAndKeepsTheBox()
+    {
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        auto* autoSend = terminal.Item<QCheckBox>(1018);
+        terminal.Item<QLineEdit>(1019)->setText(QStringLiteral("50"));
+        sendBox->SetWindowText(QStringLiteral("P"));
+        autoSend->click();
+        QTRY_VERIFY(terminal.peer.Received().size() >= 3 * 3);
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("P"));
+        autoSend->click();
+        QTest::qWait(100);
+        const QByteArray sent = terminal.peer.Received();
+        QTest::qWait(200);
+        QCOMPARE(terminal.peer.Received(), sent);
+        QCOMPARE(sent, QByteArray("P\r\n").repeated(sent.size() / 3));
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : %1").arg(sent.size()));
+    }
+
+    void autoSendWithoutPeriodRunsAtTheShortestPeriod()
+    {
+        TerminalFixture terminal;
+        terminal.Item<QLineEdit>(1019)->clear();
+        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("P"));
+        terminal.Item<QCheckBox>(1018)->click();
+        QTest::qWait(300);  // a period of 0 runs every 10 ms, not at the 1000 ms the edit held before
+        terminal.Item<QCheckBox>(1018)->click();
+        QVERIFY(terminal.peer.WaitForReceived(5 * 3, 2000));
+    }
+
+    void closingTheSendButtonStopsAutoSend()
+    {
+        TerminalFixture terminal;
+        terminal.Item<QLineEdit>(1019)->setText(QStringLiteral("20"));
+        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("P"));
+        terminal.Item<QCheckBox>(1018)->click();
+        terminal.Item<QPushButton>(1007)->click();  // closes the port
+        QVERIFY(!terminal.Item<QCheckBox>(1018)->isChecked());
+        QVERIFY(!terminal.Item<QCheckBox>(1018)->isEnabled());
+        terminal.dialog->OnSend();  // the send action does nothing while closed
+        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("P"));
+    }
+
+    void enterInTheSendBoxSendsTenMillisecondsLater_data()
+    {
+        QTest::addColumn<bool>("sendOnEnter");
+        QTest::newRow("Enter即發送 checked") << true;
+        QTest::newRow("unchecked") << false;
+    }
+    void enterInTheSendBoxSendsTenMillisecondsLater()
+    {
+        QFETCH(bool, sendOnEnter);
+        TerminalFixture terminal;
+        terminal.Item<QCheckBox>(1086)->setChecked(sendOnEnter);
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        terminal.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(terminal.dialog.get()));
+        sendBox->setFocus();
+        QTest::keyClicks(sendBox, QStringLiteral("AB"));
+        QTest::keyClick(sendBox, Qt::Key_Return);
+        QTest::qWait(200);
+        if (sendOnEnter) {
+            QCOMPARE(terminal.peer.Received(), QByteArray("AB\r\n"));
+            QVERIFY(sendBox->WindowText().isEmpty());
+        } else {
+            QVERIFY(terminal.peer.Received().isEmpty());
+            QCOMPARE(sendBox->WindowText(), QStringLiteral("AB\r\n"));
+        }
+    }
+
+    void enterInHexModeSendsTheBytesAsTheyStand()
+    {
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        terminal.Item<QRadioButton>(1014)->click();
+        terminal.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(terminal.dialog.get()));
+        sendBox->setFocus();
+        QTest::keyClicks(sendBox, QStringLiteral("4f-4b"));
+        QTest::keyClick(sendBox, Qt::Key_Return);
+        QTRY_COMPARE(terminal.peer.Received(), QByteArray("OK"));
+    }
+};
+
+KORVANT_TEST_MAIN(TestTerminal)
+#include "tst_terminal.moc"
