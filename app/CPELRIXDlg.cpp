@@ -270,18 +270,28 @@ void CPELRIXDlg::EnableComGroup(bool enable)
         Control(this, id)->setEnabled(enable);
 }
 
+std::array<CTabPage*, 5> CPELRIXDlg::PagesInTabOrder()
+{
+    return {&m_tab1, &m_tab2, &m_tab5, &m_tab3, &m_tab4};
+}
+
+CTabPage* CPELRIXDlg::CurrentPage()
+{
+    const int index = m_tabCtrl->currentIndex();
+    return index >= 0 && index < 5 ? PagesInTabOrder()[index] : nullptr;
+}
+
 void CPELRIXDlg::OnTabChange()
 {
     EmptyReceived();
-    CTabPage* const pages[] = {&m_tab1, &m_tab2, &m_tab5, &m_tab3, &m_tab4};
-    const int index = m_tabCtrl->currentIndex();
-    if (index < 0 || index >= int(std::size(pages)))
+    CTabPage* shown = CurrentPage();
+    if (!shown)
         return;
-    for (int i = 0; i < int(std::size(pages)); ++i) {
-        if (i != index)
-            pages[i]->ShowWindow(false);
+    for (CTabPage* page : PagesInTabOrder()) {
+        if (page != shown)
+            page->ShowWindow(false);
     }
-    pages[index]->ShowWindow(true);
+    shown->ShowWindow(true);
 }
 
 void CPELRIXDlg::OnTimer(int id)
@@ -292,6 +302,9 @@ void CPELRIXDlg::OnTimer(int id)
         break;
     case TIMER_AUTOSEND:
         OnSend();
+        break;
+    case TIMER_REPLY_BLOCK:
+        CaptureReplyBlock();
         break;
     case TIMER_ENTER_SEND:
         m_timers.KillTimer(TIMER_ENTER_SEND);
@@ -354,5 +367,16 @@ bool CPELRIXDlg::PreTranslateMessage(QWidget* target, QEvent* event)
 
 void CPELRIXDlg::ShowStatus(const QString& text)
 {
+    m_status = text;
     Control<QLabel>(this, 1021)->setText(text);
+}
+
+void CPELRIXDlg::ShowProgress(const QString& text)
+{
+    Control<QLabel>(this, 1021)->setText(text);
+}
+
+void CPELRIXDlg::EndProgress()
+{
+    Control<QLabel>(this, 1021)->setText(m_status);
 }

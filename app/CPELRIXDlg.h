@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class CEditStrHex;
@@ -63,6 +65,23 @@ public:
     // Empties the send box and sets the sent-byte counter to 0.
     void OnClearSend();
 
+    // The drive command channel. SendCommand puts a command text into the
+    // send box (switching it to text without converting) and sends it;
+    // consecutive calls reach the line whole and in order.
+    void SendCommand(const QString& text);
+    // Waits, keeping the window working, until the received bytes hold
+    // `prompt` (checked about every 100 ms, for about `timeoutMs` rounded down
+    // to 100 ms, plus one check); false when it did not come.
+    bool WaitForPrompt(const QByteArray& prompt, int timeoutMs);
+    // Sends a file a line at a time, about 20 ms apart; `progress` hears how
+    // many lines of how many are out. False when the file cannot be read
+    // (the user is told) and nothing was sent.
+    bool SendBlock(const QString& path, const std::function<void(qsizetype sent, qsizetype total)>& progress = {});
+
+    // The transfers of a parameter file and of a program file into the drive.
+    void DownloadParameters();
+    void DownloadProgram();
+
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
 protected:
@@ -90,6 +109,12 @@ private:
     void OnAddCrc();
     void ShowSentCount();
 
+    // The reply-block capture, on TIMER_REPLY_BLOCK.
+    void CaptureReplyBlock();
+    std::array<CTabPage*, 5> PagesInTabOrder();
+    CTabPage* CurrentPage();
+    QString ChooseDesktopFile();
+
     // Capture files and documents.
     void OnSaveReceive();
     void OnSaveSend();
@@ -97,12 +122,17 @@ private:
     void OpenDocument(const QString& relativePath);
     void OnSamplePrograms();
     void ShowStatus(const QString& text);
+    // Shows a transfer's progress in the status line until EndProgress puts
+    // the connection status back.
+    void ShowProgress(const QString& text);
+    void EndProgress();
 
     QIcon m_icon;
     ReceivedBytes m_received;
     std::unique_ptr<CSerialPort> m_serialPort;
     int m_sentCount = 0;
     int m_openPortNumber = 0;
+    QString m_status;
 
     ComboList* m_portList = nullptr;
     ComboList* m_baudList = nullptr;

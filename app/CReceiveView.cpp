@@ -134,6 +134,20 @@ QString CReceiveView::TextBetween(qsizetype from, qsizetype to) const
     return text;
 }
 
+qsizetype CReceiveView::LastIndexOf(QChar c) const
+{
+    if (!m_hex)
+        return m_text.lastIndexOf(c);
+    // Hex text is made of upper-case digits and hyphens: nothing else is ever in it.
+    if (!QStringView(u"0123456789ABCDEF-").contains(c))
+        return -1;
+    for (qsizetype offset = TextLength() - 1; offset >= 0; --offset) {
+        if (CharAt(offset) == c.unicode())
+            return offset;
+    }
+    return -1;
+}
+
 void CReceiveView::setPlainText(const QString& text)
 {
     m_hex = false;

@@ -37,6 +37,9 @@ public:
     // holding a selection.
     void ShowEnd();
     QString SelectedText() const;
+    // The last place of `c` in the text, -1 when it has none.
+    qsizetype LastIndexOf(QChar c) const;
+    QString Mid(qsizetype from, qsizetype length) const { return TextBetween(from, from + length); }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;

@@ -26,3 +26,8 @@ bool CTabPage::PreTranslateMessage(QWidget*, QEvent*)
 void CTabPage::OnShowWindow(bool)
 {
 }
+
+void CTabPage::OnReplyBlock(const QString& block)
+{
+    m_storedBlock = block;
+}

@@ -23,8 +23,15 @@ public:
 
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
+    // The drive's parameter block, braces included, captured while this page
+    // is shown. The page keeps it as its stored block.
+    virtual void OnReplyBlock(const QString& block);
+    const QString& StoredBlock() const { return m_storedBlock; }
+
 protected:
     virtual void OnShowWindow(bool show);
+
+    QString m_storedBlock;
 
 private:
     CPELRIXDlg* m_owner = nullptr;

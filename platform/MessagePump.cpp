@@ -1,15 +1,21 @@
 #include "platform/MessagePump.h"
 
 #include <QCoreApplication>
-#include <QThread>
+
+#include <chrono>
+#include <thread>
 
 void PumpMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void WaitSlice()
+void WaitSlices(int count)
 {
-    PumpMessages();
-    QThread::msleep(10);
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    for (int slice = 1; slice <= count; ++slice) {
+        PumpMessages();
+        std::this_thread::sleep_until(start + milliseconds(10 * slice));
+    }
 }

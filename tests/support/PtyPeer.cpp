@@ -85,6 +85,12 @@ void PtyPeer::ClearReceived()
     m_received.clear();
 }
 
+void PtyPeer::SetResponder(std::function<QByteArray(const QByteArray& piece)> responder)
+{
+    const std::lock_guard guard(m_lock);
+    m_responder = std::move(responder);
+}
+
 void PtyPeer::HangUp()
 {
     if (m_collector.joinable()) {
@@ -106,9 +112,15 @@ void PtyPeer::Collect()
         if (::poll(&master, 1, 20) <= 0)
             continue;
         const ssize_t count = ::read(m_master, buffer, sizeof buffer);
-        if (count > 0) {
+        if (count <= 0)
+            continue;
+        std::function<QByteArray(const QByteArray&)> responder;
+        {
             const std::lock_guard guard(m_lock);
             m_received.append(buffer, count);
+            responder = m_responder;
         }
+        if (responder)
+            Send(responder(QByteArray(buffer, count)), 1000);
     }
 }

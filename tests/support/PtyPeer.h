@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +35,9 @@ public:
     bool WaitForReceived(qsizetype count, int timeoutMs) const;
     void ClearReceived();
     void HangUp();
+    // Answers what arrives: called on the collecting thread with each new
+    // piece; what it returns goes back on the line.
+    void SetResponder(std::function<QByteArray(const QByteArray& piece)> responder);
 
 private:
     void Collect();
@@ -44,5 +48,6 @@ private:
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_lock;
     QByteArray m_received;
+    std::function<QByteArray(const QByteArray&)> m_responder;
     std::thread m_collector;
 };

@@ -1,0 +1,32 @@
+#include "protocol/ParameterFile.h"
+
+#include "platform/NumberReading.h"
+
+#include <QList>
+#include <QString>
+
+bool IsDownloadedParameter(int number)
+{
+    return (number >= 1 && number <= 51) || number == 66 || number == 76;
+}
+
+QByteArray ParameterBlockFromFile(const QByteArray& file)
+{
+    QList<QByteArray> lines = file.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();  // the file's final line end starts no line
+    QByteArray block;
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line == "{")
+            block += "{\r\n";
+        if (!block.isEmpty() && IsDownloadedParameter(ReadNumber(QString::fromLatin1(line.mid(2)))))
+            block += line + "\r\n";
+        if (line == "}") {
+            block += "}\r\n";
+            break;
+        }
+    }
+    return block;
+}

@@ -1,0 +1,227 @@
+#include "app/CEditStrHex.h"
+#include "pages/CTabPage.h"
+#include "platform/TabControl.h"
+#include "platform/TimerHost.h"
+
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryFile>
+
+namespace {
+
+CTabPage* Page(const CPELRIXDlg& dialog, const char* id)
+{
+    return dialog.findChild<CTabPage*>(QString::fromLatin1(id));
+}
+
+}  // namespace
+
+class TestCommandChannel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void burstOfCommandsArrivesWholeAndInOrder()
+    {
+        TerminalFixture terminal;
+        QByteArray expected;
+        for (int i = 0; i < 500; ++i) {
+            const QString command = QString::asprintf("PN%d=%d\r\n", i % 82 + 1, i * 7);
+            terminal.dialog->SendCommand(command);
+            expected += command.toLatin1();
+        }
+        QVERIFY(terminal.peer.WaitForReceived(expected.size(), 10000));
+        QCOMPARE(terminal.peer.Received(), expected);
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : %1").arg(expected.size()));
+        QVERIFY(terminal.Item<CEditStrHex>(1016)->WindowText().isEmpty());
+    }
+
+    void commandSwitchesTheSendBoxToTextWithoutConverting()
+    {
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        terminal.Item<QRadioButton>(1014)->click();
+        sendBox->SetWindowText(QStringLiteral("01-02"));
+        terminal.Item<QPushButton>(1017)->click();
+        sendBox->SetWindowText(QStringLiteral("0A-0B"));
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 2"));
+
+        terminal.dialog->SendCommand(QStringLiteral("HON\r\n"));
+        QVERIFY(terminal.Item<QRadioButton>(1013)->isChecked());
+        QVERIFY(!sendBox->HexInput());
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 5"));
+        QVERIFY(sendBox->WindowText().isEmpty());
+        QVERIFY(terminal.peer.WaitForReceived(7, 5000));
+        QCOMPARE(terminal.peer.Received(), QByteArray("\x01\x02HON\r\n"));
+    }
+
+    void commandRepeatsWithAutoSend()
+    {
+        TerminalFixture terminal;
+        terminal.Item<QLineEdit>(1019)->setText(QStringLiteral("50"));
+        terminal.Item<QCheckBox>(1018)->click();
+        terminal.dialog->SendCommand(QStringLiteral("STOP\r\n"));
+        QTRY_VERIFY(terminal.peer.Received().size() >= 3 * 6);
+        terminal.Item<QCheckBox>(1018)->click();
+        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("STOP\r\n"));
+        const QByteArray sent = terminal.peer.Received();
+        QCOMPARE(sent, QByteArray("STOP\r\n").repeated(sent.size() / 6));
+    }
+
+    void commandWithThePortClosedStaysInTheBox()
+    {
+        TerminalFixture terminal;
+        terminal.Item<QPushButton>(1007)->click();
+        terminal.dialog->SendCommand(QStringLiteral("HON\r\n"));
+        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("HON\r\n"));
+        QTest::qWait(100);
+        QVERIFY(terminal.peer.Received().isEmpty());
+    }
+
+    void waitForPromptLooksAtEveryReceivedByte_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("during");
+        QTest::addColumn<QByteArray>("prompt");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("already there") << QByteArray("xxOk\r\n") << QByteArray() << QByteArray("Ok") << 10000 << true;
+        QTest::newRow("arrives during the wait") << QByteArray() << QByteArray("Ok\r\n") << QByteArray("Ok") << 10000 << true;
+        QTest::newRow("inside a longer text") << QByteArray("Please download the program now\r\n") << QByteArray()
+                                              << QByteArray("Please download the program") << 10000 << true;
+        QTest::newRow("after a NUL byte") << QByteArray("\0\0Download finished", 19) << QByteArray()
+                                          << QByteArray("Download finished") << 10000 << true;
+        QTest::newRow("case matters") << QByteArray("Download finished") << QByteArray()
+                                      << QByteArray("Download Finished") << 300 << false;
+        QTest::newRow("limit 0 looks once") << QByteArray("Enter Y/N please") << QByteArray()
+                                            << QByteArray("Enter Y/N please") << 0 << true;
+        QTest::newRow("negative limit does not look") << QByteArray("Ok") << QByteArray() << QByteArray("Ok") << -1 << false;
+    }
+    void waitForPromptLooksAtEveryReceivedByte()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, during);
+        QFETCH(QByteArray, prompt);
+        QFETCH(int, timeoutMs);
+        QFETCH(bool, found);
+        TerminalFixture terminal;
+        terminal.peer.Send(before);
+        QTRY_COMPARE(terminal.dialog->Received().Size(), before.size());
+        if (!during.isEmpty())
+            QTimer::singleShot(250, [&] { terminal.peer.Send(during); });
+        QCOMPARE(terminal.dialog->WaitForPrompt(prompt, timeoutMs), found);
+    }
+
+    void waitForPromptTimesOut_data()
+    {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("10 s: 101 looks") << 10000 << 10050 << 11500;
+        QTest::newRow("0: one look") << 0 << 95 << 400;
+        QTest::newRow("negative: none") << -5 << 0 << 50;
+    }
+    void waitForPromptTimesOut()
+    {
+        QFETCH(int, timeoutMs);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        TerminalFixture terminal;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!terminal.dialog->WaitForPrompt("Ok", timeoutMs));
+        QVERIFY2(clock.elapsed() >= shortest && clock.elapsed() <= longest, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void waitKeepsTheReceiveViewFilling()
+    {
+        TerminalFixture terminal;
+        QTimer::singleShot(100, [&] { terminal.peer.Send("streaming\r\n"); });
+        terminal.dialog->WaitForPrompt("never", 500);
+        QCOMPARE(terminal.Item<QWidget>(1010)->property("plainText").toString(), QStringLiteral("streaming\r\n"));
+        QCOMPARE(terminal.Item<QLabel>(1022)->text(), QStringLiteral("已接收 : 11"));
+    }
+
+    void replyBlockInTwoPiecesIsDeliveredWhole()
+    {
+        TerminalFixture terminal;
+        CTabPage* motion = Page(*terminal.dialog, "104");
+        auto* timers = terminal.dialog->findChild<TimerHost*>();
+        terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
+        terminal.peer.Send("{\r\nPN10=15");
+        QTest::qWait(350);
+        QVERIFY(motion->StoredBlock().isEmpty());
+        QVERIFY(timers->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
+        terminal.peer.Send("00\r\n}\r\n");
+        QTRY_COMPARE(motion->StoredBlock(), QStringLiteral("{\r\nPN10=1500\r\n}"));
+        QVERIFY(!timers->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
+    }
+
+    void replyBlockGoesToThePageOfTheCurrentTab_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("parameter page") << 1 << "105";
+        QTest::newRow("parameter page 2") << 2 << "108";
+        QTest::newRow("motor model page") << 3 << "106";
+        QTest::newRow("Modbus page: nobody") << 4 << "";
+    }
+    void replyBlockGoesToThePageOfTheCurrentTab()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, page);
+        TerminalFixture terminal;
+        terminal.Item<TabControl>(1029)->setCurrentIndex(tab);
+        terminal.peer.Send("{\r\nPN1=00120\r\n}\r\n");
+        QTRY_VERIFY(terminal.Item<QWidget>(1010)->property("plainText").toString().endsWith(u'\n'));
+        terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
+        QTRY_VERIFY(!terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
+        for (const char* id : {"104", "105", "106", "107", "108"})
+            QCOMPARE(Page(*terminal.dialog, id)->StoredBlock().isEmpty(), page != QLatin1String(id));
+    }
+
+    void hexDisplayNeverDeliversABlock()
+    {
+        TerminalFixture terminal;
+        terminal.Item<QRadioButton>(1012)->click();
+        terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
+        terminal.peer.Send("{\r\nPN10=1500\r\n}\r\n");
+        QTest::qWait(400);
+        QVERIFY(Page(*terminal.dialog, "104")->StoredBlock().isEmpty());
+        QVERIFY(terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
+    }
+
+    void captureStopsWhenThePortIsClosed()
+    {
+        TerminalFixture terminal;
+        terminal.Item<QPushButton>(1007)->click();
+        terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
+        QTRY_VERIFY(!terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
+    }
+
+    void sendBlockSendsEveryLineWhole()
+    {
+        TerminalFixture terminal;
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        const QByteArray content = "first\r\n" + QByteArray(3000, 'x') + "\r\nlast without a line end";
+        file.write(content);
+        file.close();
+        QList<qsizetype> progress;
+        QVERIFY(terminal.dialog->SendBlock(file.fileName(), [&](qsizetype sent, qsizetype total) {
+            QCOMPARE(total, 3);
+            progress << sent;
+        }));
+        QCOMPARE(progress, (QList<qsizetype>{1, 2, 3}));
+        QVERIFY(terminal.peer.WaitForReceived(content.size(), 5000));
+        QCOMPARE(terminal.peer.Received(), content);
+    }
+};
+
+KORVANT_TEST_MAIN(TestCommandChannel)
+#include "tst_command_channel.moc"
