@@ -19,3 +19,12 @@ void WaitSlices(int count)
         std::this_thread::sleep_until(start + milliseconds(10 * slice));
     }
 }
+
+void WaitUntil(std::chrono::steady_clock::time_point end)
+{
+    using namespace std::chrono;
+    do {
+        PumpMessages();
+        std::this_thread::sleep_until(std::min(end, steady_clock::now() + milliseconds(10)));
+    } while (steady_clock::now() < end);
+}

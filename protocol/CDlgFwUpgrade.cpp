@@ -10,8 +10,8 @@
 #include <QProgressBar>
 #include <QStandardPaths>
 
-CDlgFwUpgrade::CDlgFwUpgrade(QWidget* parent, CPELRIXDlg* owner)
-    : QDialog(parent), m_owner(owner), m_timers([this](int id) { OnTimer(id); }, this)
+CDlgFwUpgrade::CDlgFwUpgrade(QWidget* parent, CPELRIXDlg* owner, int finishWaitMs)
+    : QDialog(parent), m_owner(owner), m_finishWaitMs(finishWaitMs), m_timers([this](int id) { OnTimer(id); }, this)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const DialogUnits units = BuildFromTemplate(this, res::DialogTemplate(109));
@@ -100,7 +100,7 @@ void CDlgFwUpgrade::FirmwareStep()
     if (!sent)
         return;  // the user was told; Escape ends the dialog
     // A drive that never reports the end has not taken the firmware: say so.
-    const bool finished = m_owner->WaitForPrompt(prompt::kLoaderFinished, 1200000);
+    const bool finished = m_owner->WaitForPrompt(prompt::kLoaderFinished, m_finishWaitMs);
     m_status->setText(finished ? QStringLiteral("驅動器韌體上傳完成") : QStringLiteral("驅動器韌體上傳失敗"));
     WaitPumping(1000);
     Shell::Current().ShowMessage(this, QStringLiteral("請重新開機"));

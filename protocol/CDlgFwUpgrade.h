@@ -16,8 +16,10 @@ class QProgressBar;
 class CDlgFwUpgrade : public QDialog {
 public:
     static constexpr int TIMER_FW_STEP = 1000;
+    // How long the drive has to report the end of the transfer.
+    static constexpr int kFinishWaitMs = 1200000;
 
-    CDlgFwUpgrade(QWidget* parent, CPELRIXDlg* owner);
+    CDlgFwUpgrade(QWidget* parent, CPELRIXDlg* owner, int finishWaitMs = kFinishWaitMs);
 
     // Shows the file choice, then runs modally until the update ends.
     int Run();
@@ -32,6 +34,7 @@ private:
     void EndLater();
 
     CPELRIXDlg* m_owner;
+    int m_finishWaitMs;
     QString m_path;
     int m_reopenCounter = 0;
     bool m_inStep = false;

@@ -10,7 +10,6 @@
 #include "platform/Shell.h"
 #include "platform/TemplateBuilder.h"
 #include "protocol/FilePieces.h"
-#include "protocol/WaitPumping.h"
 #include "serial/CSerialPort.h"
 
 #include <QFile>
@@ -52,11 +51,17 @@ bool CPELRIXDlg::SendBlock(const QString& path, const std::function<void(qsizety
     }
     const QList<QByteArray> pieces = SplitAfterLineFeeds(file.readAll());
     file.close();
+    // Each piece 20 ms after the one before: kept to a schedule, so a file of
+    // thousands of lines takes no longer than that; after a stall (a handler
+    // running inside a wait) the schedule starts again instead of catching up.
+    using namespace std::chrono;
+    auto due = steady_clock::now();
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QByteArray& piece = pieces[i];
         if (piece.endsWith('\n'))
             DebugOutput(QString::fromLatin1(piece).trimmed());
-        WaitPumping(20);
+        due = std::max(due, steady_clock::now() - milliseconds(10)) + milliseconds(20);
+        WaitUntil(due);
         m_serialPort->Write(piece.constData(), piece.size());
         if (progress)
             progress(i + 1, pieces.size());

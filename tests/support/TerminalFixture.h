@@ -5,22 +5,32 @@
 #include "serial/PortMap.h"
 
 #include "PtyPeer.h"
+#include "VirtualDrive.h"
 
 #include <QPushButton>
 
 #include <memory>
 
-// The main window with COM1 open on a pseudo-terminal whose other end the
-// test holds.
-struct TerminalFixture {
-    PtyPeer peer;
+// The main window with COM1 mapped to `device` and opened.
+inline std::unique_ptr<CPELRIXDlg> MainWindowOn(const QString& device)
+{
+    PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + device, {}, nullptr);
+    auto dialog = std::make_unique<CPELRIXDlg>();
+    Control<QPushButton>(dialog.get(), 1007)->click();
+    return dialog;
+}
+
+// The main window on COM1, whose other end the test holds: a bare
+// pseudo-terminal peer or the virtual drive.
+template <typename OtherEnd>
+struct WindowFixture {
+    OtherEnd peer;
     std::unique_ptr<CPELRIXDlg> dialog;
 
-    TerminalFixture()
+    template <typename... Arguments>
+    explicit WindowFixture(Arguments&&... arguments)
+        : peer(std::forward<Arguments>(arguments)...), dialog(MainWindowOn(peer.SlavePath()))
     {
-        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
-        dialog = std::make_unique<CPELRIXDlg>();
-        Control<QPushButton>(dialog.get(), 1007)->click();
     }
 
     template <typename Widget = QWidget>
@@ -29,3 +39,6 @@ struct TerminalFixture {
         return Control<Widget>(dialog.get(), id);
     }
 };
+
+using TerminalFixture = WindowFixture<PtyPeer>;
+using DriveFixture = WindowFixture<VirtualDrive>;

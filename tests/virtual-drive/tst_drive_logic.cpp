@@ -1,13 +1,49 @@
 #include "DriveLogic.h"
 #include "LineAssembler.h"
+#include "ReplyQueue.h"
 
 #include <QByteArrayList>
+#include <QMap>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace {
+
+// One exchange with the drive: the bytes sent (none: only time passes) and the exact
+// answer. atMs is when it happens; a time earlier than the step before means "right after
+// it", so most steps leave it out.
+struct Step
+{
+    QByteArray sent;
+    QByteArray answer;
+    int atMs = 0;
+};
+
+// The transfers the drive ended, under the names of their record files.
+using Records = QMap<QString, QByteArray>;
+
+}
+
+Q_DECLARE_METATYPE(Step)
+
+namespace {
+
+const QByteArray dataPrompt = "Please download the data now\r\n";
+const QByteArray downloadFinished = "Download Finished\r\n";
+const QByteArray ok = "Ok\r\n";
+const QByteArray continueQuestion = "Continue? (Y/N)\r\n";
+const QByteArray programPrompt = "Please download the program now\r\n";
+const QByteArray confirmQuestion = "Are you sure? (Y/N)\r\n";
+const QByteArray standby = "System standby\r\n";
+const QByteArray version = "Ver.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n";
+const QByteArray loaderQuestion = "Enter Y/N please\r\n";
+const QByteArray firmwarePrompt = "Please download the program\r\n";
+const QByteArray firmwareFinished = "Download finished\r\n";
 
 const QByteArray defaultBlock =
     "{\r\n"
@@ -45,16 +81,71 @@ QByteArray blockWith(std::initializer_list<std::pair<int, QByteArray>> values)
     return block;
 }
 
+
+DriveClock::time_point at(int ms)
+{
+    return DriveClock::time_point {} + std::chrono::milliseconds(ms);
+}
+
+// The options as the drive's command line spells them.
+DriveBehaviour behaviourFrom(const QStringList &options)
+{
+    DriveBehaviour behaviour;
+    for (const QString &option : options) {
+        if (option == "--loader")
+            behaviour.startInLoader = true;
+        else if (option == "--silent")
+            behaviour.silent = true;
+        else if (option == "--never-finish")
+            behaviour.neverFinish = true;
+        else if (option.startsWith("--idle-ms="))
+            behaviour.idle = std::chrono::milliseconds(option.section('=', 1).toInt());
+        else
+            qFatal("unknown option %s", qPrintable(option));
+    }
+    return behaviour;
+}
+
+QByteArray bytes(const std::string &text)
+{
+    return QByteArray::fromStdString(text);
+}
+
+void keep(const DriveLogic::Output &output, Records &records)
+{
+    for (const Transfer &transfer : output.transfers)
+        records[recordName(transfer.kind)] = bytes(transfer.bytes);
+}
+
 // Feeds the pieces one after the other; every piece but the last must get no answer.
 QByteArray lastAnswer(DriveLogic &drive, const QByteArrayList &pieces)
 {
     for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
-        const std::string early = drive.receive(pieces[i].toStdString());
+        const std::string early = drive.receive(pieces[i].toStdString(), at(0)).reply;
         if (!early.empty())
-            return "answered early, after piece " + QByteArray::number(i) + ": " + QByteArray::fromStdString(early);
+            return "answered early, after piece " + QByteArray::number(i) + ": " + bytes(early);
     }
-    return QByteArray::fromStdString(drive.receive(pieces.last().toStdString()));
+    return bytes(drive.receive(pieces.last().toStdString(), at(0)).reply);
 }
+
+// The start of a program download, up to the drive's request for the data.
+const QList<Step> programOpening {
+    { "MD=5\r\n", ok },
+    { "EXIT\r\n", ok },
+    { "DPI\r\n", ok },
+    { "DLP\r\n", continueQuestion },
+    { "Y\r\n", programPrompt },
+};
+
+// The loader's opening, up to its request for the firmware.
+const QList<Step> loaderOpening {
+    { "\r\n", loaderQuestion },
+    { "Y\r\n", "" },
+    { "Y\r\n", firmwarePrompt },
+};
+
+const QByteArray hexLines = ":10000000000102030405060708090A0B0C0D0E0F78\r\n"
+                            ":020000040800F2\r\n";
 
 }
 
@@ -67,6 +158,13 @@ private slots:
     void answers();
     void writes_data();
     void writes();
+    void dialogues_data();
+    void dialogues();
+    void splitAnywhere_data();
+    void splitAnywhere();
+    void programDeadline();
+    void replyQueue_data();
+    void replyQueue();
 };
 
 void tst_DriveLogic::answers_data()
@@ -149,8 +247,402 @@ void tst_DriveLogic::writes()
 
     DriveLogic drive;
     for (const QByteArray &piece : pieces)
-        QCOMPARE(QByteArray::fromStdString(drive.receive(piece.toStdString())), QByteArray());
-    QCOMPARE(QByteArray::fromStdString(drive.receive("ULC\r\n")), expected);
+        QCOMPARE(bytes(drive.receive(piece.toStdString(), at(0)).reply), QByteArray());
+    QCOMPARE(bytes(drive.receive("ULC\r\n", at(0)).reply), expected);
+}
+
+void tst_DriveLogic::dialogues_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<Records>("records");
+
+    const QByteArray block = "{\r\nPN10=1500\r\nPN7=00121\r\n}\r\n";
+    const QByteArray programData = QByteArray("10 MA 1000\r\n20 \x00\xff\rX\n", 20) + "30 END\r\n";
+    const QByteArray endRecord = ":00000001FF\r\n";
+
+    QTest::newRow("parameter download")
+        << QStringList {}
+        << QList<Step> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\n", "" },
+               { "PN10=1500\r\nPN7=00121\r\n", "" },
+               { "}\r\n", downloadFinished },
+               { "SAVE C\r\n", "" },
+               { "ULC\r\n", blockWith({ { 7, "00121" }, { 10, "1500" } }) },
+           }
+        << Records { { "parameters.bin", block } };
+    QTest::newRow("parameter block in lines ending in LF")
+        << QStringList {} << QList<Step> { { "DLC\r\n", dataPrompt }, { "{\nPN10=1500\n}\n", downloadFinished } }
+        << Records { { "parameters.bin", "{\nPN10=1500\n}\n" } };
+    QTest::newRow("parameter block with a repeated opening line")
+        << QStringList {}
+        << QList<Step> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN1=02000\r\n{\r\nPN66=3\r\n}\r\n", downloadFinished },
+               { "ULC\r\n", blockWith({ { 1, "02000" }, { 66, "3" } }) },
+           }
+        << Records { { "parameters.bin", "{\r\nPN1=02000\r\n{\r\nPN66=3\r\n}\r\n" } };
+    QTest::newRow("parameter block passes over malformed writes")
+        << QStringList {}
+        << QList<Step> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN99=1\r\nPN10=abc\r\nPN11=7\r\n}\r\n", downloadFinished },
+               { "ULC\r\n", blockWith({ { 11, "7" } }) },
+           }
+        << Records { { "parameters.bin", "{\r\nPN99=1\r\nPN10=abc\r\nPN11=7\r\n}\r\n" } };
+    QTest::newRow("parameter block given up for a command")
+        << QStringList {}
+        << QList<Step> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN10=1500\r\n", "" },
+               { "SAVE C\r\n", "" },
+               { "}\r\n", "" },
+               { "ULC\r\n", blockWith({ { 10, "1500" } }) },
+           }
+        << Records {};
+    QTest::newRow("parameter download given up before its block")
+        << QStringList {}
+        << QList<Step> {
+               { "DLC\r\n", dataPrompt },
+               { "ULC\r\n", defaultBlock },
+               { "{\r\nPN10=5\r\n}\r\n", "" },
+               { "ULC\r\n", blockWith({ { 10, "5" } }) },
+           }
+        << Records {};
+    QTest::newRow("closing line alone is no block")
+        << QStringList {} << QList<Step> { { "DLC\r\n", dataPrompt }, { "}\r\n", "" } } << Records {};
+    QTest::newRow("the record holds the last parameter block")
+        << QStringList {}
+        << QList<Step> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN10=1\r\n}\r\n", downloadFinished },
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN10=2\r\n}\r\n", downloadFinished },
+           }
+        << Records { { "parameters.bin", "{\r\nPN10=2\r\n}\r\n" } };
+
+    QTest::newRow("program download ended by a quiet line")
+        << QStringList {}
+        << programOpening + QList<Step> {
+               { programData.left(12), "", 10 },
+               { programData.mid(12), "", 30 },
+               { "", "", 329 },
+               { "", downloadFinished, 330 },
+               { "SAVE P\r\n", "" },
+               { "ULC\r\n", defaultBlock },
+           }
+        << Records { { "program.bin", programData } };
+    QTest::newRow("program data are not commands")
+        << QStringList {}
+        << programOpening + QList<Step> {
+               { "ULC\r\nDLC\r\n?VER\r\nDLP\r\n\r\n", "" },
+               { "", downloadFinished, 300 },
+               { "?VER\r\n", version },
+           }
+        << Records { { "program.bin", "ULC\r\nDLC\r\n?VER\r\nDLP\r\n\r\n" } };
+    QTest::newRow("program download with a shorter quiet time")
+        << QStringList { "--idle-ms=50" }
+        << programOpening + QList<Step> {
+               { "A\r\n", "" },
+               { "B\r\n", "", 49 },
+               { "", "", 98 },
+               { "", downloadFinished, 99 },
+           }
+        << Records { { "program.bin", "A\r\nB\r\n" } };
+    QTest::newRow("bytes after the quiet time are commands again")
+        << QStringList {} << programOpening + QList<Step> { { "A\r\n", "" }, { "ULC\r\n", downloadFinished + defaultBlock, 300 } }
+        << Records { { "program.bin", "A\r\n" } };
+    QTest::newRow("program download waits for its first byte")
+        << QStringList {}
+        << programOpening + QList<Step> {
+               { "", "", 60000 },
+               { "A\r\n", "" },
+               { "", downloadFinished, 60300 },
+           }
+        << Records { { "program.bin", "A\r\n" } };
+    QTest::newRow("program data in the piece of the yes")
+        << QStringList {}
+        << QList<Step> { { "DLP\r\n", continueQuestion }, { "Y\r\nA\r\nB", programPrompt }, { "", downloadFinished, 300 } }
+        << Records { { "program.bin", "A\r\nB" } };
+    QTest::newRow("program question answered no")
+        << QStringList {}
+        << QList<Step> { { "DLP\r\n", continueQuestion }, { "N\r\n", "" }, { "Y\r\n", "" }, { "ULC\r\n", defaultBlock } }
+        << Records {};
+    QTest::newRow("program question answered by a command")
+        << QStringList {} << QList<Step> { { "DLP\r\n", continueQuestion }, { "ULC\r\n", defaultBlock } } << Records {};
+
+    QTest::newRow("motor setup")
+        << QStringList {}
+        << QList<Step> {
+               { "SU=000\r\nMD=5\r\nMT=H8610\r\n", ok + confirmQuestion },
+               { "Y\r\n", "" },
+               { "IMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n", standby },
+               { "?VER\r\n", version },
+           }
+        << Records {};
+    QTest::newRow("motor type codes")
+        << QStringList {}
+        << QList<Step> {
+               { "MT=H350A\r\n", confirmQuestion },
+               { "MT=H2390\n", confirmQuestion },
+               { "MT=H86\r\n", "" },
+               { "MT=H86100\r\n", "" },
+               { "MT=H 861\r\n", "" },
+               { "mt=h8610\r\n", "" },
+               { "MT=8610\r\n", "" },
+           }
+        << Records {};
+    QTest::newRow("only mode 5 is confirmed")
+        << QStringList {}
+        << QList<Step> { { "MD=1\r\nDF\r\n", "" }, { "MD=5\r\nDF\r\n", ok }, { "MD=5 \r\n", "" }, { "MD=55\r\n", "" } }
+        << Records {};
+    QTest::newRow("version and reboot")
+        << QStringList {}
+        << QList<Step> {
+               { "?VER\r\n", version },
+               { "?VER\n", version },
+               { "?ver\r\n", "" },
+               { "VER\r\n", "" },
+               { "RESET H\r\n", standby },
+               { "RESET\r\n", "" },
+               { "RESET C\r\n", "" },
+           }
+        << Records {};
+
+    QTest::newRow("firmware loader")
+        << QStringList { "--loader" }
+        << loaderOpening + QList<Step> { { hexLines, "" }, { endRecord, firmwareFinished }, { "ULC\r\n", defaultBlock } }
+        << Records { { "firmware.hex", hexLines + endRecord } };
+    QTest::newRow("end record in lower case, lines ending in LF")
+        << QStringList { "--loader" }
+        << QList<Step> {
+               { "\n", loaderQuestion },
+               { "Y\n", "" },
+               { "Y\n", firmwarePrompt },
+               { ":020000040800F2\n:00000001ff\n", firmwareFinished },
+           }
+        << Records { { "firmware.hex", ":020000040800F2\n:00000001ff\n" } };
+    QTest::newRow("lines like the end record do not end the firmware")
+        << QStringList { "--loader" }
+        << loaderOpening + QList<Step> {
+               { ":00000001FF00\r\n:00000001FE\r\n :00000001FF\r\n:00000001FF \r\n:00000001FF\r\r\n", "" },
+               { endRecord, firmwareFinished },
+           }
+        << Records { { "firmware.hex", ":00000001FF00\r\n:00000001FE\r\n :00000001FF\r\n:00000001FF \r\n"
+                                       ":00000001FF\r\r\n" + endRecord } };
+    const QByteArray overlong = QByteArray(LineAssembler::maxLineLength + 10, 'A') + "\r\n";
+    QTest::newRow("an overlong line stays in the firmware")
+        << QStringList { "--loader" } << loaderOpening + QList<Step> { { overlong + endRecord, firmwareFinished } }
+        << Records { { "firmware.hex", overlong + endRecord } };
+    QTest::newRow("loader asks on every empty line")
+        << QStringList { "--loader" }
+        << QList<Step> {
+               { "\r\n", loaderQuestion },
+               { "\r\n", loaderQuestion },
+               { "Y\r\n", "" },
+               { "\r\n", loaderQuestion },
+               { "Y\r\n", "" },
+               { "Y\r\n", firmwarePrompt },
+           }
+        << Records {};
+    QTest::newRow("loader wants two yes in a row after its question")
+        << QStringList { "--loader" }
+        << QList<Step> {
+               { "Y\r\nY\r\n", "" },
+               { "\r\n", loaderQuestion },
+               { "Y\r\n", "" },
+               { "N\r\n", "" },
+               { "Y\r\n", "" },
+               { "Y\r\n", "" },
+               { "\r\n", loaderQuestion },
+           }
+        << Records {};
+    QTest::newRow("loader ignores the drive's commands")
+        << QStringList { "--loader" } << QList<Step> { { "ULC\r\n", "" }, { "?VER\r\n", "" }, { "DLC\r\n", "" } }
+        << Records {};
+    QTest::newRow("the drive does not answer an empty line")
+        << QStringList {} << QList<Step> { { "\r\n", "" }, { "Y\r\n", "" }, { "Y\r\n", "" } } << Records {};
+
+    QTest::newRow("silent: parameter download")
+        << QStringList { "--silent" }
+        << QList<Step> { { "DLC\r\n", "" }, { block, "" }, { "ULC\r\n", "" }, { "?VER\r\n", "" } }
+        << Records { { "parameters.bin", block } };
+    QTest::newRow("silent: program download")
+        << QStringList { "--silent" }
+        << QList<Step> {
+               { "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n", "" },
+               { "A\r\n", "" },
+               { "", "", 300 },
+               { "MT=H8610\r\nRESET H\r\n", "" },
+           }
+        << Records { { "program.bin", "A\r\n" } };
+    QTest::newRow("silent: firmware loader")
+        << QStringList { "--silent", "--loader" } << QList<Step> { { "\r\nY\r\nY\r\n", "" }, { hexLines + endRecord, "" } }
+        << Records { { "firmware.hex", hexLines + endRecord } };
+    QTest::newRow("never finish: parameter download")
+        << QStringList { "--never-finish" }
+        << QList<Step> {
+               { "DLC\r\n", dataPrompt },
+               { block, "" },
+               { "ULC\r\n", blockWith({ { 7, "00121" }, { 10, "1500" } }) },
+           }
+        << Records { { "parameters.bin", block } };
+    QTest::newRow("never finish: program download")
+        << QStringList { "--never-finish" }
+        << programOpening + QList<Step> { { "A\r\n", "" }, { "", "", 300 }, { "ULC\r\n", defaultBlock } }
+        << Records { { "program.bin", "A\r\n" } };
+    QTest::newRow("never finish: firmware loader")
+        << QStringList { "--never-finish", "--loader" }
+        << loaderOpening + QList<Step> { { hexLines + endRecord, "" }, { "?VER\r\n", version } }
+        << Records { { "firmware.hex", hexLines + endRecord } };
+}
+
+void tst_DriveLogic::dialogues()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QList<Step>, steps);
+    QFETCH(Records, records);
+
+    DriveLogic drive(behaviourFrom(options));
+    QByteArrayList expected;
+    QByteArrayList answers;
+    Records kept;
+    int now = 0;
+    for (const Step &step : steps) {
+        now = std::max(now, step.atMs);
+        const DriveLogic::Output output =
+            step.sent.isEmpty() ? drive.tick(at(now)) : drive.receive(step.sent.toStdString(), at(now));
+        expected << step.answer;
+        answers << bytes(output.reply);
+        keep(output, kept);
+    }
+    QCOMPARE(answers, expected);
+    QCOMPARE(kept, records);
+}
+
+void tst_DriveLogic::splitAnywhere_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<Records>("records");
+
+    const QByteArray block = "{\r\nPN10=1500\r\nPN7=00121\r\n}\r\n";
+    QTest::newRow("parameter download")
+        << QStringList {} << "DLC\r\n" + block + "ULC\r\n"
+        << dataPrompt + downloadFinished + blockWith({ { 7, "00121" }, { 10, "1500" } })
+        << Records { { "parameters.bin", block } };
+    const QByteArray program = "10 MA 1000\r\n20 WAIT 5\r\n30 END\r\n";
+    QTest::newRow("program download")
+        << QStringList {} << "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + program
+        << ok + ok + ok + continueQuestion + programPrompt + downloadFinished << Records { { "program.bin", program } };
+    const QByteArray firmware = hexLines + ":00000001FF\r\n";
+    QTest::newRow("firmware loader")
+        << QStringList { "--loader" } << "\r\nY\r\nY\r\n" + firmware + "?VER\r\n"
+        << loaderQuestion + firmwarePrompt + firmwareFinished + version << Records { { "firmware.hex", firmware } };
+    QTest::newRow("motor setup")
+        << QStringList {} << QByteArray("SU=000\r\nMD=5\r\nMT=H8610\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n?VER\r\n")
+        << ok + confirmQuestion + standby + version << Records {};
+}
+
+// However the line cuts the bytes into pieces, the drive answers and records the same.
+void tst_DriveLogic::splitAnywhere()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, stream);
+    QFETCH(QByteArray, answer);
+    QFETCH(Records, records);
+
+    const auto run = [&](const QByteArrayList &pieces) {
+        DriveLogic drive(behaviourFrom(options));
+        QByteArray answered;
+        Records kept;
+        for (const QByteArray &piece : pieces) {
+            const DriveLogic::Output output = drive.receive(piece.toStdString(), at(0));
+            answered += bytes(output.reply);
+            keep(output, kept);
+        }
+        const DriveLogic::Output output = drive.tick(at(60000));
+        answered += bytes(output.reply);
+        keep(output, kept);
+        return std::pair { answered, kept };
+    };
+
+    QList<QByteArrayList> cuts;
+    for (qsizetype cut = 0; cut <= stream.size(); ++cut)
+        cuts << QByteArrayList { stream.left(cut), stream.mid(cut) };
+    QByteArrayList single;
+    for (const char byte : stream)
+        single << QByteArray(1, byte);
+    cuts << single;
+
+    for (const QByteArrayList &pieces : cuts) {
+        const auto [answered, kept] = run(pieces);
+        if (answered != answer || kept != records) {
+            qWarning("first piece of %lld bytes", qlonglong(pieces.first().size()));
+            QCOMPARE(answered, answer);
+            QCOMPARE(kept, records);
+        }
+    }
+}
+
+// The time the I/O loop must wake the drive at to end a program download.
+void tst_DriveLogic::programDeadline()
+{
+    DriveLogic drive;
+    QVERIFY(!drive.deadline());
+    drive.receive("DLP\r\nY\r\n", at(0));
+    QVERIFY(!drive.deadline());
+    drive.receive("A", at(100));
+    QVERIFY(drive.deadline() == at(400));
+    drive.receive("B", at(250));
+    QVERIFY(drive.deadline() == at(550));
+    QCOMPARE(bytes(drive.tick(at(549)).reply), QByteArray());
+    QCOMPARE(bytes(drive.tick(at(550)).reply), downloadFinished);
+    QVERIFY(!drive.deadline());
+}
+
+void tst_DriveLogic::replyQueue_data()
+{
+    QTest::addColumn<int>("delayMs");
+    // A step that sends something puts it in the queue; one that sends nothing takes
+    // what is due then.
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<int>("nextDueMs");
+
+    QTest::newRow("no delay") << 0 << QList<Step> { { "a", "", 0 }, { "", "a", 0 }, { "b", "", 5 }, { "", "b", 5 } }
+                              << -1;
+    QTest::newRow("held for the delay")
+        << 200 << QList<Step> { { "a", "", 0 }, { "", "", 199 }, { "", "a", 200 }, { "", "", 400 } } << -1;
+    QTest::newRow("each held from its own time, in order")
+        << 200 << QList<Step> { { "a", "", 0 }, { "b", "", 50 }, { "", "a", 200 }, { "", "", 249 }, { "", "b", 250 } }
+        << -1;
+    QTest::newRow("all that are due at once")
+        << 200 << QList<Step> { { "a", "", 0 }, { "b", "", 50 }, { "", "ab", 300 } } << -1;
+    QTest::newRow("next due") << 200 << QList<Step> { { "a", "", 10 }, { "b", "", 60 }, { "", "a", 210 } } << 260;
+}
+
+void tst_DriveLogic::replyQueue()
+{
+    QFETCH(int, delayMs);
+    QFETCH(QList<Step>, steps);
+    QFETCH(int, nextDueMs);
+
+    ReplyQueue queue { std::chrono::milliseconds(delayMs) };
+    QByteArrayList expected;
+    QByteArrayList taken;
+    for (const Step &step : steps) {
+        if (!step.sent.isEmpty()) {
+            queue.push(step.sent.toStdString(), at(step.atMs));
+        } else {
+            expected << step.answer;
+            taken << bytes(queue.takeDue(at(step.atMs)));
+        }
+    }
+    QCOMPARE(taken, expected);
+    const std::optional<DriveClock::time_point> next = queue.nextDue();
+    QCOMPARE(next ? int((*next - at(0)) / std::chrono::milliseconds(1)) : -1, nextDueMs);
 }
 
 QTEST_APPLESS_MAIN(tst_DriveLogic)

@@ -1,9 +1,12 @@
 #include "DriveLogic.h"
+#include "VirtualDrive.h"
 
 #include <QByteArrayList>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,8 +74,21 @@ private:
 
 QByteArray answerOf(DriveLogic &model, const QByteArray &bytes)
 {
-    return QByteArray::fromStdString(model.receive(bytes.toStdString()));
+    return QByteArray::fromStdString(model.receive(bytes.toStdString(), DriveClock::now()).reply);
 }
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Bytes sent to the drive and the exact answer that must come back (none: nothing is
+// read, so an answer that should not have come shows up in the next one).
+using Exchange = std::pair<QByteArray, QByteArray>;
+using Records = QMap<QString, QByteArray>;
+
+const QByteArray version = "Ver.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n";
 
 }
 
@@ -86,7 +102,10 @@ private slots:
 
     void answersOnTheTerminal();
     void answersFasterThanThePeerReads();
-    void recordAppends();
+    void recordStartsAfresh();
+    void recordsTransfers_data();
+    void recordsTransfers();
+    void replyDelay();
     void stopSignals_data();
     void stopSignals();
     void linkReplacesLink();
@@ -131,8 +150,7 @@ QString tst_VirtualDrive::start(const QStringList &arguments)
 
 void tst_VirtualDrive::answersOnTheTerminal()
 {
-    const QString record = m_dir->filePath("record");
-    const QString path = start({ "--record", record });
+    const QString path = start({ "--record-dir", m_dir->path() });
     QVERIFY(path.startsWith("/dev/pts/"));
 
     // The configurator closes and reopens its port at will; the drive must go on
@@ -155,9 +173,7 @@ void tst_VirtualDrive::answersOnTheTerminal()
     }
     QVERIFY(answerOf(model, "ULC\r\n").contains("\r\nPN10=-20\r\n"));
 
-    QFile file(record);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), sent);
+    QCOMPARE(contentOf(m_dir->filePath("received.bin")), sent);
     QCOMPARE(m_drive->state(), QProcess::Running);
 }
 
@@ -174,15 +190,15 @@ void tst_VirtualDrive::answersFasterThanThePeerReads()
     QCOMPARE(peer.read(expected.size()), expected);
 }
 
-void tst_VirtualDrive::recordAppends()
+// A record folder describes one run: what an earlier run left there is gone.
+void tst_VirtualDrive::recordStartsAfresh()
 {
-    const QString record = m_dir->filePath("record");
-    {
-        QFile file(record);
+    for (const char *name : { "received.bin", "program.bin" }) {
+        QFile file(m_dir->filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("earlier\n");
     }
-    const QString path = start({ "--record", record });
+    const QString path = start({ "--record-dir", m_dir->path() });
     Peer peer(path);
     const QByteArray bytes("\x00\xff\r\nULC\r\n", 9);
     QVERIFY(peer.write(bytes));
@@ -190,9 +206,91 @@ void tst_VirtualDrive::recordAppends()
     const QByteArray expected = answerOf(model, bytes);
     QCOMPARE(peer.read(expected.size()), expected);
 
-    QFile file(record);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), "earlier\n" + bytes);
+    QCOMPARE(contentOf(m_dir->filePath("received.bin")), bytes);
+    QVERIFY(!QFile::exists(m_dir->filePath("program.bin")));
+}
+
+void tst_VirtualDrive::recordsTransfers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<Exchange>>("exchanges");
+    QTest::addColumn<Records>("records");
+
+    const QByteArray block = "{\r\nPN10=1500\r\nPN7=00121\r\n}\r\n";
+    const QByteArray program = QByteArray("10 MA 1000\r\n20 \x00\xff\rX\n", 20) + "30 END";
+    const QByteArray firmware = ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n";
+
+    QTest::newRow("parameter and program downloads")
+        << QStringList { "--idle-ms", "100" }
+        << QList<Exchange> {
+               { "DLC\r\n", "Please download the data now\r\n" },
+               { block, "Download Finished\r\n" },
+               { "SAVE C\r\nMD=5\r\n", "Ok\r\n" },
+               { "EXIT\r\n", "Ok\r\n" },
+               { "DPI\r\n", "Ok\r\n" },
+               { "DLP\r\n", "Continue? (Y/N)\r\n" },
+               { "Y\r\n", "Please download the program now\r\n" },
+               { program, "Download Finished\r\n" },
+               { "SAVE P\r\n?VER\r\n", version },
+           }
+        << Records { { "parameters.bin", block }, { "program.bin", program } };
+    QTest::newRow("firmware loader")
+        << QStringList { "--loader" }
+        << QList<Exchange> {
+               { "\r\n", "Enter Y/N please\r\n" },
+               { "Y\r\n", "" },
+               { "Y\r\n", "Please download the program\r\n" },
+               { firmware, "Download finished\r\n" },
+               { "?VER\r\n", version },
+           }
+        << Records { { "firmware.hex", firmware } };
+    QTest::newRow("never finishing")
+        << QStringList { "--never-finish" }
+        << QList<Exchange> {
+               { "DLC\r\n", "Please download the data now\r\n" },
+               { block, "" },
+               { "?VER\r\n", version },
+           }
+        << Records { { "parameters.bin", block } };
+}
+
+// The exact bytes of each transfer are in the record folder once its end is announced.
+void tst_VirtualDrive::recordsTransfers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<Exchange>, exchanges);
+    QFETCH(Records, records);
+
+    VirtualDrive drive(arguments);
+    QVERIFY(!drive.SlavePath().isEmpty());
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    QByteArray sent;
+    for (const auto &[bytes, answer] : exchanges) {
+        sent += bytes;
+        QVERIFY(peer.write(bytes));
+        if (!answer.isEmpty())
+            QCOMPARE(peer.read(answer.size()), answer);
+    }
+
+    records.insert("received.bin", sent);
+    const QDir folder = QFileInfo(drive.RecordFile("received.bin")).dir();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList(records.keys()));
+    for (auto record = records.cbegin(); record != records.cend(); ++record)
+        QCOMPARE(drive.ReadRecord(record.key()), record.value());
+}
+
+// An answer held back must not come early; when it comes, it is whole.
+void tst_VirtualDrive::replyDelay()
+{
+    VirtualDrive drive({ "--reply-delay", "400" });
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(peer.write("?VER\r\n"));
+    QCOMPARE(peer.read(version.size()), version);
+    QCOMPARE_GE(clock.elapsed(), 400);
 }
 
 void tst_VirtualDrive::stopSignals_data()
@@ -272,7 +370,13 @@ void tst_VirtualDrive::commandLine_data()
     QTest::newRow("short option") << QStringList { "-x" } << 2 << false;
     QTest::newRow("stray argument") << QStringList { "extra" } << 2 << false;
     QTest::newRow("link without path") << QStringList { "--link" } << 2 << false;
-    QTest::newRow("empty record path") << QStringList { "--record", "" } << 2 << false;
+    QTest::newRow("empty record folder") << QStringList { "--record-dir", "" } << 2 << false;
+    QTest::newRow("record folder that cannot be made") << QStringList { "--record-dir", "/dev/null" } << 1 << false;
+    QTest::newRow("idle time zero") << QStringList { "--idle-ms", "0" } << 2 << false;
+    QTest::newRow("idle time not a number") << QStringList { "--idle-ms", "3x" } << 2 << false;
+    QTest::newRow("negative reply delay") << QStringList { "--reply-delay", "-5" } << 2 << false;
+    QTest::newRow("reply delay beyond range") << QStringList { "--reply-delay", "99999999999" } << 2 << false;
+    QTest::newRow("switch with a value") << QStringList { "--silent=1" } << 2 << false;
 }
 
 void tst_VirtualDrive::commandLine()

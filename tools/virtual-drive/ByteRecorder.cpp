@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 ByteRecorder::ByteRecorder(const std::string &path)
-    : m_fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644))
+    : m_fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
 {
     if (m_fd < 0)
         throw std::system_error(errno, std::generic_category(), path);

@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// Appends the bytes received from the line to a file, unchanged, each piece written
+// Writes the bytes received from the line to a file, unchanged, each piece written
 // through at once so that a reader of the file sees it as soon as the drive has seen it.
+// The file starts empty.
 class ByteRecorder
 {
 public:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DriveLogic.h"
+
+#include <chrono>
 #include <string>
 
 struct CommandLine
@@ -8,7 +11,9 @@ struct CommandLine
 
     Outcome outcome = Outcome::Run;
     std::string linkPath;
-    std::string recordPath;
+    std::string recordDir;
+    DriveBehaviour behaviour;
+    std::chrono::milliseconds replyDelay {};
 
     // Reports what is wrong with the arguments on standard error.
     static CommandLine parse(int argc, char **argv);

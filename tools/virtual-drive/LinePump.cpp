@@ -1,7 +1,8 @@
 #include "LinePump.h"
 
-#include "ByteRecorder.h"
+#include "RecordFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <unistd.h>
@@ -15,10 +16,22 @@ namespace {
 
 }
 
-LinePump::LinePump(int masterFd, ByteRecorder *recorder)
+LinePump::LinePump(int masterFd, DriveBehaviour behaviour, std::chrono::milliseconds replyDelay,
+                   RecordFolder *record)
     : m_master(masterFd)
-    , m_recorder(recorder)
+    , m_record(record)
+    , m_drive(behaviour)
+    , m_replies(replyDelay)
 {
+}
+
+std::optional<DriveClock::time_point> LinePump::nextWake() const
+{
+    const std::optional<DriveClock::time_point> drive = m_drive.deadline();
+    const std::optional<DriveClock::time_point> reply = m_replies.nextDue();
+    if (drive && reply)
+        return std::min(*drive, *reply);
+    return drive ? drive : reply;
 }
 
 bool LinePump::receive(bool answer)
@@ -30,11 +43,31 @@ bool LinePump::receive(bool answer)
     if (count <= 0)
         fail("read from the terminal");
     const std::string_view bytes(buffer, static_cast<std::size_t>(count));
-    if (m_recorder && !m_recorder->record(bytes))
-        fail("write to the record file");
-    if (answer)
-        m_outgoing += m_drive.receive(bytes);
+    if (m_record)
+        m_record->received(bytes);
+    if (answer) {
+        const DriveClock::time_point now = DriveClock::now();
+        take(m_drive.receive(bytes, now), now);
+    }
     return true;
+}
+
+void LinePump::advance()
+{
+    const DriveClock::time_point now = DriveClock::now();
+    take(m_drive.tick(now), now);
+}
+
+// A transfer's file is in place before the answer that ends the transfer goes out, so a
+// peer that has seen the answer finds the file.
+void LinePump::take(DriveLogic::Output output, DriveClock::time_point now)
+{
+    if (m_record) {
+        for (const Transfer &transfer : output.transfers)
+            m_record->store(transfer);
+    }
+    m_replies.push(std::move(output.reply), now);
+    m_outgoing += m_replies.takeDue(now);
 }
 
 void LinePump::send()

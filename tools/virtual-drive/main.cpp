@@ -1,10 +1,12 @@
-#include "ByteRecorder.h"
 #include "CommandLine.h"
 #include "DeviceLink.h"
 #include "LinePump.h"
 #include "PseudoTerminal.h"
+#include "RecordFolder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -39,6 +41,16 @@ int openStopSignals()
     return fd;
 }
 
+// Milliseconds until `wake`, rounded up so the loop never wakes just before it; -1 (no
+// limit) when nothing is due.
+int pollTimeout(std::optional<DriveClock::time_point> wake)
+{
+    if (!wake)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - DriveClock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
+}
+
 int run(const CommandLine &commandLine)
 {
     const int stopSignals = openStopSignals();
@@ -46,20 +58,20 @@ int run(const CommandLine &commandLine)
     std::optional<DeviceLink> link;
     if (!commandLine.linkPath.empty())
         link.emplace(commandLine.linkPath, terminal.slavePath());
-    std::optional<ByteRecorder> recorder;
-    if (!commandLine.recordPath.empty())
-        recorder.emplace(commandLine.recordPath);
+    std::optional<RecordFolder> record;
+    if (!commandLine.recordDir.empty())
+        record.emplace(commandLine.recordDir);
 
     std::printf("%s\n", terminal.slavePath().c_str());
     std::fflush(stdout);
 
-    LinePump pump(terminal.masterFd(), recorder ? &*recorder : nullptr);
+    LinePump pump(terminal.masterFd(), commandLine.behaviour, commandLine.replyDelay, record ? &*record : nullptr);
     for (;;) {
         pollfd fds[] = {
             { stopSignals, POLLIN, 0 },
             { terminal.masterFd(), static_cast<short>(POLLIN | (pump.hasOutput() ? POLLOUT : 0)), 0 },
         };
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 2, pollTimeout(pump.nextWake())) < 0) {
             if (errno == EINTR)
                 continue;
             fail("poll");
@@ -70,13 +82,11 @@ int run(const CommandLine &commandLine)
             }
             return 0;
         }
-        if (fds[1].revents & POLLOUT)
-            pump.send();
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
             pump.receive(true);
-            if (pump.hasOutput())
-                pump.send();
-        }
+        pump.advance();
+        if (pump.hasOutput())
+            pump.send();
     }
 }
 

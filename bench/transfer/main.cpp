@@ -1,0 +1,100 @@
+// Sending files to the drive a line at a time: a 1 MB Intel-HEX file (about
+// 23,000 lines) and a 2,000-line program file go to the virtual drive through
+// the main window's SendBlock. Each line waits about 20 ms before it goes, so
+// lines x 20 ms is the floor; the program prints its time against that floor,
+// whether the drive received every byte, and the longest the user-interface
+// thread went without handling its events.
+
+#include "app/CPELRIXDlg.h"
+#include "platform/Application.h"
+
+#include "TerminalFixture.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QByteArray HexFile(qsizetype size)
+{
+    QByteArray hex;
+    for (int address = 0; hex.size() < size; address += 16) {
+        QByteArray record = ":10" + QByteArray::number(address & 0xFFFF, 16).rightJustified(4, '0').toUpper() + "00";
+        for (int byte = 0; byte < 16; ++byte)
+            record += QByteArray::number((address + byte) & 0xFF, 16).rightJustified(2, '0').toUpper();
+        hex += record + "FF\r\n";
+    }
+    return hex + ":00000001FF\r\n";
+}
+
+QByteArray ProgramFile(int lines)
+{
+    QByteArray program;
+    for (int line = 0; line < lines; ++line)
+        program += (line % 2 ? "MR -" : "MA ") + QByteArray::number(line * 10) + "\r\n";
+    return program;
+}
+
+void Measure(const char* name, const QByteArray& content)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("file"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    file.close();
+
+    DriveFixture fixture;
+    QElapsedTimer watch;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = watch.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    ticks.start(5);
+    qsizetype lines = 0;
+    watch.start();
+    fixture.dialog->SendBlock(path, [&](qsizetype sent, qsizetype) { lines = sent; });
+    const double seconds = watch.elapsed() / 1000.0;
+    ticks.stop();
+
+    QElapsedTimer settle;
+    settle.start();
+    while (fixture.peer.ReadRecord(QStringLiteral("received.bin")).size() < content.size() && settle.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool whole = fixture.peer.ReadRecord(QStringLiteral("received.bin")) == content;
+    const double floor = lines * 0.020;
+    std::printf("%-14s %6lld lines %8lld bytes | %7.2f s, floor %7.2f s: %+5.2f %% | drive got %s | longest UI gap %lld ms\n",
+                name, qlonglong(lines), qlonglong(content.size()), seconds, floor, (seconds / floor - 1) * 100,
+                whole ? "every byte" : "A DIFFERENT STREAM", longestGap);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "korvant.debug=false");
+    Application app(argc, argv);
+    qsizetype hexSize = 1'000'000;
+    int programLines = 2000;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--hex-bytes") == 0)
+            hexSize = std::atoll(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--program-lines") == 0)
+            programLines = std::atoi(argv[i + 1]);
+    }
+    std::printf("transfer: files sent a line at a time to the virtual drive\n");
+    Measure("program file", ProgramFile(programLines));
+    Measure("Intel-HEX file", HexFile(hexSize));
+    return 0;
+}

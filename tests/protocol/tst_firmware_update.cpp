@@ -1,0 +1,222 @@
+#include "protocol/CDlgFwUpgrade.h"
+#include "serial/CSerialPort.h"
+
+#include "FakeShell.h"
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <mutex>
+
+namespace {
+
+QByteArray HexFile(int lines)
+{
+    QByteArray hex;
+    for (int line = 0; line < lines; ++line)
+        hex += QByteArray(":10") + QByteArray::number(line * 16, 16).rightJustified(4, '0').toUpper() +
+               "000102030405060708090A0B0C0D0E0F00\r\n";
+    return hex + ":00000001FF\r\n";
+}
+
+speed_t DeviceSpeed(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    termios settings{};
+    ::tcgetattr(fd, &settings);
+    ::close(fd);
+    return cfgetospeed(&settings);
+}
+
+// The labels a dialog shows, in order, watched while it runs.
+struct LabelWatch {
+    QStringList shown;
+    QTimer timer;
+    explicit LabelWatch(const std::function<QString()>& text)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, text] {
+            const QString now = text();
+            if (!now.isEmpty() && (shown.isEmpty() || shown.constLast() != now))
+                shown << now;
+        });
+        timer.start(5);
+    }
+};
+
+}  // namespace
+
+class TestFirmwareUpdate : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QString m_hexPath;
+    QByteArray m_hex;
+
+    // Runs the dialog on the closed port of `dialog`, watching its status label.
+    QStringList RunUpdate(CPELRIXDlg& dialog, int finishWaitMs = CDlgFwUpgrade::kFinishWaitMs)
+    {
+        Control<QPushButton>(&dialog, 1007)->click();  // the port is closed when the update starts
+        CDlgFwUpgrade update(&dialog, &dialog, finishWaitMs);
+        LabelWatch labels([&] { return Control<QLabel>(&update, 1113)->text(); });
+        update.Run();
+        return labels.shown;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_hex = HexFile(60);
+        m_hexPath = m_folder.filePath(QStringLiteral("firmware.hex"));
+        QFile file(m_hexPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(m_hex);
+    }
+
+    void drivesLoaderGetsTheFileAndTheUserIsAskedToReboot()
+    {
+        DriveFixture fixture(QStringList{QStringLiteral("--loader")});
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        const QStringList labels = RunUpdate(*fixture.dialog);
+
+        QCOMPARE(shell.requests[0].filter, QStringLiteral("FW File(*.hex)|*.hex||"));
+        QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("received.bin")), "\r\nY\r\nY\r\n" + m_hex);
+        QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("firmware.hex")), m_hex);
+        QCOMPARE(labels, (QStringList{"等待驅動器回應", "驅動器韌體上傳中", "驅動器韌體上傳完成"}));
+        QCOMPARE(shell.messages, QStringList{QStringLiteral("請重新開機")});
+        // The port stays open at 38400 baud while the button still offers to open it.
+        QVERIFY(fixture.dialog->SerialPort().IsOpen());
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("開啟"));
+        QCOMPARE(DeviceSpeed(fixture.peer.SlavePath()), speed_t(B38400));
+    }
+
+    void progressCountsTheLinesSent()
+    {
+        DriveFixture fixture(QStringList{QStringLiteral("--loader")});
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        Control<QPushButton>(fixture.dialog.get(), 1007)->click();
+        CDlgFwUpgrade update(fixture.dialog.get(), fixture.dialog.get());
+        auto* progress = update.findChild<QProgressBar*>();
+        update.Run();
+        QCOMPARE(progress->maximum(), 61);
+        QCOMPARE(progress->value(), 61);
+    }
+
+    void confirmationsComeAbout100MillisecondsApart()
+    {
+        TerminalFixture fixture;
+        std::mutex lock;
+        QList<qint64> yesTimes;
+        QElapsedTimer clock;
+        clock.start();
+        fixture.peer.SetResponder([&](const QByteArray& piece) -> QByteArray {
+            if (piece == "\r\n")
+                return "Enter Y/N please\r\n";
+            if (piece == "Y\r\n") {
+                const std::lock_guard guard(lock);
+                yesTimes << clock.elapsed();
+                return yesTimes.size() == 2 ? "Please download the program\r\n" : "";
+            }
+            if (piece.contains(":00000001FF"))
+                return "Download finished\r\n";
+            return {};
+        });
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        RunUpdate(*fixture.dialog);
+        const std::lock_guard guard(lock);
+        QCOMPARE(yesTimes.size(), 2);
+        QVERIFY2(yesTimes[1] - yesTimes[0] >= 90 && yesTimes[1] - yesTimes[0] < 400,
+                 qPrintable(QString::number(yesTimes[1] - yesTimes[0])));
+        QCOMPARE(fixture.peer.Received(), "\r\nY\r\nY\r\n" + m_hex);
+    }
+
+    // Without a drive: an empty line every step, about every 300 ms, and the
+    // port reopened at steps 1, 22 and 43, which empties what it received.
+    void withoutADriveItKeepsCallingAndReopens()
+    {
+        TerminalFixture fixture;
+        std::mutex lock;
+        QList<qint64> heldAtStep;  // bytes the window held when each step's empty line arrived
+        QList<qint64> stepTimes;
+        QElapsedTimer clock;
+        clock.start();
+        CPELRIXDlg* window = fixture.dialog.get();
+        fixture.peer.SetResponder([&](const QByteArray&) -> QByteArray {
+            const std::lock_guard guard(lock);
+            heldAtStep << window->Received().Size();
+            stepTimes << clock.elapsed();
+            return ".";
+        });
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        Control<QPushButton>(window, 1007)->click();
+        CDlgFwUpgrade update(window, window);
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            const std::lock_guard guard(lock);
+            if (heldAtStep.size() >= 44)
+                QTest::keyClick(&update, Qt::Key_Escape);
+        });
+        escape.start(20);
+        update.Run();
+
+        const std::lock_guard guard(lock);
+        QVERIFY(heldAtStep.size() >= 44);
+        for (int step = 1; step <= 44; ++step) {
+            const qint64 expected = (step - 1) % 21;  // dots since the last reopening
+            QCOMPARE(heldAtStep[step - 1], expected);
+        }
+        const double period = double(stepTimes[43] - stepTimes[0]) / 43;
+        QVERIFY2(period > 250 && period < 450, qPrintable(QString::number(period)));
+        QVERIFY(fixture.peer.Received().startsWith(QByteArray("\r\n").repeated(44)));
+    }
+
+    void cancelledChoiceEndsAtOnceWithThePortClosed()
+    {
+        TerminalFixture fixture;
+        FakeShell shell;
+        RunUpdate(*fixture.dialog);
+        QVERIFY(!fixture.dialog->SerialPort().IsOpen());
+        QVERIFY(fixture.peer.Received().isEmpty());
+    }
+
+    void portThatCannotBeOpenedClosesTheDialog()
+    {
+        auto peer = std::make_unique<PtyPeer>();
+        auto dialog = MainWindowOn(peer->SlavePath());
+        Control<QPushButton>(dialog.get(), 1007)->click();
+        peer.reset();  // the device is gone
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        CDlgFwUpgrade update(dialog.get(), dialog.get());
+        QElapsedTimer clock;
+        clock.start();
+        update.Run();
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(Control<QLabel>(dialog.get(), 1021)->text(), QStringLiteral("開啟失敗"));
+    }
+
+    void unconfirmedTransferIsReportedAsFailed()
+    {
+        DriveFixture fixture(QStringList{QStringLiteral("--loader"), QStringLiteral("--never-finish")});
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        const QStringList labels = RunUpdate(*fixture.dialog, 1000);
+        QCOMPARE(labels, (QStringList{"等待驅動器回應", "驅動器韌體上傳中", "驅動器韌體上傳失敗"}));
+        QCOMPARE(shell.messages, QStringList{QStringLiteral("請重新開機")});
+    }
+};
+
+KORVANT_TEST_MAIN(TestFirmwareUpdate)
+#include "tst_firmware_update.moc"

@@ -1,0 +1,133 @@
+#include "FakeShell.h"
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+
+// What the drive received from the first occurrence of `start` on.
+QByteArray ReceivedFrom(const VirtualDrive& drive, const QByteArray& start)
+{
+    const QByteArray received = drive.ReadRecord(QStringLiteral("received.bin"));
+    const qsizetype at = received.indexOf(start);
+    return at < 0 ? QByteArray() : received.mid(at);
+}
+
+const QByteArray kParameterFile =
+    "saved from the terminal\r\n{\r\nPN1=100\r\nPN52=7\r\nPN66=3\r\nPN76=9\r\nPN10=1500\r\n}\r\n";
+const QByteArray kBlock = "{\r\nPN1=100\r\nPN66=3\r\nPN76=9\r\nPN10=1500\r\n}\r\n";
+
+}  // namespace
+
+class TestTransfers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parameterFileReachesTheDriveAsItsBlock()
+    {
+        DriveFixture fixture;
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = WriteFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
+        fixture.dialog->DownloadParameters();
+        QVERIFY(shell.requests[0].filter.isEmpty());
+        QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
+        QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("parameters.bin")), kBlock);
+    }
+
+    void parametersAreSavedAlsoWithoutTheDrivesAnswer()
+    {
+        DriveFixture fixture(QStringList{QStringLiteral("--never-finish")});
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = WriteFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
+        fixture.dialog->DownloadParameters();
+        QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
+    }
+
+    void programDownloadFollowsItsDialogue()
+    {
+        DriveFixture fixture;
+        QTemporaryDir folder;
+        FakeShell shell;
+        QByteArray program;
+        for (int line = 0; line < 40; ++line)
+            program += "MA " + QByteArray::number(line * 100) + "\r\n";
+        program += "END";  // the last line without a line end
+        shell.chosenFile = WriteFile(folder, QStringLiteral("program.txt"), program);
+        auto* status = fixture.Item<QLabel>(1021);
+        QStringList shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (shown.isEmpty() || shown.constLast() != status->text())
+                shown << status->text();
+        });
+        watch.start(5);
+
+        fixture.dialog->DownloadProgram();
+        QTRY_COMPARE(ReceivedFrom(fixture.peer, "MD=5"),
+                     "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + program + "SAVE P\r\n");
+        QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("program.bin")), program);
+        // "Y" goes straight to the port: not counted with the commands (6 + 6 + 5 + 5 + 8 bytes).
+        QCOMPARE(fixture.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 30"));
+        QVERIFY(shown.contains(QStringLiteral("程式下載中 20/41")));
+        QCOMPARE(status->text(), QStringLiteral("COM1 已開啟"));
+    }
+
+    void cancelledChoiceSendsNothing()
+    {
+        DriveFixture fixture;
+        FakeShell shell;
+        fixture.dialog->DownloadParameters();
+        fixture.dialog->DownloadProgram();
+        QCOMPARE(shell.requests.size(), 2);
+        QTest::qWait(200);
+        QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    void fileWithoutABlockSendsNothing()
+    {
+        DriveFixture fixture;
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = WriteFile(folder, QStringLiteral("notes.txt"), "PN10=5\r\n");
+        fixture.dialog->DownloadParameters();
+        QTest::qWait(200);
+        QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    void transfersKeepTheWindowWorking()
+    {
+        DriveFixture fixture(QStringList{QStringLiteral("--reply-delay"), QStringLiteral("300")});
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = WriteFile(folder, QStringLiteral("program.txt"), "MA 1\r\nMA 2\r\n");
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(50);
+        QTimer::singleShot(200, [&] { fixture.dialog->SendCommand(QStringLiteral("STOP\r\n")); });
+        QElapsedTimer clock;
+        clock.start();
+        fixture.dialog->DownloadProgram();
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(ticks >= elapsed / 50 - 10, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+        QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).contains("STOP\r\n"));
+        QTRY_VERIFY(fixture.Item<QWidget>(1010)->property("plainText").toString().contains(QStringLiteral("Download Finished")));
+    }
+};
+
+KORVANT_TEST_MAIN(TestTransfers)
+#include "tst_transfers.moc"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DriveLogic.h"
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+
+// Holds the drive's answers back for a fixed delay, so that a peer can be tested against
+// a drive that answers late. Answers keep their order; with no delay they are due at once.
+class ReplyQueue
+{
+public:
+    explicit ReplyQueue(std::chrono::milliseconds delay = {});
+
+    void push(std::string reply, DriveClock::time_point now);
+    // Removes and returns, in order, the answers due by now.
+    std::string takeDue(DriveClock::time_point now);
+    std::optional<DriveClock::time_point> nextDue() const;
+
+private:
+    std::chrono::milliseconds m_delay;
+    std::deque<std::pair<DriveClock::time_point, std::string>> m_waiting;
+};
