@@ -9,6 +9,8 @@
 // (a lone CR or LF, NUL) are held as their pictures, so that every character
 // put into the box comes out again unchanged.
 class CEditStrHex : public QPlainTextEdit {
+    Q_OBJECT
+
 public:
     explicit CEditStrHex(QWidget* parent);
 

@@ -3,11 +3,14 @@
 #include "app/AppIcon.h"
 #include "app/CPELRIXDlg.h"
 #include "app/VersionText.h"
+#include "pages/ServiceNumber.h"
 #include "platform/DebugOutput.h"
 #include "platform/DialogUnits.h"
 #include "serial/PortMap.h"
 
 #include <QCommandLineParser>
+
+#include <cstdio>
 
 CPELRIXApp::CPELRIXApp(int& argc, char** argv) : Application(argc, argv)
 {
@@ -30,7 +33,23 @@ bool CPELRIXApp::InitInstance()
                                                        "(repeatable; nothing else is listed then)."),
                                         QStringLiteral("COMn=device"));
     parser.addOption(portOption);
+    const QCommandLineOption serviceOption(QStringLiteral("service-number"),
+                                           QStringLiteral("The drive's three-digit service number (default 000)."),
+                                           QStringLiteral("NNN"));
+    parser.addOption(serviceOption);
     parser.process(*this);
+
+    const QString service =
+        parser.isSet(serviceOption) ? parser.value(serviceOption) : qEnvironmentVariable("KORVANT_SERVICE_NUMBER");
+    if (!service.isEmpty()) {
+        const std::optional<int> number = ParseServiceNumber(service);
+        if (!number) {
+            std::fprintf(stderr, "The service number must be three decimal digits, not \"%s\".\n", qPrintable(service));
+            m_exitCode = 1;
+            return false;
+        }
+        SetServiceNumber(*number);
+    }
 
     QStringList rejected;
     PortMap::Current() =
@@ -45,5 +64,5 @@ bool CPELRIXApp::InitInstance()
 
 int CPELRIXApp::ExitInstance()
 {
-    return 0;
+    return m_exitCode;
 }

@@ -12,4 +12,7 @@ public:
     bool InitInstance();
     // The exit code of the process.
     int ExitInstance();
+
+private:
+    int m_exitCode = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
 #include "app/VersionText.h"
+#include "pages/CBtnDwonUp.h"
 #include "platform/ComboList.h"
 #include "platform/NumberReading.h"
 #include "platform/TabControl.h"
@@ -168,6 +169,13 @@ void CPELRIXDlg::OnInitDialog()
         page->show();
         page->SetOwner(this);
     }
+    // The motion page's jog buttons stop on their own only when released on
+    // the motor model page.
+    for (int id : {1024, 1025}) {
+        Control<CBtnDwonUp>(&m_tab1, id)->SetOwner(this);
+        Control<CBtnDwonUp>(&m_tab1, id)->SetStopOnRelease(false);
+        Control<CBtnDwonUp>(&m_tab3, id)->SetOwner(this);
+    }
     OnTabChange();
 }
 
@@ -250,6 +258,8 @@ void CPELRIXDlg::OnOpenClose()
         return;
     button->setText(kClose);
     EnableComGroup(false);
+    if (CTabPage* page = CurrentPage())
+        page->UploadParameters();
 }
 
 // The reader thread found the device gone (a USB converter unplugged): the

@@ -48,6 +48,9 @@ public:
     // the chosen speed and makes the flow control XON/XOFF.
     bool OpenPort(int baudOverride);
     void ClosePort();
+    // The open/close button: closes the open port, or opens the chosen one and
+    // has the shown page ask the drive for its parameters.
+    void OnOpenClose();
 
     void SetTimer(int id, int periodMs) { m_timers.SetTimer(id, periodMs); }
     void KillTimer(int id) { m_timers.KillTimer(id); }
@@ -93,7 +96,6 @@ private:
     void BuildMenu(QMenuBar* menuBar);
     void OnCommand(int id);
     void OnTimer(int id);
-    void OnOpenClose();
     void OnTabChange();
     void OnExit();
     void OnPortLost();

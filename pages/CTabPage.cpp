@@ -1,5 +1,14 @@
 #include "pages/CTabPage.h"
 
+#include "app/CPELRIXDlg.h"
+#include "pages/ParameterBlock.h"
+#include "platform/DebugOutput.h"
+#include "platform/NumberReading.h"
+#include "protocol/Commands.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
 CTabPage::CTabPage(int templateId, const ControlFactory& factory)
 {
     BuildFromTemplate(this, res::DialogTemplate(templateId), factory);
@@ -18,16 +27,62 @@ void CTabPage::ShowWindow(bool show)
     OnShowWindow(show);
 }
 
-bool CTabPage::PreTranslateMessage(QWidget*, QEvent*)
+void CTabPage::OnShowWindow(bool show)
 {
-    return false;
+    if (show)
+        UploadParameters();
 }
 
-void CTabPage::OnShowWindow(bool)
+bool CTabPage::PreTranslateMessage(QWidget*, QEvent* event)
 {
+    return IsEnterOrEscapeDown(event);
+}
+
+void CTabPage::UploadParameters()
+{
+    m_owner->SendCommand(QString::fromLatin1(command::kUploadParameters));
+    m_owner->KillTimer(CPELRIXDlg::TIMER_REPLY_BLOCK);
+    m_owner->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
 }
 
 void CTabPage::OnReplyBlock(const QString& block)
 {
     m_storedBlock = block;
+}
+
+void CTabPage::WriteParameter(int n, int position, int value)
+{
+    const ParameterWrite write = RewriteParameter(m_storedBlock, n, position, value);
+    if (write.command.isEmpty())
+        return;
+    m_owner->SendCommand(write.command);
+    m_storedBlock = write.block;  // whether or not the port was open
+    if (m_storedBlock.indexOf(write.command) > 0)
+        DebugOutput(write.command.trimmed());
+}
+
+int CTabPage::EditNumber(int id) const
+{
+    return ReadNumber(Control<QLineEdit>(this, id)->text());
+}
+
+void CTabPage::SetEditNumber(int id, int value)
+{
+    Control<QLineEdit>(this, id)->setText(QString::number(value));
+}
+
+bool CTabPage::IsEnterOrEscapeDown(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+bool CTabPage::IsEnterUp(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }

@@ -6,11 +6,15 @@
 #include <QWidget>
 
 class CPELRIXDlg;
+class QLineEdit;
 
 // One page of the main window's tab control, made from its dialog template.
 // The main window shows and hides it; each change of visibility runs the
-// page's show handler.
+// page's show handler, which by default asks the drive for its parameter
+// block.
 class CTabPage : public QWidget, public MessageFilter {
+    Q_OBJECT
+
 public:
     explicit CTabPage(int templateId, const ControlFactory& factory = {});
 
@@ -21,15 +25,29 @@ public:
     // whether the page is shown.
     void ShowWindow(bool show);
 
+    // Enter and Escape pressed anywhere on the page do nothing.
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
-    // The drive's parameter block, braces included, captured while this page
-    // is shown. The page keeps it as its stored block.
+    // Asks the drive for its parameter block ("ULC") and restarts the
+    // reply-block capture, which hands the block to the page of the current tab.
+    virtual void UploadParameters();
+    // The drive's parameter block, braces included. The page keeps it as its
+    // stored block.
     virtual void OnReplyBlock(const QString& block);
     const QString& StoredBlock() const { return m_storedBlock; }
 
 protected:
     virtual void OnShowWindow(bool show);
+
+    // Writes one parameter, or one character of a five-character one
+    // (position 0 to 3 from the right), and records it in the stored block.
+    void WriteParameter(int n, int position, int value);
+    // The number typed into an edit of the page.
+    int EditNumber(int id) const;
+    void SetEditNumber(int id, int value);
+
+    static bool IsEnterOrEscapeDown(const QEvent* event);
+    static bool IsEnterUp(const QEvent* event);
 
     QString m_storedBlock;
 

@@ -5,6 +5,8 @@
 // A drop-down list that, like the templates' sorted lists, keeps its entries
 // in text order as they are added ("COM10" stands before "COM2").
 class ComboList : public QComboBox {
+    Q_OBJECT
+
 public:
     ComboList(bool sorted, QWidget* parent);
 

@@ -6,6 +6,8 @@
 // its top, the pages below the strip as its own child windows. The pages are
 // shown and hidden by the owner when the selection changes, not by the strip.
 class TabControl : public QTabBar {
+    Q_OBJECT
+
 public:
     explicit TabControl(QWidget* parent);
 

@@ -150,6 +150,7 @@ private slots:
     void replyBlockInTwoPiecesIsDeliveredWhole()
     {
         TerminalFixture terminal;
+        terminal.Item<TabControl>(1029)->setCurrentIndex(0);
         CTabPage* motion = Page(*terminal.dialog, "104");
         auto* timers = terminal.dialog->findChild<TimerHost*>();
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
@@ -188,6 +189,7 @@ private slots:
     void hexDisplayNeverDeliversABlock()
     {
         TerminalFixture terminal;
+        terminal.Item<TabControl>(1029)->setCurrentIndex(0);
         terminal.Item<QRadioButton>(1012)->click();
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
         terminal.peer.Send("{\r\nPN10=1500\r\n}\r\n");

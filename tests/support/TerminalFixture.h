@@ -8,28 +8,33 @@
 #include "VirtualDrive.h"
 
 #include <QPushButton>
+#include <QTabBar>
 
 #include <memory>
 
-// The main window with COM1 mapped to `device` and opened.
-inline std::unique_ptr<CPELRIXDlg> MainWindowOn(const QString& device)
+// The main window with COM1 mapped to `device` and opened while page `tab`
+// is shown. On the Modbus page (tab 4) opening sends nothing, so a test sees
+// only the bytes it sends itself; on the others the page asks for the
+// drive's parameters.
+inline std::unique_ptr<CPELRIXDlg> MainWindowOn(const QString& device, int tab = 4)
 {
     PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + device, {}, nullptr);
     auto dialog = std::make_unique<CPELRIXDlg>();
+    Control<QTabBar>(dialog.get(), 1029)->setCurrentIndex(tab);
     Control<QPushButton>(dialog.get(), 1007)->click();
     return dialog;
 }
 
 // The main window on COM1, whose other end the test holds: a bare
 // pseudo-terminal peer or the virtual drive.
-template <typename OtherEnd>
+template <typename OtherEnd, int Tab = 4>
 struct WindowFixture {
     OtherEnd peer;
     std::unique_ptr<CPELRIXDlg> dialog;
 
     template <typename... Arguments>
     explicit WindowFixture(Arguments&&... arguments)
-        : peer(std::forward<Arguments>(arguments)...), dialog(MainWindowOn(peer.SlavePath()))
+        : peer(std::forward<Arguments>(arguments)...), dialog(MainWindowOn(peer.SlavePath(), Tab))
     {
     }
 

@@ -1,0 +1,308 @@
+#include "pages/CDlgTab3.h"
+#include "platform/ComboList.h"
+#include "platform/TabControl.h"
+#include "serial/CSerialPort.h"
+
+#include "FakeShell.h"
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// What the drive receives from now on.
+class Line {
+public:
+    explicit Line(const VirtualDrive& drive) : m_drive(drive), m_from(Received().size()) {}
+    QByteArray Received() const { return m_drive.ReadRecord(QStringLiteral("received.bin")); }
+    QByteArray New() const { return Received().mid(m_from); }
+
+private:
+    const VirtualDrive& m_drive;
+    qsizetype m_from;
+};
+
+struct Pages : WindowFixture<VirtualDrive, 0> {
+    Pages()
+    {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+    QWidget* Page(const char* id) const { return dialog->findChild<QWidget*>(QString::fromLatin1(id)); }
+    template <typename Widget = QWidget>
+    Widget* On(const char* page, int id) const
+    {
+        return Control<Widget>(Page(page), id);
+    }
+    void Tab(int index) const { Item<TabControl>(1029)->setCurrentIndex(index); }
+    void Click(const char* page, int id) const { On<QPushButton>(page, id)->click(); }
+    void Type(const char* page, int id, const QString& text) const { On<QLineEdit>(page, id)->setText(text); }
+    // Enter pressed and released in an edit, as the user does it.
+    void Enter(const char* page, int id) const
+    {
+        auto* edit = On<QLineEdit>(page, id);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+};
+
+}  // namespace
+
+class TestPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openingOnTheMotionPageFillsItsSpeeds()
+    {
+        Pages pages;
+        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        QCOMPARE(pages.On<QLineEdit>("104", 1033)->text(), QStringLiteral("200"));
+        QCOMPARE(pages.On<QLineEdit>("104", 1035)->text(), QStringLiteral("300"));
+        QCOMPARE(pages.peer.ReadRecord(QStringLiteral("received.bin")), QByteArray("ULC\r\n"));
+    }
+
+    void everyShowAsksOnce()
+    {
+        Pages pages;
+        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        const Line line(pages.peer);
+        for (int tab : {1, 0, 2, 3, 4, 1})
+            pages.Tab(tab);
+        QTRY_COMPARE(line.New().count("ULC\r\n"), 5);  // tab 4 asks nothing
+        QTest::qWait(300);
+        QCOMPARE(line.New().count("ULC\r\n"), 5);
+    }
+
+    void motionButtonsSendTheirCommands_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("HON") << 1036 << "500" << 1031 << QByteArray("PN10=500\r\nHON\r\n");
+        QTest::newRow("HOFF") << 1036 << "500" << 1032 << QByteArray("PN10=500\r\nHOFF\r\n");
+        QTest::newRow("home, one text of two lines") << 1033 << "300" << 1034 << QByteArray("PN23=300\r\nH\r\n");
+        QTest::newRow("absolute move") << 1037 << "-1200" << 1038 << QByteArray("PN10=1000\r\nMA -1200\r\n");
+        QTest::newRow("relative move") << 1039 << "  +75x" << 1040 << QByteArray("PN10=1000\r\nMR 75\r\n");
+        QTest::newRow("fixed power 0") << 1042 << "0" << 1043 << QByteArray("FTOFF\r\n");
+        QTest::newRow("fixed power empty") << 1042 << "" << 1043 << QByteArray("FTOFF\r\n");
+        QTest::newRow("fixed power beyond the caption's range") << 1042 << "25000" << 1043 << QByteArray("FT 25000\r\n");
+        QTest::newRow("stop") << 1042 << "" << 1041 << QByteArray("STOP\r\n");
+        QTest::newRow("communication defaults") << 1042 << "" << 1077 << QByteArray("MD=5\r\nDF\r\n");
+        QTest::newRow("save") << 1042 << "" << 1027 << QByteArray("SAVE C\r\n");
+        QTest::newRow("reboot") << 1042 << "" << 1044 << QByteArray("RESET H\r\n");
+        QTest::newRow("upload program") << 1042 << "" << 1047 << QByteArray("ULP\r\n");
+        QTest::newRow("upload parameters") << 1042 << "" << 1045 << QByteArray("ULC\r\n");
+    }
+    void motionButtonsSendTheirCommands()
+    {
+        QFETCH(int, edit);
+        QFETCH(QString, value);
+        QFETCH(int, button);
+        QFETCH(QByteArray, sent);
+        Pages pages;
+        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        const Line line(pages.peer);
+        pages.Type("104", edit, value);
+        pages.Click("104", button);
+        QTRY_COMPARE(line.New(), sent);
+    }
+
+    void jogButtonsOnBothPages_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("pressed");
+        QTest::addColumn<QByteArray>("released");
+        QTest::newRow("motion page: jog speed first, no stop") << 0 << QByteArray("104") << QByteArray("PN14=300\r\nJGF\r\n") << QByteArray();
+        QTest::newRow("motor model page: stop on release") << 3 << QByteArray("106") << QByteArray("JGF\r\n") << QByteArray("JG0\r\n");
+    }
+    void jogButtonsOnBothPages()
+    {
+        QFETCH(int, tab);
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, pressed);
+        QFETCH(QByteArray, released);
+        Pages pages;
+        pages.Tab(tab);
+        QTRY_VERIFY(!pages.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
+        QTest::qWait(300);  // the motor model page's version query
+        const Line line(pages.peer);
+        auto* forward = pages.On<QPushButton>(page.constData(), 1024);
+        QTest::mousePress(forward, Qt::LeftButton);
+        QTRY_COMPARE(line.New(), pressed);
+        QTest::mouseRelease(forward, Qt::LeftButton);
+        QTest::qWait(200);
+        QCOMPARE(line.New(), pressed + released);
+    }
+
+    void enterAndEscapeDoNothingOnAnyPage()
+    {
+        Pages pages;
+        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        const QList<std::pair<int, std::pair<const char*, int>>> edits{
+            {0, {"104", 1037}}, {1, {"105", 1049}}, {2, {"108", 1094}}, {3, {"106", -1}}, {4, {"107", 1079}}};
+        for (const auto& [tab, edit] : edits) {
+            pages.Tab(tab);
+            QTest::qWait(150);
+            QWidget* target = edit.second < 0 ? pages.On<QWidget>(edit.first, 1066) : pages.On<QWidget>(edit.first, edit.second);
+            target->setFocus();
+            const Line line(pages.peer);
+            QTest::keyClick(target, Qt::Key_Escape);
+            QTest::keyPress(target, Qt::Key_Return);
+            QTest::qWait(100);
+            QVERIFY(pages.dialog->isVisible());
+            QVERIFY2(line.New().isEmpty(), edit.first);
+        }
+    }
+
+    void parameterWritesReachTheDriveAndComeBack()
+    {
+        Pages pages;
+        pages.Tab(1);
+        QTRY_COMPARE(pages.On<QLineEdit>("105", 1056)->text(), QStringLiteral("0"));  // READY: PN7=00120
+        const Line line(pages.peer);
+        pages.Type("105", 1056, QStringLiteral("1"));
+        pages.Enter("105", 1056);
+        pages.Type("105", 1058, QStringLiteral("2"));
+        pages.Enter("105", 1058);
+        pages.Type("105", 1059, QStringLiteral("300"));
+        pages.Enter("105", 1059);
+        QTRY_COMPARE(line.New(), QByteArray("PN7=00121\r\nPN7=00221\r\nPN11=300\r\n"));
+
+        pages.Tab(2);  // parameter page 2 writes PN14, which the motion page shows too
+        QTRY_COMPARE(pages.On<QLineEdit>("108", 1100)->text(), QStringLiteral("300"));
+        pages.Type("108", 1100, QStringLiteral("777"));
+        pages.Enter("108", 1100);
+        pages.Type("108", 1106, QStringLiteral("26"));
+        pages.Enter("108", 1106);
+        QTRY_VERIFY(line.New().endsWith("PN14=777\r\nPN47=0000A\r\nPN47=0001A\r\n"));
+
+        pages.Tab(0);
+        QTRY_COMPARE(pages.On<QLineEdit>("104", 1035)->text(), QStringLiteral("777"));
+        pages.Tab(1);
+        QTRY_COMPARE(pages.On<QLineEdit>("105", 1059)->text(), QStringLiteral("300"));
+        QCOMPARE(pages.On<QLineEdit>("105", 1056)->text(), QStringLiteral("1"));
+        QCOMPARE(pages.On<QLineEdit>("105", 1058)->text(), QStringLiteral("2"));
+        pages.Tab(2);
+        QTRY_COMPARE(pages.On<QLineEdit>("108", 1106)->text(), QStringLiteral("26"));
+    }
+
+    void enterBeforeAnyBlockOrOnAButtonSendsNothing()
+    {
+        FakeShell shell;  // the drive stays silent: no block ever arrives
+        VirtualDrive silent(QStringList{QStringLiteral("--silent")});
+        auto dialog = MainWindowOn(silent.SlavePath(), 0);
+        dialog->show();
+        Control<TabControl>(dialog.get(), 1029)->setCurrentIndex(1);
+        QWidget* page = dialog->findChild<QWidget*>(QStringLiteral("105"));
+        QTRY_COMPARE(silent.ReadRecord(QStringLiteral("received.bin")), QByteArray("ULC\r\nULC\r\n"));
+        const Line line(silent);
+        Control<QLineEdit>(page, 1059)->setText(QStringLiteral("300"));
+        Control<QLineEdit>(page, 1059)->setFocus();
+        QTest::keyClick(Control<QLineEdit>(page, 1059), Qt::Key_Return);
+        Control<QPushButton>(page, 1027)->setFocus();
+        QTest::keyClick(Control<QPushButton>(page, 1027), Qt::Key_Return);
+        QTest::qWait(200);
+        QCOMPARE(line.New(), QByteArray());
+    }
+
+    void parameterPageButtons()
+    {
+        Pages pages;
+        pages.Tab(1);
+        QTest::qWait(300);
+        const Line line(pages.peer);
+        pages.Click("105", 1026);
+        pages.Click("105", 1027);
+        pages.Click("105", 1044);
+        QTRY_COMPARE(line.New(), QByteArray("MD=1\r\nDF\r\nSAVE C\r\nRESET H\r\n"));
+    }
+
+    void motorModelListsFollowTheCatalogue()
+    {
+        Pages pages;
+        auto* models = pages.On<ComboList>("106", 1066);
+        auto* types = pages.On<ComboList>("106", 1067);
+        auto* modes = pages.On<ComboList>("106", 1084);
+        QCOMPARE(models->count(), 6);
+        QCOMPARE(models->itemText(5), QStringLiteral("NDR-8"));
+        QCOMPARE(models->currentIndex(), -1);
+        QCOMPARE(types->count(), 0);
+        QCOMPARE(modes->count(), 0);
+
+        models->setCurrentIndex(5);
+        emit models->activated(5);
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->itemText(0), QStringLiteral("MT=H2390"));
+        types->setCurrentIndex(0);
+        emit types->activated(0);
+        QCOMPARE(modes->count(), 2);
+        QCOMPARE(modes->itemText(0), QStringLiteral("速度環模式(IMD=1)"));
+        QCOMPARE(modes->itemText(1), QStringLiteral("電流環模式(IMD=2)"));
+
+        modes->setCurrentIndex(0);
+        models->setCurrentIndex(0);
+        emit models->activated(0);
+        QCOMPARE(types->count(), 4);
+        QCOMPARE(types->currentIndex(), -1);
+        QCOMPARE(modes->count(), 0);
+        const Line line(pages.peer);
+        pages.Click("106", 1027);  // no motor type, no mode: nothing
+        QTest::qWait(200);
+        QCOMPARE(line.New(), QByteArray());
+    }
+
+    void motorSetupSequenceAndVersion()
+    {
+        Pages pages;
+        pages.Tab(3);
+        auto* version = pages.On<QLabel>("106", 1085);
+        QTRY_VERIFY(version->text().startsWith(QStringLiteral("Ver.")));
+        QCOMPARE(pages.peer.ReadRecord(QStringLiteral("received.bin")).count("?VER\r\n"), 1);
+
+        auto* models = pages.On<ComboList>("106", 1066);
+        auto* types = pages.On<ComboList>("106", 1067);
+        auto* modes = pages.On<ComboList>("106", 1084);
+        models->setCurrentIndex(0);
+        emit models->activated(0);
+        types->setCurrentIndex(2);
+        emit types->activated(2);
+        QCOMPARE(types->currentText(), QStringLiteral("MT=H350A 三相步進馬達"));
+        modes->setCurrentIndex(0);
+        const Line line(pages.peer);
+        pages.Click("106", 1027);
+        QCOMPARE(line.New(), QByteArray("SU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n"));
+        QTRY_VERIFY(line.New().endsWith("?VER\r\n"));
+        QTRY_VERIFY(version->text().startsWith(QStringLiteral("Ver.1.05\r\n")));
+        QVERIFY(version->text().contains(QStringLiteral("NDR-4")));
+    }
+
+    void motorPageServoButtonsSendNoSpeed()
+    {
+        Pages pages;
+        pages.Tab(3);
+        QTRY_VERIFY(!pages.On<QLabel>("106", 1085)->text().isEmpty());
+        const Line line(pages.peer);
+        pages.Click("106", 1031);
+        pages.Click("106", 1032);
+        QTRY_COMPARE(line.New(), QByteArray("HON\r\nHOFF\r\n"));
+    }
+
+    void firmwareUpdateClosesTheOpenPortFirst()
+    {
+        Pages pages;
+        FakeShell shell;  // the file choice is cancelled
+        pages.Tab(3);
+        pages.Click("106", 1077);
+        QCOMPARE(shell.requests.size(), 1);
+        QCOMPARE(pages.Item<QPushButton>(1007)->text(), QStringLiteral("開啟"));
+        QVERIFY(!pages.dialog->SerialPort().IsOpen());
+        QCOMPARE(pages.Item<QLabel>(1021)->text(), QStringLiteral("未連線"));
+    }
+};
+
+KORVANT_TEST_MAIN(TestPages)
+#include "tst_pages.moc"
