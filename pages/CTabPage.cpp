@@ -16,6 +16,7 @@ CTabPage::CTabPage(int templateId, const ControlFactory& factory)
     // template does not suit a child that the tab control places.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setAutoFillBackground(true);  // the tab control's strip must not show through
     hide();
 }
 

@@ -93,6 +93,15 @@ DialogUnits BuildFromTemplate(QWidget* window, const res::Dialog& dialog, const 
             widget->setObjectName(QString::number(control.id));
         if (control.kind == res::Kind::ComboBox)
             rect.setHeight(widget->sizeHint().height());  // the template's height is the opened list's
+        if (auto* label = qobject_cast<QLabel*>(widget); label && control.cy <= 8) {
+            // A one-line caption longer than its place in the template (the
+            // Linux face is wider) runs on to the right instead of breaking
+            // into a second line that the place has no room for.
+            // A character from a fallback face may need a taller line.
+            label->setWordWrap(false);
+            rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
+            rect.setHeight(std::max(rect.height(), label->sizeHint().height()));
+        }
         widget->setGeometry(rect);
         widget->setVisible(!(control.style & res::Hidden));
         widget->setEnabled(!(control.style & res::Disabled));
