@@ -1,13 +1,44 @@
 #pragma once
 
 #include "pages/CTabPage.h"
+#include "serial/CStdThread.h"
 
-// The Modbus register test page.
+#include <memory>
+
+class ComboList;
+class QLabel;
+struct ModbusTest;
+
+// The Modbus register test page: writes one holding register of the drive's
+// Modbus RTU slave over and over on a worker thread, as fast as the link
+// allows, and shows the confirmed writes of each second. It uses its own
+// Modbus master on its own port, not the terminal's.
 class CDlgTab4 : public CTabPage {
+    Q_OBJECT
+
 public:
     CDlgTab4();
+    ~CDlgTab4() override;
 
-    // The page talks to the drive through its own Modbus master, not the
-    // terminal: it asks nothing when shown.
+    // The page asks the drive nothing when shown.
     void UploadParameters() override {}
+
+    bool TestRunning() const { return m_worker.vm_nThreadID() != 0; }
+
+protected:
+    void OnShowWindow(bool show) override;
+
+private:
+    void OnTestButton();
+    void StartTest();
+    void StopTest();
+    void EnableInputs(bool enable);
+    static int TestTick(void* test);
+
+    ComboList* m_portList;
+    ComboList* m_baudList;
+    ComboList* m_functionList;
+    QLabel* m_rate;
+    std::unique_ptr<ModbusTest> m_test;
+    CStdThread m_worker;
 };

@@ -3,10 +3,12 @@
 
 repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# cmake, g++: the build. qt6-base-dev: the toolkit. fonts-arphic-uming: the
-# Ming face the dialogs are laid out in. xvfb, x11-utils, imagemagick: running
-# and photographing the program where there is no display.
-packages=(cmake g++ make qt6-base-dev fonts-arphic-uming xvfb x11-utils imagemagick)
+# cmake, g++, pkg-config: the build. qt6-base-dev: the toolkit. libmodbus-dev:
+# the Modbus RTU master of the Modbus page (and the virtual drive's slave).
+# fonts-arphic-uming: the Ming face the dialogs are laid out in. xvfb,
+# x11-utils, imagemagick: running and photographing the program where there
+# is no display.
+packages=(cmake g++ make pkg-config qt6-base-dev libmodbus-dev fonts-arphic-uming xvfb x11-utils imagemagick)
 
 install_missing_packages() {
     local missing=() package

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+struct _modbus;
+
+// The Modbus RTU master of the Modbus test page, over libmodbus, on a COM
+// port of the port map. It writes single holding registers (function 06) to
+// one device and says whether the device confirmed each write.
+class CModBus {
+public:
+    CModBus();
+    ~CModBus();
+    CModBus(const CModBus&) = delete;
+    CModBus& operator=(const CModBus&) = delete;
+
+    // Prepares the line: COM<port> of the port map and its settings.
+    void m_S_InitModBusRS485(int port, int baud, char parity, int dataBits, int stopBits);
+    // Opens the port for the device with this id; 1 when it opened.
+    int m_F_b_ModBusConnect(int deviceId);
+    // Writes one holding register (the page's address form, see
+    // RegisterAddress; the value's low 16 bits); 1 when the device confirmed it.
+    int m_F_n_WriteRegister(int address, int value);
+    void m_S_ModBusDisconnect();
+
+    // How long a write waits for the device's answer at this speed.
+    static std::chrono::milliseconds ResponseTimeout(int baud);
+
+private:
+    _modbus* m_context = nullptr;
+    bool m_connected = false;
+    int m_baud = 0;
+};

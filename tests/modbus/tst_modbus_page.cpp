@@ -1,0 +1,233 @@
+#include "modbus/CModBus.h"
+#include "modbus/RegisterAddress.h"
+#include "pages/CDlgTab4.h"
+#include "platform/ComboList.h"
+#include "platform/TabControl.h"
+
+#include "PtyPeer.h"
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The drive's record of confirmed writes, one "register value" line each.
+QStringList Writes(const VirtualDrive& drive)
+{
+    return QString::fromLatin1(drive.ReadRecord(QStringLiteral("modbus-writes.txt"))).split(u'\n', Qt::SkipEmptyParts);
+}
+
+struct ModbusPage {
+    VirtualDrive drive{QStringList{QStringLiteral("--modbus")}};
+    PtyPeer mute;  // a port with nothing on the other end
+    std::unique_ptr<CPELRIXDlg> dialog;
+    CDlgTab4* page;
+
+    ModbusPage()
+    {
+        PortMap::Current() = PortMap::FromSettings(
+            QStringLiteral("COM3=%1;COM5=%2").arg(drive.SlavePath(), mute.SlavePath()), {}, nullptr);
+        dialog = std::make_unique<CPELRIXDlg>();
+        page = dialog->findChild<CDlgTab4*>(QStringLiteral("107"));
+        Control<TabControl>(dialog.get(), 1029)->setCurrentIndex(4);
+    }
+    template <typename Widget = QWidget>
+    Widget* Item(int id) const { return Control<Widget>(page, id); }
+    void Choose(const QString& port, const QString& baud) const
+    {
+        Item<ComboList>(1000)->setCurrentText(port);
+        Item<ComboList>(1002)->setCurrentText(baud);
+    }
+    void Press() const { Item<QPushButton>(1068)->click(); }
+
+    // The rates the page shows during `ms`: when and how many. The label is
+    // emptied after each look, so a second with the same count shows too.
+    QList<std::pair<qint64, int>> WatchRate(int ms) const
+    {
+        auto* rate = Item<QLabel>(1075);
+        QList<std::pair<qint64, int>> rates;
+        QElapsedTimer clock;
+        clock.start();
+        const QString prefix = QStringLiteral("每秒次數 : ");
+        while (clock.elapsed() < ms) {
+            QTest::qWait(10);
+            if (rate->text().startsWith(prefix)) {
+                rates.append({clock.elapsed(), rate->text().mid(prefix.size()).toInt()});
+                rate->clear();
+            }
+        }
+        return rates;
+    }
+};
+
+}  // namespace
+
+class TestModbusPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void registerAddresses_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("reg");  // -1: none
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("the default") << 40400 << 399;
+        QTest::newRow("40000 is itself") << 40000 << 40000;
+        QTest::newRow("first 4xxxx") << 40001 << 0;
+        QTest::newRow("last 4xxxx") << 49999 << 9998;
+        QTest::newRow("between the forms") << 50000 << -1;
+        QTest::newRow("below the six-digit form") << 400000 << -1;
+        QTest::newRow("first 4xxxxx") << 400001 << 0;
+        QTest::newRow("last 4xxxxx") << 465536 << 65535;
+        QTest::newRow("beyond") << 465537 << -1;
+        QTest::newRow("negative") << -1 << -1;
+    }
+    void registerAddresses()
+    {
+        QFETCH(int, address);
+        QFETCH(int, reg);
+        QCOMPARE(RegisterAddress(address).value_or(-1), reg);
+    }
+
+    void masterWritesAndHearsTheConfirmation()
+    {
+        VirtualDrive drive(QStringList{QStringLiteral("--modbus")});
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM2=") + drive.SlavePath(), {}, nullptr);
+        CModBus master;
+        master.m_S_InitModBusRS485(2, 38400, 'N', 8, 1);
+        QCOMPARE(master.m_F_b_ModBusConnect(1), 1);
+        QCOMPARE(master.m_F_n_WriteRegister(40400, 1), 1);
+        QCOMPARE(master.m_F_n_WriteRegister(400001, 65535), 1);
+        QCOMPARE(master.m_F_n_WriteRegister(50000, 3), 0);  // no register: nothing goes out
+        QCOMPARE(master.m_F_b_ModBusConnect(7), 1);           // another device: nobody answers
+        QCOMPARE(master.m_F_n_WriteRegister(40400, 2), 0);
+        master.m_S_ModBusDisconnect();
+        QCOMPARE(Writes(drive), (QStringList{"399 1", "0 65535"}));
+    }
+
+    void masterWithoutAPortFailsEveryWrite()
+    {
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM2=/dev/ttyKorvantMissing"), {}, nullptr);
+        CModBus master;
+        master.m_S_InitModBusRS485(2, 9600, 'N', 8, 1);
+        QCOMPARE(master.m_F_b_ModBusConnect(1), 0);
+        QCOMPARE(master.m_F_n_WriteRegister(40400, 1), 0);
+        master.m_S_InitModBusRS485(9, 9600, 'N', 8, 1);  // not in the map
+        QCOMPARE(master.m_F_b_ModBusConnect(1), 0);
+        QCOMPARE(master.m_F_n_WriteRegister(40400, 1), 0);
+    }
+
+    void pageStartsWithItsDefaults()
+    {
+        ModbusPage test;
+        QCOMPARE(test.Item<QLineEdit>(1082)->text(), QStringLiteral("1"));
+        QCOMPARE(test.Item<ComboList>(1083)->currentText(), QStringLiteral("6"));
+        QCOMPARE(test.Item<QLineEdit>(1079)->text(), QStringLiteral("40400"));
+        QCOMPARE(test.Item<QLineEdit>(1080)->text(), QStringLiteral("1"));
+        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("開始測試"));
+        QCOMPARE(test.Item<ComboList>(1000)->count(), 2);
+        QCOMPARE(test.Item<ComboList>(1000)->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(test.Item<ComboList>(1002)->currentText(), QStringLiteral("38400"));
+        QCOMPARE(Control<QLabel>(test.dialog.get(), 1021)->text(), QStringLiteral("未連線"));
+    }
+
+    void testWritesOverAndOverAndShowsTheRate()
+    {
+        ModbusPage test;
+        test.Choose(QStringLiteral("COM3"), QStringLiteral("19200"));
+        test.Press();
+        QVERIFY(test.page->TestRunning());
+        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("停止測試"));
+        for (int id : {1000, 1002, 1083, 1079, 1080, 1082})
+            QVERIFY(!test.Item(id)->isEnabled());
+
+        const QList<std::pair<qint64, int>> rates = test.WatchRate(3600);
+        QVERIFY2(rates.size() >= 3 && rates.size() <= 4, qPrintable(QString::number(rates.size())));
+        for (qsizetype i = 1; i < rates.size(); ++i) {
+            QVERIFY(rates[i].second > 5);  // full seconds of confirmed writes
+            const qint64 gap = rates[i].first - rates[i - 1].first;
+            QVERIFY2(gap > 800 && gap < 1200, qPrintable(QString::number(gap)));
+        }
+        const QStringList writes = Writes(test.drive);
+        QVERIFY(writes.size() > 20);
+        QCOMPARE(writes.count(QStringLiteral("399 1")), writes.size());
+        int shown = 0;
+        for (const auto& rate : rates)
+            shown += rate.second;
+        QVERIFY(shown <= writes.size());
+
+        test.Press();
+        QVERIFY(!test.page->TestRunning());
+        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("開始測試"));
+        for (int id : {1000, 1002, 1083, 1079, 1080, 1082})
+            QVERIFY(test.Item(id)->isEnabled());
+        const qsizetype stopped = Writes(test.drive).size();
+        QTest::qWait(300);
+        QCOMPARE(Writes(test.drive).size(), stopped);
+
+        // A new test takes the values now in the inputs.
+        test.Item<QLineEdit>(1079)->setText(QStringLiteral("40001"));
+        test.Item<QLineEdit>(1080)->setText(QStringLiteral("7"));
+        test.Press();
+        QTRY_VERIFY(Writes(test.drive).size() > stopped + 5);
+        QCOMPARE(Writes(test.drive).mid(stopped).count(QStringLiteral("0 7")), Writes(test.drive).size() - stopped);
+        test.Press();
+    }
+
+    void leavingThePageKeepsTheTestRunning()
+    {
+        ModbusPage test;
+        test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
+        test.Press();
+        Control<TabControl>(test.dialog.get(), 1029)->setCurrentIndex(0);
+        const qsizetype before = Writes(test.drive).size();
+        QTRY_VERIFY(Writes(test.drive).size() > before + 10);
+        QVERIFY(test.page->TestRunning());
+        Control<TabControl>(test.dialog.get(), 1029)->setCurrentIndex(4);
+        QCOMPARE(test.Item<ComboList>(1002)->currentText(), QStringLiteral("38400"));  // the lists stay as they are
+        QVERIFY(test.page->TestRunning());
+        test.Press();
+    }
+
+    void withoutADeviceTheRateIsZeroEverySecond()
+    {
+        ModbusPage test;
+        test.Choose(QStringLiteral("COM5"), QStringLiteral("9600"));
+        test.Press();
+        const QList<std::pair<qint64, int>> rates = test.WatchRate(3600);
+        QVERIFY2(rates.size() >= 3, qPrintable(QString::number(rates.size())));
+        for (const auto& rate : rates)
+            QCOMPARE(rate.second, 0);
+        test.Press();
+    }
+
+    void closingTheProgramDuringATestEndsTheWorker()
+    {
+        ModbusPage test;
+        const int threads = ThreadCount();
+        test.Choose(QStringLiteral("COM3"), QStringLiteral("115200"));
+        test.Press();
+        QTRY_VERIFY(Writes(test.drive).size() > 10);
+        QCOMPARE(ThreadCount(), threads + 1);
+        QElapsedTimer clock;
+        clock.start();
+        test.dialog.reset();
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(ThreadCount(), threads);
+        const qsizetype after = Writes(test.drive).size();
+        QTest::qWait(300);
+        QCOMPARE(Writes(test.drive).size(), after);
+    }
+};
+
+KORVANT_TEST_MAIN(TestModbusPage)
+#include "tst_modbus_page.moc"

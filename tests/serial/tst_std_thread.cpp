@@ -1,0 +1,180 @@
+#include "serial/CStdThread.h"
+
+#include "DebugCapture.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Records when each call came and answers with a fixed delay.
+struct Recorder {
+    int result = 0;
+    std::mutex lock;
+    std::vector<qint64> calls;
+    QElapsedTimer clock;
+
+    static int Call(void* data)
+    {
+        auto* self = static_cast<Recorder*>(data);
+        const std::lock_guard guard(self->lock);
+        self->calls.push_back(self->clock.nsecsElapsed());
+        return self->result;
+    }
+    std::vector<qint64> Calls()
+    {
+        const std::lock_guard guard(lock);
+        return calls;
+    }
+};
+
+// Runs the default cycle and counts it.
+class CountingThread : public CStdThread {
+public:
+    std::atomic<int> runs = 0;
+    int m_F_n_Run() override
+    {
+        ++runs;
+        return CStdThread::m_F_n_Run();
+    }
+};
+
+}  // namespace
+
+class TestStdThread : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutCallbackRunsOnceASecond()
+    {
+        CountingThread thread;
+        thread.m_F_n_CreaetThread(nullptr, nullptr);
+        QTest::qWait(2500);
+        QVERIFY(!thread.m_F_n_CloseThread(3000));
+        QCOMPARE(thread.runs.load(), 3);  // at 0, about 1 and about 2 s
+    }
+
+    void delayBetweenCalls_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("shortestMs");
+        QTest::addColumn<int>("longestMs");
+        QTest::newRow("at once") << CStdThread::kAtOnce << 0 << 5;
+        QTest::newRow("0 only yields") << 0 << 0 << 5;
+        QTest::newRow("50: one sleep") << 50 << 50 << 90;
+        QTest::newRow("51: two slices") << 51 << 100 << 150;
+        QTest::newRow("-1: one slice") << -1 << 50 << 90;
+        QTest::newRow("120: three slices") << 120 << 150 << 200;
+    }
+    void delayBetweenCalls()
+    {
+        QFETCH(int, result);
+        QFETCH(int, shortestMs);
+        QFETCH(int, longestMs);
+        Recorder recorder;
+        recorder.result = result;
+        recorder.clock.start();
+        CStdThread thread;
+        thread.m_F_n_CreaetThread(&Recorder::Call, &recorder);
+        QTest::qWait(600);
+        QVERIFY(!thread.m_F_n_CloseThread(3000));
+        const std::vector<qint64> calls = recorder.Calls();
+        QVERIFY(calls.size() >= 3);
+        // The median gap: one late wake-up of a busy machine does not decide.
+        std::vector<qint64> gaps;
+        for (size_t i = 1; i < calls.size(); ++i)
+            gaps.push_back(calls[i] - calls[i - 1]);
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        const double median = gaps[gaps.size() / 2] / 1e6;
+        QVERIFY2(median >= shortestMs && median <= longestMs, qPrintable(QString::number(median)));
+        if (result == CStdThread::kAtOnce)
+            QVERIFY(calls.size() > 1000);
+    }
+
+    void stopDuringALongWaitEndsWithinASlice()
+    {
+        Recorder recorder;
+        recorder.result = 1000;
+        recorder.clock.start();
+        CStdThread thread;
+        thread.m_F_n_CreaetThread(&Recorder::Call, &recorder);
+        QVERIFY(thread.vm_nThreadID() != 0);
+        QVERIFY(thread.vm_hThread() != 0);
+        QVERIFY(!thread.vm_bStop());
+        QTest::qWait(300);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!thread.m_F_n_CloseThread(10000));
+        QVERIFY2(clock.elapsed() < 150, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(recorder.Calls().size(), size_t(1));
+        QCOMPARE(thread.vm_nThreadID(), 0u);
+        QCOMPARE(thread.vm_hThread(), std::uintptr_t(0));
+        QVERIFY(thread.vm_bStop());
+    }
+
+    void workerStuckPastTheTimeoutIsGivenUp()
+    {
+        static std::atomic<bool> release = false;
+        static std::atomic<bool> left = false;
+        const auto stuck = [](void*) -> int {
+            while (!release)
+                QThread::msleep(5);
+            left = true;
+            return CStdThread::kAtOnce;
+        };
+        DebugCapture debug;
+        {
+            CStdThread thread;
+            thread.m_F_n_CreaetThread(stuck, nullptr);
+            QVERIFY(thread.m_F_n_CloseThread(100));
+            QCOMPARE(thread.vm_nThreadID(), 0u);
+            QCOMPARE(thread.vm_hThread(), std::uintptr_t(0));
+            QVERIFY(thread.vm_bStop());
+        }
+        QCOMPARE(debug.Lines().size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^m_F_n_CloseThread force vm_hThread = 0x[0-9a-f]{8}, TIMEOUT = 100$"))
+                     .match(debug.Lines().constFirst())
+                     .hasMatch(),
+                 qPrintable(debug.Lines().constFirst()));
+        // The worker given up on still ends on its own, after its object has gone.
+        release = true;
+        QTRY_VERIFY(left.load());
+    }
+
+    void closeWithoutThread()
+    {
+        CStdThread thread;
+        QVERIFY(!thread.m_F_n_CloseThread(1000));
+        QVERIFY(thread.vm_bStop());
+        QCOMPARE(thread.vm_hThread(), std::uintptr_t(0));
+    }
+
+    void creatingAgainStopsTheRunningWorkerFirst()
+    {
+        Recorder first;
+        first.result = 1000;
+        first.clock.start();
+        Recorder second;
+        second.result = CStdThread::kAtOnce;
+        second.clock.start();
+        CStdThread thread;
+        thread.m_F_n_CreaetThread(&Recorder::Call, &first);
+        const std::uint32_t firstId = thread.vm_nThreadID();
+        thread.m_F_n_CreaetThread(&Recorder::Call, &second);
+        QVERIFY(thread.vm_nThreadID() != 0);
+        QVERIFY(thread.vm_nThreadID() != firstId);
+        QVERIFY(!thread.vm_bStop());
+        QTest::qWait(100);
+        QCOMPARE(first.Calls().size(), size_t(1));
+        QVERIFY(second.Calls().size() > 10);
+        QVERIFY(!thread.m_F_n_CloseThread(3000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStdThread)
+#include "tst_std_thread.moc"
