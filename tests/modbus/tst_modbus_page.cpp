@@ -179,8 +179,9 @@ private slots:
         test.Item<QLineEdit>(1080)->setText(QStringLiteral("7"));
         test.Press();
         QTRY_VERIFY(Writes(test.drive).size() > stopped + 5);
-        QCOMPARE(Writes(test.drive).mid(stopped).count(QStringLiteral("0 7")), Writes(test.drive).size() - stopped);
         test.Press();
+        const QStringList again = Writes(test.drive).mid(stopped);
+        QCOMPARE(again.count(QStringLiteral("0 7")), again.size());
     }
 
     void leavingThePageKeepsTheTestRunning()

@@ -8,8 +8,8 @@
 
 // The built virtual drive, running for the life of this object on a pseudo-terminal
 // of its own, with a fresh record folder. Extra arguments pick its behaviour
-// ("--loader", "--silent", "--reply-delay", "250", ...). The drive's error output goes
-// to the test's.
+// ("--loader", "--silent", "--reply-delay", "250", "--modbus", ...). The drive's error
+// output goes to the test's.
 class VirtualDrive {
 public:
     explicit VirtualDrive(const QStringList& arguments = {});
@@ -21,7 +21,7 @@ public:
     // The drive's terminal; empty when the drive did not start.
     QString SlavePath() const { return m_slavePath; }
     // Full path of a file in the record folder: "received.bin", "parameters.bin",
-    // "program.bin", "firmware.hex".
+    // "program.bin", "firmware.hex", "modbus-writes.txt".
     QString RecordFile(const QString& name) const;
     // The file's bytes; empty when it does not exist (yet).
     QByteArray ReadRecord(const QString& name) const;

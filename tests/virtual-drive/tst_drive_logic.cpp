@@ -1,5 +1,7 @@
 #include "DriveLogic.h"
 #include "LineAssembler.h"
+#include "LinePacer.h"
+#include "RegisterWrite.h"
 #include "ReplyQueue.h"
 
 #include <QByteArrayList>
@@ -165,6 +167,12 @@ private slots:
     void programDeadline();
     void replyQueue_data();
     void replyQueue();
+    void linePacer_data();
+    void linePacer();
+    void byteTime_data();
+    void byteTime();
+    void confirmedWrite_data();
+    void confirmedWrite();
 };
 
 void tst_DriveLogic::answers_data()
@@ -643,6 +651,113 @@ void tst_DriveLogic::replyQueue()
     QCOMPARE(taken, expected);
     const std::optional<DriveClock::time_point> next = queue.nextDue();
     QCOMPARE(next ? int((*next - at(0)) / std::chrono::milliseconds(1)) : -1, nextDueMs);
+}
+
+void tst_DriveLogic::linePacer_data()
+{
+    QTest::addColumn<int>("byteMs");
+    // A step that sends something hands it to the line at its time; one that sends
+    // nothing takes what is through by then.
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<int>("nextDueMs");
+
+    QTest::newRow("unpaced") << 0 << QList<Step> { { "abc", "", 5 }, { "", "abc", 5 } } << -1;
+    QTest::newRow("one byte per byte time")
+        << 10
+        << QList<Step> { { "abc", "", 0 }, { "", "", 9 }, { "", "a", 10 }, { "", "", 19 }, { "", "b", 25 }, { "", "c", 30 } }
+        << -1;
+    QTest::newRow("a late taker finds all that is through") << 10 << QList<Step> { { "abcd", "", 0 }, { "", "abc", 39 } }
+                                                            << 40;
+    QTest::newRow("a late taker does not slow the line")
+        << 10 << QList<Step> { { "abcd", "", 0 }, { "", "a", 15 }, { "", "bcd", 40 } } << -1;
+    QTest::newRow("bytes that come while the line is busy wait for it")
+        << 10 << QList<Step> { { "ab", "", 0 }, { "c", "", 5 }, { "", "ab", 20 }, { "", "", 29 }, { "", "c", 30 } } << -1;
+    QTest::newRow("a quiet line starts afresh")
+        << 10 << QList<Step> { { "a", "", 0 }, { "", "a", 10 }, { "b", "", 100 }, { "", "", 109 }, { "", "b", 110 } }
+        << -1;
+    QTest::newRow("bytes that come ahead wait for their time")
+        << 10 << QList<Step> { { "ab", "", 50 }, { "", "", 59 }, { "", "a", 60 } } << 70;
+}
+
+void tst_DriveLogic::linePacer()
+{
+    QFETCH(int, byteMs);
+    QFETCH(QList<Step>, steps);
+    QFETCH(int, nextDueMs);
+
+    LinePacer pacer { std::chrono::milliseconds(byteMs) };
+    QByteArrayList expected;
+    QByteArrayList taken;
+    for (const Step &step : steps) {
+        if (!step.sent.isEmpty()) {
+            pacer.push(step.sent.toStdString(), at(step.atMs));
+        } else {
+            expected << step.answer;
+            taken << bytes(pacer.takeDue(at(step.atMs)));
+        }
+    }
+    QCOMPARE(taken, expected);
+    const std::optional<DriveClock::time_point> next = pacer.nextDue();
+    QCOMPARE(next ? int((*next - at(0)) / std::chrono::milliseconds(1)) : -1, nextDueMs);
+}
+
+void tst_DriveLogic::byteTime_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<qint64>("nanoseconds");
+
+    QTest::newRow("10000") << 10000 << qint64(1'000'000);
+    QTest::newRow("9600, rounded up") << 9600 << qint64(1'041'667);
+    QTest::newRow("115200, rounded up") << 115200 << qint64(86'806);
+    QTest::newRow("1") << 1 << qint64(10'000'000'000);
+}
+
+void tst_DriveLogic::byteTime()
+{
+    QFETCH(int, baud);
+    QFETCH(qint64, nanoseconds);
+
+    QCOMPARE(qint64(LinePacer::byteTimeAt(baud).count()), nanoseconds);
+}
+
+void tst_DriveLogic::confirmedWrite_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("slaveId");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("write to the drive") << QByteArray("01069dd00001665f") << 1 << true << 40400 << 1 << QByteArray("40400 1\n");
+    QTest::newRow("whole range") << QByteArray("1106ffffffff0000") << 17 << true << 65535 << 65535
+                                 << QByteArray("65535 65535\n");
+    QTest::newRow("zero") << QByteArray("0706000000000000") << 7 << true << 0 << 0 << QByteArray("0 0\n");
+    QTest::newRow("write to another slave") << QByteArray("02069dd00001666c") << 1 << false << 0 << 0 << QByteArray();
+    QTest::newRow("write to all slaves") << QByteArray("000600050007d9d8") << 1 << false << 0 << 0 << QByteArray();
+    QTest::newRow("read") << QByteArray("01039dd00001aa5f") << 1 << false << 0 << 0 << QByteArray();
+    QTest::newRow("write of several registers")
+        << QByteArray("01109dd000010200010000") << 1 << false << 0 << 0 << QByteArray();
+}
+
+void tst_DriveLogic::confirmedWrite()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, slaveId);
+    QFETCH(bool, confirmed);
+    QFETCH(int, address);
+    QFETCH(int, value);
+    QFETCH(QByteArray, line);
+
+    const QByteArray bytes = QByteArray::fromHex(frame);
+    const std::optional<RegisterWrite> write = ::confirmedWrite(
+        { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) }, slaveId);
+    QCOMPARE(write.has_value(), confirmed);
+    if (write) {
+        QCOMPARE(write->address, address);
+        QCOMPARE(write->value, value);
+        QCOMPARE(QByteArray::fromStdString(recordLine(*write)), line);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_DriveLogic)

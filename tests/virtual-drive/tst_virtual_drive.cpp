@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
+#include <modbus.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -68,6 +70,13 @@ public:
         return received;
     }
 
+    // True when nothing comes for ms milliseconds.
+    bool staysQuiet(int ms)
+    {
+        pollfd fd { m_fd, POLLIN, 0 };
+        return ::poll(&fd, 1, ms) == 0;
+    }
+
 private:
     int m_fd;
 };
@@ -89,6 +98,43 @@ using Exchange = std::pair<QByteArray, QByteArray>;
 using Records = QMap<QString, QByteArray>;
 
 const QByteArray version = "Ver.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n";
+
+// A Modbus RTU master on the drive's terminal, as the configurator's Modbus page uses
+// one: connected, addressing `slave`, waiting at most responseMs for each reply.
+class ModbusMaster
+{
+public:
+    ModbusMaster(const QString &path, int slave, int responseMs)
+        : m_context(modbus_new_rtu(QFile::encodeName(path).constData(), 38400, 'N', 8, 1), modbus_free)
+    {
+        if (!m_context || modbus_connect(m_context.get()) != 0) {
+            qWarning("no Modbus master on %s: %s", qPrintable(path), modbus_strerror(errno));
+            m_context.reset();
+            return;
+        }
+        modbus_set_slave(m_context.get(), slave);
+        modbus_set_response_timeout(m_context.get(), uint32_t(responseMs / 1000), uint32_t(responseMs % 1000 * 1000));
+    }
+    ~ModbusMaster()
+    {
+        if (m_context)
+            modbus_close(m_context.get());
+    }
+
+    bool isConnected() const { return bool(m_context); }
+    void setSlave(int slave) { modbus_set_slave(m_context.get(), slave); }
+    // libmodbus's result: 1 when the drive confirmed the write, -1 with errno set otherwise.
+    int write(int address, int value) { return modbus_write_register(m_context.get(), address, uint16_t(value)); }
+    // The register's value, -1 when the drive gave none.
+    int read(int address)
+    {
+        uint16_t value = 0;
+        return modbus_read_registers(m_context.get(), address, 1, &value) == 1 ? value : -1;
+    }
+
+private:
+    std::unique_ptr<modbus_t, void (*)(modbus_t *)> m_context;
+};
 
 }
 
@@ -112,6 +158,12 @@ private slots:
     void linkSparesOtherFiles();
     void commandLine_data();
     void commandLine();
+    void modbusMasterWrites();
+    void modbusOtherSlaveGetsNoAnswer();
+    void modbusExchanges_data();
+    void modbusExchanges();
+    void modbusLineTakesItsTime_data();
+    void modbusLineTakesItsTime();
 
 private:
     // Starts the drive and reads its first line; empty when it did not come.
@@ -296,21 +348,31 @@ void tst_VirtualDrive::replyDelay()
 void tst_VirtualDrive::stopSignals_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
+    QTest::addColumn<QStringList>("arguments");
+    // Sent before the signal: the Modbus slave is then in the middle of a frame.
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("SIGTERM") << SIGTERM << QStringList() << QByteArray();
+    QTest::newRow("SIGINT") << SIGINT << QStringList() << QByteArray();
+    QTest::newRow("SIGTERM, Modbus") << SIGTERM << QStringList { "--modbus" } << QByteArray::fromHex("01069dd0");
+    QTest::newRow("SIGINT, Modbus paced")
+        << SIGINT << QStringList { "--modbus", "--baud", "300" } << QByteArray::fromHex("01069dd00001665f");
 }
 
 void tst_VirtualDrive::stopSignals()
 {
     QFETCH(int, signal);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, sent);
 
     const QString link = m_dir->filePath("drive");
-    const QString path = start({ "--link", link });
+    const QString path = start(QStringList { "--link", link } + arguments);
     QVERIFY(!path.isEmpty());
     QCOMPARE(QFileInfo(link).symLinkTarget(), path);
     {
         Peer peer(link);
         QVERIFY(peer.isOpen());
+        QVERIFY(peer.write(sent));
+        QTest::qWait(50);
     }
 
     QCOMPARE(::kill(pid_t(m_drive->processId()), signal), 0);
@@ -377,6 +439,15 @@ void tst_VirtualDrive::commandLine_data()
     QTest::newRow("negative reply delay") << QStringList { "--reply-delay", "-5" } << 2 << false;
     QTest::newRow("reply delay beyond range") << QStringList { "--reply-delay", "99999999999" } << 2 << false;
     QTest::newRow("switch with a value") << QStringList { "--silent=1" } << 2 << false;
+    QTest::newRow("slave id zero") << QStringList { "--modbus", "--slave-id", "0" } << 2 << false;
+    QTest::newRow("slave id beyond 247") << QStringList { "--modbus", "--slave-id", "248" } << 2 << false;
+    QTest::newRow("baud zero") << QStringList { "--modbus", "--baud", "0" } << 2 << false;
+    QTest::newRow("baud not a number") << QStringList { "--modbus", "--baud", "9600x" } << 2 << false;
+    QTest::newRow("slave id without Modbus") << QStringList { "--slave-id", "3" } << 2 << false;
+    QTest::newRow("baud without Modbus") << QStringList { "--baud", "9600" } << 2 << false;
+    QTest::newRow("loader with Modbus") << QStringList { "--modbus", "--loader" } << 2 << false;
+    QTest::newRow("idle time with Modbus") << QStringList { "--idle-ms", "100", "--modbus" } << 2 << false;
+    QTest::newRow("never finishing with Modbus") << QStringList { "--modbus", "--never-finish" } << 2 << false;
 }
 
 void tst_VirtualDrive::commandLine()
@@ -399,6 +470,152 @@ void tst_VirtualDrive::commandLine()
         QCOMPARE(out, QByteArray());
         QVERIFY(!err.isEmpty());
     }
+}
+
+// The writes a master has seen confirmed are in the record, in order, and stay in the
+// registers.
+void tst_VirtualDrive::modbusMasterWrites()
+{
+    VirtualDrive drive({ "--modbus" });
+    ModbusMaster master(drive.SlavePath(), 1, 2000);
+    QVERIFY(master.isConnected());
+
+    QCOMPARE(master.write(40400, 1), 1);
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), QByteArray("40400 1\n"));
+    QCOMPARE(master.write(0, 65535), 1);
+    QCOMPARE(master.write(65535, 0x1234), 1);
+    QCOMPARE(master.write(40400, 2), 1);
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), QByteArray("40400 1\n0 65535\n65535 4660\n40400 2\n"));
+
+    QCOMPARE(master.read(40400), 2);
+    QCOMPARE(master.read(65535), 0x1234);
+    QCOMPARE(master.read(1), 0);
+    QCOMPARE(drive.ReadRecord("received.bin").left(8), QByteArray::fromHex("01069dd00001665f"));
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), QByteArray("40400 1\n0 65535\n65535 4660\n40400 2\n"));
+}
+
+// A master that addresses another device id waits in vain; the next request for the
+// drive's own id is answered as ever.
+void tst_VirtualDrive::modbusOtherSlaveGetsNoAnswer()
+{
+    VirtualDrive drive({ "--modbus", "--slave-id", "7" });
+    ModbusMaster master(drive.SlavePath(), 1, 300);
+    QVERIFY(master.isConnected());
+
+    QCOMPARE(master.write(40400, 1), -1);
+    QCOMPARE(errno, ETIMEDOUT);
+    master.setSlave(7);
+    QCOMPARE(master.write(40400, 9), 1);
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), QByteArray("40400 9\n"));
+}
+
+void tst_VirtualDrive::modbusExchanges_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Frames in hexadecimal, CRC included.
+    QTest::addColumn<QList<Exchange>>("exchanges");
+    QTest::addColumn<QByteArray>("writes");
+
+    const QByteArray write40400 = "01069dd00001665f";
+    QTest::newRow("write, read back, read beyond the registers")
+        << QStringList {}
+        << QList<Exchange> {
+               { write40400, write40400 },
+               { "01060000ffff887a", "01060000ffff887a" },
+               { "010300000002c40b", "010304ffff0000fa17" },
+               { "01039dd00001aa5f", "01030200017984" },
+               { "0103ffff0002c42f", "018302c0f1" },
+           }
+        << QByteArray("40400 1\n0 65535\n");
+    QTest::newRow("other slaves, all slaves, a bad CRC")
+        << QStringList {}
+        << QList<Exchange> {
+               { "02069dd00001666c", "" },
+               { write40400, write40400 },
+               { "000600050007d9d8", "" },
+               { "010300050001940b", "0103020007f986" },
+               { "01069dd000010000", "" },
+               { "02069dd00001666c", "" },
+               { "0106ffff12348499", "0106ffff12348499" },
+           }
+        << QByteArray("40400 1\n65535 4660\n");
+    QTest::newRow("own slave id")
+        << QStringList { "--slave-id", "17" }
+        << QList<Exchange> {
+               { write40400, "" },
+               { "1106ffff12348609", "1106ffff12348609" },
+               { "1103ffff000186be", "110302123474f0" },
+           }
+        << QByteArray("65535 4660\n");
+    QTest::newRow("paced line and turnaround")
+        << QStringList { "--baud", "19200", "--reply-delay", "30" }
+        << QList<Exchange> {
+               { write40400, write40400 },
+               { "01039dd00001aa5f", "01030200017984" },
+           }
+        << QByteArray("40400 1\n");
+    QTest::newRow("silent")
+        << QStringList { "--silent" }
+        << QList<Exchange> { { write40400, "" }, { "01039dd00001aa5f", "" } }
+        << QByteArray();
+}
+
+// Exact frames on a raw terminal: what the drive answers, and that nothing else comes.
+void tst_VirtualDrive::modbusExchanges()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<Exchange>, exchanges);
+    QFETCH(QByteArray, writes);
+
+    VirtualDrive drive(QStringList { "--modbus" } + arguments);
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    QByteArray sent;
+    for (const auto &[request, answer] : exchanges) {
+        const QByteArray bytes = QByteArray::fromHex(request);
+        sent += bytes;
+        QVERIFY(peer.write(bytes));
+        // A request left unanswered is followed by the next one at once, as a master
+        // that gave up on it sends it.
+        if (!answer.isEmpty())
+            QCOMPARE(peer.read(answer.size() / 2).toHex(), answer);
+    }
+    QVERIFY(peer.staysQuiet(300));
+    QCOMPARE(drive.ReadRecord("received.bin").toHex(), sent.toHex());
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), writes);
+}
+
+void tst_VirtualDrive::modbusLineTakesItsTime_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("writes");
+    // Each write is a request of 8 bytes and an answer of 8, ten bits a byte.
+    QTest::addColumn<double>("leastMsPerWrite");
+
+    QTest::newRow("9600 baud") << QStringList { "--baud", "9600" } << 10 << 16 * 10 / 9.6;
+    QTest::newRow("turnaround") << QStringList { "--reply-delay", "40" } << 4 << 40.0;
+    QTest::newRow("both") << QStringList { "--baud", "9600", "--reply-delay", "20" } << 5 << 16 * 10 / 9.6 + 20;
+}
+
+// A sanity check of the emulated line, not a measurement: writes cannot be quicker than
+// the line allows, and are not held back for long beyond that.
+void tst_VirtualDrive::modbusLineTakesItsTime()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, writes);
+    QFETCH(double, leastMsPerWrite);
+
+    VirtualDrive drive(QStringList { "--modbus" } + arguments);
+    ModbusMaster master(drive.SlavePath(), 1, 2000);
+    QVERIFY(master.isConnected());
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < writes; ++i)
+        QCOMPARE(master.write(40400, i), 1);
+    const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+    const double leastMs = writes * leastMsPerWrite;
+    QVERIFY2(elapsedMs >= leastMs, qPrintable(QString("%1 ms, at least %2 ms expected").arg(elapsedMs).arg(leastMs)));
+    QVERIFY2(elapsedMs < 4 * leastMs + 2000, qPrintable(QString("%1 ms").arg(elapsedMs)));
 }
 
 QTEST_GUILESS_MAIN(tst_VirtualDrive)

@@ -3,9 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Writes the bytes received from the line to a file, unchanged, each piece written
-// through at once so that a reader of the file sees it as soon as the drive has seen it.
-// The file starts empty.
+// Writes bytes to a file, unchanged, each piece written through at once so that a
+// reader of the file sees it as soon as the drive has it. The file starts empty.
 class ByteRecorder
 {
 public:

@@ -1,30 +1,50 @@
 #include "CommandLine.h"
 
+#include "LinePacer.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <limits>
 
 namespace {
 
-// Decimal digits only, at least `least`; false when the text is anything else or too big.
-bool readMilliseconds(const char *text, int least, std::chrono::milliseconds &value)
+// Decimal digits only, from `least` to `most`; false when the text is anything else.
+bool readNumber(const char *text, int least, int most, int &value)
 {
     const char *end = text + std::strlen(text);
     int number = 0;
     const auto [stop, error] = std::from_chars(text, end, number);
-    if (text == end || *text == '-' || error != std::errc() || stop != end || number < least)
+    if (text == end || *text == '-' || error != std::errc() || stop != end || number < least || number > most)
+        return false;
+    value = number;
+    return true;
+}
+
+bool readMilliseconds(const char *text, int least, std::chrono::milliseconds &value)
+{
+    int number = 0;
+    if (!readNumber(text, least, std::numeric_limits<int>::max(), number))
         return false;
     value = std::chrono::milliseconds(number);
     return true;
 }
 
+// Slave addresses above 247 are reserved, and 0 addresses every slave at once.
+constexpr int highestSlaveId = 247;
+
+}
+
+std::chrono::nanoseconds CommandLine::byteTime() const
+{
+    return baud > 0 ? LinePacer::byteTimeAt(baud) : std::chrono::nanoseconds::zero();
 }
 
 CommandLine CommandLine::parse(int argc, char **argv)
 {
     enum { Help = 'h', Link = 'l', RecordDir = 'r', Loader = 'L', IdleMs = 'i', Silent = 's',
-           ReplyDelay = 'd', NeverFinish = 'n' };
+           ReplyDelay = 'd', NeverFinish = 'n', Modbus = 'm', SlaveId = 'S', Baud = 'b' };
     static const option options[] = {
         { "help", no_argument, nullptr, Help },
         { "link", required_argument, nullptr, Link },
@@ -34,6 +54,9 @@ CommandLine CommandLine::parse(int argc, char **argv)
         { "silent", no_argument, nullptr, Silent },
         { "reply-delay", required_argument, nullptr, ReplyDelay },
         { "never-finish", no_argument, nullptr, NeverFinish },
+        { "modbus", no_argument, nullptr, Modbus },
+        { "slave-id", required_argument, nullptr, SlaveId },
+        { "baud", required_argument, nullptr, Baud },
         { nullptr, 0, nullptr, 0 },
     };
 
@@ -43,6 +66,9 @@ CommandLine CommandLine::parse(int argc, char **argv)
         result.outcome = Outcome::UsageError;
         return result;
     };
+    // Options of one mode only, to refuse them in the other.
+    const char *commandOption = nullptr;
+    const char *modbusOption = nullptr;
     int option;
     while ((option = getopt_long(argc, argv, "", options, nullptr)) != -1) {
         switch (option) {
@@ -61,10 +87,12 @@ CommandLine CommandLine::parse(int argc, char **argv)
             break;
         case Loader:
             result.behaviour.startInLoader = true;
+            commandOption = "loader";
             break;
         case IdleMs:
             if (!readMilliseconds(optarg, 1, result.behaviour.idle))
                 return refuse("idle-ms", "a whole number of milliseconds, at least 1");
+            commandOption = "idle-ms";
             break;
         case Silent:
             result.behaviour.silent = true;
@@ -75,6 +103,20 @@ CommandLine CommandLine::parse(int argc, char **argv)
             break;
         case NeverFinish:
             result.behaviour.neverFinish = true;
+            commandOption = "never-finish";
+            break;
+        case Modbus:
+            result.modbus = true;
+            break;
+        case SlaveId:
+            if (!readNumber(optarg, 1, highestSlaveId, result.slaveId))
+                return refuse("slave-id", "a whole number from 1 to 247");
+            modbusOption = "slave-id";
+            break;
+        case Baud:
+            if (!readNumber(optarg, 1, std::numeric_limits<int>::max(), result.baud))
+                return refuse("baud", "a whole number of bits per second, at least 1");
+            modbusOption = "baud";
             break;
         default:
             result.outcome = Outcome::UsageError;
@@ -83,6 +125,12 @@ CommandLine CommandLine::parse(int argc, char **argv)
     }
     if (optind < argc) {
         std::fprintf(stderr, "%s: unexpected argument '%s'\n", argv[0], argv[optind]);
+        result.outcome = Outcome::UsageError;
+    } else if (result.modbus && commandOption) {
+        std::fprintf(stderr, "%s: option '--%s' does not apply to --modbus\n", argv[0], commandOption);
+        result.outcome = Outcome::UsageError;
+    } else if (!result.modbus && modbusOption) {
+        std::fprintf(stderr, "%s: option '--%s' needs --modbus\n", argv[0], modbusOption);
         result.outcome = Outcome::UsageError;
     }
     return result;
@@ -101,13 +149,22 @@ const char *CommandLine::usage()
            "  --record-dir DIR    keep in DIR (made when missing): received.bin, every byte\n"
            "                      received, and the data of the last transfer of each kind,\n"
            "                      each file written whole when its transfer ends:\n"
-           "                      parameters.bin, program.bin, firmware.hex\n"
+           "                      parameters.bin, program.bin, firmware.hex; with --modbus,\n"
+           "                      modbus-writes.txt instead of the transfers: a line\n"
+           "                      \"<address> <value>\" for each register write confirmed\n"
+           "                      (function 06), added as it happens\n"
            "  --loader            start in the firmware loader instead of the drive\n"
            "  --idle-ms MS        a program download ends when the line has been quiet\n"
            "                      for MS milliseconds (default 300)\n"
            "  --silent            answer nothing at all (everything is still recorded)\n"
            "  --reply-delay MS    send every answer MS milliseconds late\n"
            "  --never-finish      never announce the end of a download\n"
+           "  --modbus            be a Modbus RTU slave with 65536 holding registers\n"
+           "                      instead of taking commands\n"
+           "  --slave-id N        the slave's device id, 1 to 247 (default 1); requests\n"
+           "                      for other ids get no answer\n"
+           "  --baud N            carry bytes both ways no faster than a line of N bits\n"
+           "                      per second, ten bits a byte (default: unpaced)\n"
            "  --help              show this text\n"
            "\n"
            "Ends on SIGTERM or SIGINT.\n";

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char *modbusWritesName = "modbus-writes.txt";
+
 [[noreturn]] void fail(const std::string &what)
 {
     throw std::system_error(errno, std::generic_category(), what);
@@ -17,8 +19,9 @@ const std::string &prepared(const std::string &path)
 {
     if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
         fail(path);
-    for (const Transfer::Kind kind : { Transfer::Kind::Parameters, Transfer::Kind::Program, Transfer::Kind::Firmware }) {
-        const std::string file = path + '/' + recordName(kind);
+    for (const char *name : { recordName(Transfer::Kind::Parameters), recordName(Transfer::Kind::Program),
+                              recordName(Transfer::Kind::Firmware), modbusWritesName }) {
+        const std::string file = path + '/' + name;
         if (unlink(file.c_str()) != 0 && errno != ENOENT)
             fail(file);
     }
@@ -71,4 +74,9 @@ void RecordFolder::store(const Transfer &transfer)
         error = errno;
     unlink(temporary.c_str());
     throw std::system_error(error, std::generic_category(), target);
+}
+
+std::string RecordFolder::modbusWritesPath() const
+{
+    return m_path + '/' + modbusWritesName;
 }

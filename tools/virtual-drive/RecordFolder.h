@@ -10,7 +10,7 @@
 // grows with every byte from the line; each transfer's file is replaced whole when the
 // transfer ends, through a temporary file and a rename, so a reader never finds half of
 // one. The files describe this run only: received.bin starts empty and transfer files
-// left from an earlier run are removed.
+// left from an earlier run are removed, as is a record of Modbus writes.
 class RecordFolder
 {
 public:
@@ -23,6 +23,10 @@ public:
     // Both throw std::system_error when the file cannot be written.
     void received(std::string_view bytes);
     void store(const Transfer &transfer);
+
+    // Where a Modbus drive records the register writes it confirmed; only such a drive
+    // makes the file.
+    std::string modbusWritesPath() const;
 
 private:
     std::string m_path;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "DeviceLink.h"
 #include "LinePump.h"
+#include "ModbusDrive.h"
 #include "PseudoTerminal.h"
 #include "RecordFolder.h"
 
@@ -61,9 +62,17 @@ int run(const CommandLine &commandLine)
     std::optional<RecordFolder> record;
     if (!commandLine.recordDir.empty())
         record.emplace(commandLine.recordDir);
+    std::optional<ModbusDrive> modbus;
+    if (commandLine.modbus)
+        modbus.emplace(terminal, commandLine, record ? &*record : nullptr);
 
     std::printf("%s\n", terminal.slavePath().c_str());
     std::fflush(stdout);
+
+    if (modbus) {
+        modbus->run(stopSignals);
+        return 0;
+    }
 
     LinePump pump(terminal.masterFd(), commandLine.behaviour, commandLine.replyDelay, record ? &*record : nullptr);
     for (;;) {
