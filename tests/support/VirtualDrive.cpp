@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int patienceMs = 10'000;
@@ -15,6 +19,9 @@ VirtualDrive::VirtualDrive(const QStringList& arguments)
         return;
     }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies takes its drive with it, so no drive is left holding
+    // the test runner's output open.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(KORVANT_VIRTUAL_DRIVE),
                     arguments + QStringList{QStringLiteral("--record-dir"), m_recordDir.path()});
     // The drive prints its terminal's path once the terminal is ready for a peer.
