@@ -59,7 +59,7 @@ void CDlgTab1::SendWithMoveSpeed(const QString& text)
 // The jog speed goes out before a jog button sees its press.
 bool CDlgTab1::PreTranslateMessage(QWidget* target, QEvent* event)
 {
-    if (IsEnterOrEscapeDown(event))
+    if (CTabPage::PreTranslateMessage(target, event))
         return true;
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&

@@ -39,15 +39,6 @@ CDlgTab2::CDlgTab2() : CTabPage(105)
     send(1044, command::kReboot);
 }
 
-bool CDlgTab2::PreTranslateMessage(QWidget* target, QEvent* event)
-{
-    if (IsEnterOrEscapeDown(event))
-        return true;
-    if (IsEnterUp(event))
-        CommitField(target);
-    return false;
-}
-
 void CDlgTab2::OnReplyBlock(const QString& block)
 {
     CTabPage::OnReplyBlock(block);

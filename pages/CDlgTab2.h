@@ -9,9 +9,8 @@ class CDlgTab2 : public CTabPage {
 public:
     CDlgTab2();
 
-    bool PreTranslateMessage(QWidget* target, QEvent* event) override;
     void OnReplyBlock(const QString& block) override;
 
-private:
-    void CommitField(QWidget* window);
+protected:
+    void CommitField(QWidget* window) override;
 };

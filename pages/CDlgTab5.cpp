@@ -39,15 +39,6 @@ CDlgTab5::CDlgTab5() : CTabPage(108)
 {
 }
 
-bool CDlgTab5::PreTranslateMessage(QWidget* target, QEvent* event)
-{
-    if (IsEnterOrEscapeDown(event))
-        return true;
-    if (IsEnterUp(event))
-        CommitField(target);
-    return false;
-}
-
 void CDlgTab5::OnReplyBlock(const QString& block)
 {
     CTabPage::OnReplyBlock(block);

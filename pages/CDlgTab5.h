@@ -10,9 +10,8 @@ class CDlgTab5 : public CTabPage {
 public:
     CDlgTab5();
 
-    bool PreTranslateMessage(QWidget* target, QEvent* event) override;
     void OnReplyBlock(const QString& block) override;
 
-private:
-    void CommitField(QWidget* window);
+protected:
+    void CommitField(QWidget* window) override;
 };

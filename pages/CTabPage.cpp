@@ -34,9 +34,21 @@ void CTabPage::OnShowWindow(bool show)
         UploadParameters();
 }
 
-bool CTabPage::PreTranslateMessage(QWidget*, QEvent* event)
+bool CTabPage::PreTranslateMessage(QWidget* target, QEvent* event)
 {
-    return IsEnterOrEscapeDown(event);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (event->type() == QEvent::KeyPress)
+        return enter || key == Qt::Key_Escape;
+    if (enter)
+        CommitField(target);
+    return false;
+}
+
+void CTabPage::CommitField(QWidget*)
+{
 }
 
 void CTabPage::UploadParameters()
@@ -72,18 +84,3 @@ void CTabPage::SetEditNumber(int id, int value)
     Control<QLineEdit>(this, id)->setText(QString::number(value));
 }
 
-bool CTabPage::IsEnterOrEscapeDown(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-}
-
-bool CTabPage::IsEnterUp(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyRelease)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}

@@ -25,7 +25,8 @@ public:
     // whether the page is shown.
     void ShowWindow(bool show);
 
-    // Enter and Escape pressed anywhere on the page do nothing.
+    // Enter and Escape pressed anywhere on the page do nothing; Enter
+    // released in an edit commits what it holds (CommitField).
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
     // Asks the drive for its parameter block ("ULC") and restarts the
@@ -38,6 +39,9 @@ public:
 
 protected:
     virtual void OnShowWindow(bool show);
+    // Writes the setting of the edit that Enter was released in; pages
+    // without settings do nothing.
+    virtual void CommitField(QWidget* window);
 
     // Writes one parameter, or one character of a five-character one
     // (position 0 to 3 from the right), and records it in the stored block.
@@ -45,9 +49,6 @@ protected:
     // The number typed into an edit of the page.
     int EditNumber(int id) const;
     void SetEditNumber(int id, int value);
-
-    static bool IsEnterOrEscapeDown(const QEvent* event);
-    static bool IsEnterUp(const QEvent* event);
 
     QString m_storedBlock;
 

@@ -4,6 +4,7 @@
 // (modbus_write_register back to back) on the same link, at 9600, 38400 and
 // 115200 baud of emulated cable and without pacing.
 
+#include "BenchEnvironment.h"
 #include "app/CPELRIXDlg.h"
 #include "pages/CDlgTab4.h"
 #include "platform/Application.h"
@@ -79,15 +80,9 @@ double PageRate(const QString& device, int baud, int seconds)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "korvant.debug=false");
+    PrepareBenchmarkEnvironment();
     Application app(argc, argv);
-    int seconds = 10;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atoi(argv[i + 1]);
-    }
+    const int seconds = int(NumberOption(argc, argv, "--seconds", 10));
     std::printf("modbus-rate: function-06 writes per second against the virtual drive, %d s each\n", seconds);
     for (int baud : {9600, 38400, 115200, 0}) {
         QStringList arguments{QStringLiteral("--modbus")};

@@ -6,6 +6,7 @@
 // received count reached every byte sent, and the mean cost of a refresh in
 // the first and in the last 10 seconds.
 
+#include "BenchEnvironment.h"
 #include "app/CPELRIXDlg.h"
 #include "platform/Application.h"
 #include "platform/TemplateBuilder.h"
@@ -232,19 +233,15 @@ void Measure(const Run& run)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "korvant.debug=false");
+    PrepareBenchmarkEnvironment();
     Application app(argc, argv);
-    int seconds = 60;
+    const int seconds = int(NumberOption(argc, argv, "--seconds", 60));
     std::vector<int> rates{11'520, 92'160};
+    if (const int rate = int(NumberOption(argc, argv, "--rate", 0)))
+        rates = {rate};
     std::vector<bool> modes{false, true};
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--rate") == 0)
-            rates = {std::atoi(argv[i + 1])};
-        else if (std::strcmp(argv[i], "--mode") == 0)
+        if (std::strcmp(argv[i], "--mode") == 0)
             modes = {std::strcmp(argv[i + 1], "modbus") == 0};
     }
     std::printf("receive-view: printable lines with CR LF into the main window, %d s per run\n", seconds);

@@ -2,6 +2,7 @@
 // CPU seconds per MB, from the peer into the received-byte buffer and from
 // Write to the peer. The peer's own thread is not counted.
 
+#include "BenchEnvironment.h"
 #include "serial/CSerialPort.h"
 #include "serial/PortMap.h"
 #include "serial/ReceivedBytes.h"
@@ -141,11 +142,7 @@ Figures Outbound(Pty& pty, std::size_t total)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::size_t megabytes = 64;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--megabytes") == 0)
-            megabytes = std::strtoul(argv[i + 1], nullptr, 10);
-    }
+    const std::size_t megabytes = std::size_t(NumberOption(argc, argv, "--megabytes", 64));
     const std::size_t total = megabytes * 1000 * 1000;
 
     Pty pty;

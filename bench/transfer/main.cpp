@@ -5,6 +5,7 @@
 // whether the drive received every byte, and the longest the user-interface
 // thread went without handling its events.
 
+#include "BenchEnvironment.h"
 #include "app/CPELRIXDlg.h"
 #include "platform/Application.h"
 
@@ -81,18 +82,10 @@ void Measure(const char* name, const QByteArray& content)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "korvant.debug=false");
+    PrepareBenchmarkEnvironment();
     Application app(argc, argv);
-    qsizetype hexSize = 1'000'000;
-    int programLines = 2000;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--hex-bytes") == 0)
-            hexSize = std::atoll(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--program-lines") == 0)
-            programLines = std::atoi(argv[i + 1]);
-    }
+    const qsizetype hexSize = NumberOption(argc, argv, "--hex-bytes", 1'000'000);
+    const int programLines = int(NumberOption(argc, argv, "--program-lines", 2000));
     std::printf("transfer: files sent a line at a time to the virtual drive\n");
     Measure("program file", ProgramFile(programLines));
     Measure("Intel-HEX file", HexFile(hexSize));

@@ -165,6 +165,7 @@ private slots:
         CStdThread thread;
         thread.m_F_n_CreaetThread(&Recorder::Call, &first);
         const std::uint32_t firstId = thread.vm_nThreadID();
+        QTRY_COMPARE(first.Calls().size(), size_t(1));  // now in its 1000 ms wait
         thread.m_F_n_CreaetThread(&Recorder::Call, &second);
         QVERIFY(thread.vm_nThreadID() != 0);
         QVERIFY(thread.vm_nThreadID() != firstId);

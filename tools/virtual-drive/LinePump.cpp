@@ -1,20 +1,12 @@
 #include "LinePump.h"
 
 #include "RecordFolder.h"
+#include "TerminalIo.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <unistd.h>
-
-namespace {
-
-[[noreturn]] void fail(const char *what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-}
 
 LinePump::LinePump(int masterFd, DriveBehaviour behaviour, std::chrono::milliseconds replyDelay,
                    RecordFolder *record)
@@ -27,24 +19,16 @@ LinePump::LinePump(int masterFd, DriveBehaviour behaviour, std::chrono::millisec
 
 std::optional<DriveClock::time_point> LinePump::nextWake() const
 {
-    const std::optional<DriveClock::time_point> drive = m_drive.deadline();
-    const std::optional<DriveClock::time_point> reply = m_replies.nextDue();
-    if (drive && reply)
-        return std::min(*drive, *reply);
-    return drive ? drive : reply;
+    return Earliest(m_drive.deadline(), m_replies.nextDue());
 }
 
 bool LinePump::receive(bool answer)
 {
     char buffer[4096];
-    const ssize_t count = read(m_master, buffer, sizeof buffer);
-    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+    const std::optional<std::string_view> read = ReadTerminal(m_master, buffer, m_record);
+    if (!read)
         return false;
-    if (count <= 0)
-        fail("read from the terminal");
-    const std::string_view bytes(buffer, static_cast<std::size_t>(count));
-    if (m_record)
-        m_record->received(bytes);
+    const std::string_view bytes = *read;
     if (answer) {
         const DriveClock::time_point now = DriveClock::now();
         take(m_drive.receive(bytes, now), now);
@@ -72,11 +56,5 @@ void LinePump::take(DriveLogic::Output output, DriveClock::time_point now)
 
 void LinePump::send()
 {
-    const ssize_t written = write(m_master, m_outgoing.data(), m_outgoing.size());
-    if (written < 0) {
-        if (errno == EAGAIN || errno == EINTR)
-            return;
-        fail("write to the terminal");
-    }
-    m_outgoing.erase(0, static_cast<std::size_t>(written));
+    WriteTerminal(m_master, m_outgoing);
 }

@@ -1,6 +1,7 @@
 #include "ModbusPump.h"
 
 #include "RecordFolder.h"
+#include "TerminalIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,24 +31,16 @@ ModbusPump::ModbusPump(int masterFd, int slaveFd, std::chrono::nanoseconds byteT
 
 std::optional<DriveClock::time_point> ModbusPump::nextWake() const
 {
-    const std::optional<DriveClock::time_point> toSlave = m_toSlavePace.nextDue();
-    const std::optional<DriveClock::time_point> toLine = m_toLinePace.nextDue();
-    if (toSlave && toLine)
-        return std::min(*toSlave, *toLine);
-    return toSlave ? toSlave : toLine;
+    return Earliest(m_toSlavePace.nextDue(), m_toLinePace.nextDue());
 }
 
 bool ModbusPump::receive(bool forward)
 {
     char buffer[4096];
-    const ssize_t count = read(m_master, buffer, sizeof buffer);
-    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+    const std::optional<std::string_view> read = ReadTerminal(m_master, buffer, m_record);
+    if (!read)
         return false;
-    if (count <= 0)
-        fail("read from the terminal");
-    const std::string_view bytes(buffer, static_cast<std::size_t>(count));
-    if (m_record)
-        m_record->received(bytes);
+    const std::string_view bytes = *read;
     if (forward)
         m_toSlavePace.push(bytes, DriveClock::now());
     return true;
@@ -76,13 +69,7 @@ void ModbusPump::advance()
 
 void ModbusPump::sendToLine()
 {
-    const ssize_t written = write(m_master, m_toLine.data(), m_toLine.size());
-    if (written < 0) {
-        if (errno == EAGAIN || errno == EINTR)
-            return;
-        fail("write to the terminal");
-    }
-    m_toLine.erase(0, static_cast<std::size_t>(written));
+    WriteTerminal(m_master, m_toLine);
 }
 
 bool ModbusPump::sendToSlave()
