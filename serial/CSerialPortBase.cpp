@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -66,7 +67,8 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     m_lost = false;
 
     const QString path = PortMap::Current().DevicePath(portNumber);
-    m_devicePath = path.isEmpty() ? "COM" + std::to_string(portNumber) : QFile::encodeName(path).toStdString();
+    const std::string devicePath =
+        path.isEmpty() ? "COM" + std::to_string(portNumber) : QFile::encodeName(path).toStdString();
     int error = 0;
     int fd = -1;
     if (m_shutdownEvent < 0 || m_writeEvent < 0) {
@@ -74,13 +76,13 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     } else if (path.isEmpty()) {
         error = ENOENT;
     } else {
-        fd = ::open(m_devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         error = fd < 0 ? errno : TakeExclusively(fd);
     }
     if (error != 0) {
         if (fd >= 0)
             ::close(fd);
-        DebugOutput(QString::asprintf("open %s err %d", m_devicePath.c_str(), error));
+        DebugOutput(QString::asprintf("open %s err %d", devicePath.c_str(), error));
         return false;
     }
 

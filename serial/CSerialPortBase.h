@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -68,7 +67,6 @@ private:
     int m_shutdownEvent = -1;
     int m_writeEvent = -1;
     int m_fd = -1;
-    std::string m_devicePath;
     termios m_savedSettings{};
     bool m_restoreSettings = false;
     std::mutex m_queueLock;
