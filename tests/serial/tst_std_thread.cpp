@@ -119,9 +119,11 @@ private slots:
 
     void workerStuckPastTheTimeoutIsGivenUp()
     {
+        static std::atomic<bool> entered = false;
         static std::atomic<bool> release = false;
         static std::atomic<bool> left = false;
         const auto stuck = [](void*) -> int {
+            entered = true;
             while (!release)
                 QThread::msleep(5);
             left = true;
@@ -131,6 +133,7 @@ private slots:
         {
             CStdThread thread;
             thread.m_F_n_CreaetThread(stuck, nullptr);
+            QTRY_VERIFY(entered.load());
             QVERIFY(thread.m_F_n_CloseThread(100));
             QCOMPARE(thread.vm_nThreadID(), 0u);
             QCOMPARE(thread.vm_hThread(), std::uintptr_t(0));
