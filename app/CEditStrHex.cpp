@@ -1,6 +1,7 @@
 #include "app/CEditStrHex.h"
 
 #include "app/HexText.h"
+#include "app/WhiteOnBlack.h"
 
 #include <QKeyEvent>
 
@@ -13,12 +14,7 @@ constexpr char16_t kDeletePicture = 0x2421;
 
 CEditStrHex::CEditStrHex(QWidget* parent) : QPlainTextEdit(parent)
 {
-    QPalette colours = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        colours.setColor(group, QPalette::Base, Qt::black);
-        colours.setColor(group, QPalette::Text, Qt::white);
-    }
-    setPalette(colours);
+    PaintWhiteOnBlack(this);
     setTabChangesFocus(true);  // Tab moves through the dialog, as in every other control
 }
 

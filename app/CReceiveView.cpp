@@ -1,5 +1,7 @@
 #include "app/CReceiveView.h"
 
+#include "app/WhiteOnBlack.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -44,12 +46,7 @@ CReceiveView::CReceiveView(QWidget* parent)
     m_scrollBarSync->setSingleShot(true);
     m_scrollBarSync->setInterval(100);
     connect(m_scrollBarSync, &QTimer::timeout, this, &CReceiveView::SyncScrollBar);
-    QPalette colours = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        colours.setColor(group, QPalette::Base, Qt::black);
-        colours.setColor(group, QPalette::Text, Qt::white);
-    }
-    setPalette(colours);
+    PaintWhiteOnBlack(this);
     // Opaque all through, so that drawing the view never draws what lies behind it.
     setAutoFillBackground(true);
     verticalScrollBar()->setAutoFillBackground(true);
@@ -89,12 +86,9 @@ void CReceiveView::MeasureFont()
     }
     m_lineHeight = qMax(1, qCeil(metrics.height()));
     m_ascent = qCeil(metrics.ascent());
-    double groupWidth = 1;
-    for (const char* group : {"00-", "88-", "MM-"})
-        groupWidth = std::max(groupWidth, Advance(group[0]) + Advance(group[1]) + Advance(group[2]));
+    m_groupWidth = 1;
     for (int digit = 0; digit < 16; ++digit)
-        groupWidth = std::max(groupWidth, 2 * Advance(kHexDigits[digit]) + Advance(u'-'));
-    m_groupsPerLine = std::max(1, int((viewport()->width() - 2 * kMargin) / groupWidth));
+        m_groupWidth = std::max(m_groupWidth, 2 * Advance(kHexDigits[digit]) + Advance(u'-'));
 }
 
 const CReceiveView::Glyph& CReceiveView::GlyphOf(char16_t c) const
@@ -229,7 +223,7 @@ qsizetype CReceiveView::LineEnd(qsizetype line) const
 
 void CReceiveView::Relayout()
 {
-    MeasureFont();
+    m_groupsPerLine = std::max(1, int((viewport()->width() - 2 * kMargin) / m_groupWidth));
     if (!m_hex)
         m_layout.Reset(viewport()->width() - 2 * kMargin, m_text);
     m_top = std::min(m_top, LastTop());
@@ -343,8 +337,10 @@ void CReceiveView::resizeEvent(QResizeEvent* event)
 void CReceiveView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        MeasureFont();
         Relayout();
+    }
 }
 
 qsizetype CReceiveView::OffsetAt(QPoint point) const

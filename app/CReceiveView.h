@@ -91,6 +91,7 @@ private:
     QString m_text;
     QByteArray m_bytes;
     LineLayout m_layout;
+    double m_groupWidth = 1;  // the widest "%02X-" group
     int m_groupsPerLine = 1;
     qsizetype m_top = 0;  // the first line shown
     QTimer* m_scrollBarSync;

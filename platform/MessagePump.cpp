@@ -5,10 +5,15 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+
+// Dispatches every event that is waiting on the user-interface thread.
 void PumpMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+}  // namespace
 
 void WaitSlices(int count)
 {

@@ -8,9 +8,6 @@
 // while a dialogue runs. Handlers started from a slice run to their end
 // inside it.
 
-// Dispatches every event that is waiting on the user-interface thread.
-void PumpMessages();
-
 // `count` slices of 10 ms. A slice's sleep ends 10 ms after the slice began,
 // so long waits do not drift by the time the dispatching takes.
 void WaitSlices(int count);

@@ -8,6 +8,3 @@
 // read from a line's third character on), each line ended by CR LF. CR LF and
 // LF files give the same block. The bytes are kept as they are.
 QByteArray ParameterBlockFromFile(const QByteArray& file);
-
-// Whether a parameter file's line belongs in the block, by its number.
-bool IsDownloadedParameter(int number);
