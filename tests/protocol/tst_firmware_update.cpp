@@ -193,10 +193,17 @@ private slots:
 
     void portThatCannotBeOpenedClosesTheDialog()
     {
+        // The port is reached through a link that goes away with the device:
+        // the pseudo-terminal's own number may be handed to another process
+        // as soon as it is free, and this test must not open that one.
+        QTemporaryDir devices;
+        const QString link = devices.filePath(QStringLiteral("ttyUSB0"));
         auto peer = std::make_unique<PtyPeer>();
-        auto dialog = MainWindowOn(peer->SlavePath());
+        QVERIFY(QFile::link(peer->SlavePath(), link));
+        auto dialog = MainWindowOn(link);
         Control<QPushButton>(dialog.get(), 1007)->click();
         peer.reset();  // the device is gone
+        QVERIFY(QFile::remove(link));
         FakeShell shell;
         shell.chosenFile = m_hexPath;
         CDlgFwUpgrade update(dialog.get(), dialog.get());
