@@ -56,6 +56,7 @@ CReceiveView::CReceiveView(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    NoteLastPlaces(0);
     MeasureFont();
 }
 
@@ -128,10 +129,21 @@ QString CReceiveView::TextBetween(qsizetype from, qsizetype to) const
     return text;
 }
 
+void CReceiveView::NoteLastPlaces(qsizetype from)
+{
+    if (from == 0)
+        m_lastPlace.fill(-1);
+    for (qsizetype i = from; i < m_text.size(); ++i) {
+        const char16_t c = m_text[i].unicode();
+        if (c < m_lastPlace.size())
+            m_lastPlace[c] = i;
+    }
+}
+
 qsizetype CReceiveView::LastIndexOf(QChar c) const
 {
     if (!m_hex)
-        return m_text.lastIndexOf(c);
+        return c.unicode() < m_lastPlace.size() ? m_lastPlace[c.unicode()] : m_text.lastIndexOf(c);
     // Hex text is made of upper-case digits and hyphens: nothing else is ever in it.
     if (!QStringView(u"0123456789ABCDEF-").contains(c))
         return -1;
@@ -147,6 +159,7 @@ void CReceiveView::setPlainText(const QString& text)
     m_hex = false;
     m_bytes.clear();
     m_text = text;
+    NoteLastPlaces(0);
     m_anchor = m_caret = 0;
     m_top = 0;
     Relayout();
@@ -165,6 +178,7 @@ void CReceiveView::AppendBytes(const QByteArray& bytes, bool hex)
         m_text = toPlainText();
         m_bytes.clear();
         m_hex = false;
+        NoteLastPlaces(0);
         Relayout();
     }
     const qsizetype oldLength = TextLength();
@@ -179,8 +193,10 @@ void CReceiveView::AppendBytes(const QByteArray& bytes, bool hex)
             chars[i] = bytes[i] == 0 ? QChar(kNulPlaceholder) : QChar(uchar(bytes[i]));
         m_text += chars;
     }
-    if (!m_hex)
+    if (!m_hex) {
         m_layout.Append(m_text, oldLength);
+        NoteLastPlaces(oldLength);
+    }
 
     // Only the lines from the one that grew on change.
     const qsizetype changed = m_hex ? oldLength / 3 / m_groupsPerLine : m_layout.LineOf(oldLength);

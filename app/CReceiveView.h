@@ -71,6 +71,9 @@ private:
     qsizetype LineEnd(qsizetype line) const;
     void DrawRun(QPainter& painter, double x, int baseline, qsizetype from, qsizetype to) const;
 
+    // Notes where each Latin-1 character last stands in the text, for the
+    // characters from `from` on; from 0 it starts over.
+    void NoteLastPlaces(qsizetype from);
     void MeasureFont();
     void Relayout();
     // Shows the lines from `top` on, moving what is already drawn instead of
@@ -90,6 +93,10 @@ private:
     bool m_hex = false;
     QString m_text;
     QByteArray m_bytes;
+    // In text display, the last place of each Latin-1 character, so that the
+    // reply-block capture, which looks for the last braces ten times a
+    // second, never scans a session's text.
+    std::array<qsizetype, 256> m_lastPlace{};
     LineLayout m_layout;
     double m_groupWidth = 1;  // the widest "%02X-" group
     int m_groupsPerLine = 1;

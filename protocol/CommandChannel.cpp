@@ -36,7 +36,7 @@ bool CPELRIXDlg::WaitForPrompt(const QByteArray& prompt, int timeoutMs)
     for (int cycle = 0; cycle <= cycles; ++cycle) {
         WaitSlices(10);
         // Every byte counts, a NUL among them too.
-        if (m_received.Size() > 0 && m_received.CopyFrom().contains(prompt))
+        if (m_received.Size() > 0 && m_received.Contains(prompt))
             return true;
     }
     return false;

@@ -20,6 +20,12 @@ QByteArray ReceivedBytes::CopyFrom(qsizetype from) const
     return QByteArray(reinterpret_cast<const char*>(m_bytes.data()) + from, qsizetype(m_bytes.size()) - from);
 }
 
+bool ReceivedBytes::Contains(QByteArrayView pattern) const
+{
+    const std::lock_guard guard(m_lock);
+    return QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())).contains(pattern);
+}
+
 void ReceivedBytes::Clear()
 {
     const std::lock_guard guard(m_lock);

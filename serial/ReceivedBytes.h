@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <mutex>
@@ -15,6 +16,8 @@ public:
     qsizetype Size() const;
     // A copy of the bytes from index `from` to the end.
     QByteArray CopyFrom(qsizetype from = 0) const;
+    // Whether `pattern` stands anywhere among the bytes, searched in place.
+    bool Contains(QByteArrayView pattern) const;
     void Clear();
 
 private:

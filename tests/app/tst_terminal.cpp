@@ -43,6 +43,42 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(bytes.size()));
     }
 
+    // The view keeps the last place of each character as text comes in; these
+    // are the ways its text changes.
+    void findsTheLastPlaceOfACharacter_data()
+    {
+        QTest::addColumn<QStringList>("steps");  // "text:", "hex:" (bytes appended) or "set:" (text replaced)
+        QTest::addColumn<QChar>("wanted");
+        QTest::addColumn<qsizetype>("place");
+        QTest::newRow("empty view") << QStringList{} << QChar(u'{') << qsizetype(-1);
+        QTest::newRow("appended in pieces") << QStringList{"text:a{b", "text:c{d"} << QChar(u'{') << qsizetype(4);
+        QTest::newRow("not there") << QStringList{"text:abc"} << QChar(u'}') << qsizetype(-1);
+        QTest::newRow("replaced text forgets") << QStringList{"text:{{{", "set:x"} << QChar(u'{') << qsizetype(-1);
+        QTest::newRow("set text is searched") << QStringList{"set:a}b}c"} << QChar(u'}') << qsizetype(3);
+        QTest::newRow("beyond Latin-1") << QStringList{"set:\u4E2Da\u4E2D"} << QChar(u'\u4E2D') << qsizetype(2);
+        QTest::newRow("hex display has no braces") << QStringList{"hex:{"} << QChar(u'{') << qsizetype(-1);
+        QTest::newRow("hex display") << QStringList{"hex:AB"} << QChar(u'-') << qsizetype(5);
+        QTest::newRow("hex asked of a text view") << QStringList{"text:{", "hex:A"} << QChar(u'-') << qsizetype(3);
+        QTest::newRow("text asked of a hex view") << QStringList{"hex:A", "text:{x"} << QChar(u'-') << qsizetype(2);
+        QTest::newRow("cleared after hex") << QStringList{"text:{", "hex:A", "set:"} << QChar(u'{') << qsizetype(-1);
+    }
+    void findsTheLastPlaceOfACharacter()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QChar, wanted);
+        QFETCH(qsizetype, place);
+        QWidget window;
+        CReceiveView view(&window);
+        for (const QString& step : steps) {
+            const QString text = step.section(u':', 1);
+            if (step.startsWith(u"set:"))
+                view.setPlainText(text);
+            else
+                view.AppendBytes(text.toLatin1(), step.startsWith(u"hex:"));
+        }
+        QCOMPARE(view.LastIndexOf(wanted), place);
+    }
+
     void clearingKeepsTheCountUntilNewBytes()
     {
         TerminalFixture terminal;
