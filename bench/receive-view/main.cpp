@@ -1,7 +1,8 @@
 // The receive view under a steady stream: a pseudo-terminal peer (a child
 // process) sends printable lines ending in CR LF at a fixed rate into the real
 // main window, shown on the offscreen platform. For each rate and display mode
-// it prints the program's CPU time, its resident memory growth per MB
+// it prints the program's CPU time (and how much of it the user-interface
+// thread took), its resident memory growth per MB
 // received, the longest gap between two refreshes of the view, whether the
 // received count reached every byte sent, and the mean cost of a refresh in
 // the first and in the last 10 seconds.
@@ -40,11 +41,17 @@ struct Cpu {
     double system;
 };
 
-Cpu CpuSeconds()
+// The whole program's CPU time, or with RUSAGE_THREAD the calling thread's.
+Cpu CpuSeconds(int who = RUSAGE_SELF)
 {
     rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
+    ::getrusage(who, &usage);
     return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
+}
+
+double Total(const Cpu& before, const Cpu& after)
+{
+    return after.user - before.user + after.system - before.system;
 }
 
 double ResidentMegabytes()
@@ -160,6 +167,7 @@ void Measure(const Run& run)
 
     const double residentBefore = ResidentMegabytes();
     const Cpu cpuBefore = CpuSeconds();
+    const Cpu uiBefore = CpuSeconds(RUSAGE_THREAD);
     refreshes.Start();
     paints.Start();
     const pid_t peer = ::fork();
@@ -187,9 +195,10 @@ void Measure(const Run& run)
         ::waitpid(peer, &status, 0);
     }
     const Cpu cpuAfter = CpuSeconds();
+    const double ui = Total(uiBefore, CpuSeconds(RUSAGE_THREAD));
     const double user = cpuAfter.user - cpuBefore.user;
     const double system = cpuAfter.system - cpuBefore.system;
-    const double cpu = user + system;
+    const double cpu = Total(cpuBefore, cpuAfter);
     const double residentGrowth = ResidentMegabytes() - residentBefore;
 
     qint64 longestGapNs = 0;
@@ -214,11 +223,12 @@ void Measure(const Run& run)
     const double megabytes = stream.size() / 1e6;
     const double firstMean = firstCount ? firstCost / firstCount / 1000 : 0;
     const double lastMean = lastCount ? lastCost / lastCount / 1000 : 0;
-    std::printf("%6d B/s %-6s %4d s | CPU %6.2f s = %5.2f per 30 s (user %5.2f, system %5.2f) | memory %5.1f B per byte | "
+    std::printf("%6d B/s %-6s %4d s | CPU %6.2f s = %5.2f per 30 s (user %5.2f, system %5.2f; "
+                "user-interface thread %5.2f, reader and others %5.2f) | memory %5.1f B per byte | "
                 "longest gap %4lld ms | count %s | refresh %6.1f us first 10 s, %6.1f us last 10 s (x%.2f) | "
                 "repaint %6.1f us per frame\n",
                 run.rate, run.hex ? "Modbus" : "ASC", run.seconds, cpu, cpu * 30 / run.seconds, user * 30 / run.seconds,
-                system * 30 / run.seconds,
+                system * 30 / run.seconds, ui * 30 / run.seconds, (cpu - ui) * 30 / run.seconds,
                 residentGrowth / megabytes, longestGapNs / 1'000'000, count->text() == complete ? "exact" : "SHORT",
                 firstMean, lastMean, firstMean > 0 ? lastMean / firstMean : 0.0,
                 paints.ticks.empty() ? 0.0 : paintNs / paints.ticks.size() / 1000);
