@@ -236,6 +236,8 @@ void tst_DriveLogic::writes_data()
                                       << blockWith({ { 7, "00221" } });
     QTest::newRow("writes accumulate") << QByteArrayList { "PN23=300\r\nH\r\n", "PN50=01000\r\n" }
                                        << blockWith({ { 23, "300" }, { 50, "01000" } });
+    QTest::newRow("factory values undo writes")
+        << QByteArrayList { "PN10=1500\r\n", "DF\r\n", "PN11=300\r\n" } << blockWith({ { 11, "300" } });
 
     const QByteArrayList malformed {
         "PN0=5",      "PN83=5",    "PN-1=5",      "PN=5",        "PN10=",        "PN10",

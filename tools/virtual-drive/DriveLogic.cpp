@@ -149,6 +149,8 @@ void DriveLogic::handleCommand(std::string_view text, Output &output)
         m_state = State::ProgramQuestion;
     } else if (isMotorTypeLine(text)) {
         output.reply += confirmQuestion;
+    } else if (text == "DF") {
+        m_parameters = ParameterTable();  // factory values
     } else if (text == "RESET H") {
         output.reply += standby;
     } else if (text == "?VER") {
