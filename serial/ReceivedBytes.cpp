@@ -1,34 +1,73 @@
 #include "serial/ReceivedBytes.h"
 
+#include <algorithm>
+#include <cstring>
+
 void ReceivedBytes::Append(std::uint8_t byte)
 {
     const std::lock_guard guard(m_lock);
-    m_bytes.push_back(byte);
+    if (m_size == qsizetype(m_blocks.size()) * kBlockSize)
+        m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
+    m_blocks.back()[m_size % kBlockSize] = byte;
+    ++m_size;
 }
 
 qsizetype ReceivedBytes::Size() const
 {
     const std::lock_guard guard(m_lock);
-    return qsizetype(m_bytes.size());
+    return m_size;
 }
 
 QByteArray ReceivedBytes::CopyFrom(qsizetype from) const
 {
     const std::lock_guard guard(m_lock);
-    if (from >= qsizetype(m_bytes.size()))
+    return CopyFromLocked(from);
+}
+
+QByteArray ReceivedBytes::CopyFromLocked(qsizetype from) const
+{
+    if (from >= m_size)
         return {};
-    return QByteArray(reinterpret_cast<const char*>(m_bytes.data()) + from, qsizetype(m_bytes.size()) - from);
+    QByteArray copy(m_size - from, Qt::Uninitialized);
+    for (qsizetype at = from; at < m_size;) {
+        const QByteArrayView rest = Block(at / kBlockSize).sliced(at % kBlockSize);
+        std::memcpy(copy.data() + (at - from), rest.data(), rest.size());
+        at += rest.size();
+    }
+    return copy;
+}
+
+// The bytes held in block `index`: the whole block but for the last one.
+QByteArrayView ReceivedBytes::Block(qsizetype index) const
+{
+    return QByteArrayView(m_blocks[index].get(), std::min(kBlockSize, m_size - index * kBlockSize));
 }
 
 bool ReceivedBytes::Contains(QByteArrayView pattern) const
 {
     const std::lock_guard guard(m_lock);
-    return QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())).contains(pattern);
+    if (pattern.size() > kBlockSize)
+        return CopyFromLocked(0).contains(pattern);
+    // Each block on its own, then each seam between two blocks: the last
+    // bytes of one and the first of the next, short of a whole pattern each.
+    const qsizetype overlap = std::max<qsizetype>(0, pattern.size() - 1);
+    for (qsizetype index = 0; index < qsizetype(m_blocks.size()); ++index) {
+        const QByteArrayView block = Block(index);
+        if (block.contains(pattern))
+            return true;
+        if (index + 1 < qsizetype(m_blocks.size()) && overlap > 0) {
+            const QByteArrayView next = Block(index + 1);
+            const QByteArray seam = block.last(overlap).toByteArray().append(next.first(std::min(overlap, next.size())));
+            if (QByteArrayView(seam).contains(pattern))
+                return true;
+        }
+    }
+    return false;
 }
 
 void ReceivedBytes::Clear()
 {
     const std::lock_guard guard(m_lock);
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
+    m_blocks.clear();
+    m_size = 0;
 }

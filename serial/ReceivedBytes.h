@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,11 @@
 // user-interface thread reads and empties; one lock guards every access.
 class ReceivedBytes {
 public:
+    // The bytes are held in blocks of this size, so that growing never moves
+    // what is held: a session of hundreds of megabytes grows without the
+    // reader, or the window waiting for it, ever pausing to copy it all.
+    static constexpr qsizetype kBlockSize = qsizetype(1) << 20;
+
     void Append(std::uint8_t byte);
     qsizetype Size() const;
     // A copy of the bytes from index `from` to the end.
@@ -21,6 +27,10 @@ public:
     void Clear();
 
 private:
+    QByteArray CopyFromLocked(qsizetype from) const;
+    QByteArrayView Block(qsizetype index) const;
+
     mutable std::mutex m_lock;
-    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
+    qsizetype m_size = 0;
 };

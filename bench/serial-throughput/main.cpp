@@ -1,6 +1,9 @@
 // Throughput of the serial port over a pseudo-terminal: bytes per second and
 // CPU seconds per MB, from the peer into the received-byte buffer and from
-// Write to the peer. The peer's own thread is not counted.
+// Write to the peer. The peer's own thread is not counted. Inbound, it also
+// prints the longest time a look at the buffer's size waited for the reader
+// thread (which holds the buffer's lock while it appends, and while the
+// buffer grows).
 
 #include "BenchEnvironment.h"
 #include "serial/CSerialPort.h"
@@ -69,14 +72,18 @@ struct Pty {
 struct Figures {
     double seconds;
     double cpuSeconds;
+    double longestWaitMs = 0;
 };
 
 void Print(const char* direction, std::size_t bytes, const Figures& figures)
 {
     const double megabytes = bytes / 1e6;
-    std::printf("%-28s %8.1f MB/s  %7.4f CPU s/MB  (%zu bytes in %.2f s, %.2f CPU s)\n", direction,
+    std::printf("%-28s %8.1f MB/s  %7.4f CPU s/MB  (%zu bytes in %.2f s, %.2f CPU s)", direction,
                 megabytes / figures.seconds, figures.cpuSeconds / megabytes, bytes, figures.seconds,
                 figures.cpuSeconds);
+    if (figures.longestWaitMs > 0)
+        std::printf("  longest wait for the buffer %.1f ms", figures.longestWaitMs);
+    std::printf("\n");
 }
 
 Figures Inbound(Pty& pty, std::size_t total)
@@ -100,13 +107,21 @@ Figures Inbound(Pty& pty, std::size_t total)
         }
         peerCpu = ThreadCpuSeconds();
     });
-    while (std::size_t(received.Size()) < total)
+    Clock::duration longestWait{};
+    for (;;) {
+        const auto asked = Clock::now();
+        const std::size_t size = std::size_t(received.Size());
+        longestWait = std::max(longestWait, Clock::now() - asked);
+        if (size >= total)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const auto end = Clock::now();
     peer.join();
     const double cpu = ProcessCpuSeconds() - cpuBefore - peerCpu;
     port.Close();
-    return {std::chrono::duration<double>(end - start).count(), cpu};
+    return {std::chrono::duration<double>(end - start).count(), cpu,
+            std::chrono::duration<double, std::milli>(longestWait).count()};
 }
 
 Figures Outbound(Pty& pty, std::size_t total)
