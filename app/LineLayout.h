@@ -2,8 +2,8 @@
 
 #include <QStringView>
 
+#include <deque>
 #include <functional>
-#include <vector>
 
 // Breaks a growing text into the lines a view of a given width shows: a new
 // line after each line break (CR LF, a lone LF or a lone CR) and where a line
@@ -33,7 +33,9 @@ private:
 
     double m_width;
     CharWidth m_charWidth;
-    std::vector<qsizetype> m_starts{0};
+    // A deque, not a vector: an endless stream's line list grows without ever
+    // being copied whole.
+    std::deque<qsizetype> m_starts{0};
     double m_lineWidth = 0;
     qsizetype m_breakAfter = 0;  // after the last blank or hyphen of the line; 0 for none
     double m_widthAtBreak = 0;
