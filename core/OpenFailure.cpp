@@ -1,0 +1,248 @@
+#include "core/OpenFailure.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+OpenFailureKind KindOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return OpenFailureKind::NoPermission;
+    case EBUSY:
+        return OpenFailureKind::HeldByOther;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return OpenFailureKind::Missing;
+    default:
+        return OpenFailureKind::Other;
+    }
+}
+
+QString SystemMessage(int error)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+}
+
+// Runs a getgrgid_r-style lookup, with a larger buffer while the entry does
+// not fit, and gives the entry's `name` field.
+template <typename Entry, typename Lookup> QString LookUpName(Lookup lookup, char* Entry::*name)
+{
+    constexpr std::size_t kLargestBuffer = 1 << 20;
+    std::vector<char> buffer(1024);
+    Entry entry{};
+    Entry* found = nullptr;
+    int result = 0;
+    while ((result = lookup(&entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < kLargestBuffer)
+        buffer.resize(buffer.size() * 2);
+    return result == 0 && found ? QString::fromLocal8Bit(found->*name) : QString();
+}
+
+QString DeviceGroup(const QString& device)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(device).constData(), &info) != 0)
+        return {};
+    const auto lookup = [gid = info.st_gid](group* entry, char* buffer, std::size_t size, group** found) {
+        return ::getgrgid_r(gid, entry, buffer, size, found);
+    };
+    return LookUpName(lookup, &group::gr_name);
+}
+
+// The account database first: the environment can name someone else (after su).
+QString LoginName()
+{
+    const auto lookup = [uid = ::getuid()](passwd* entry, char* buffer, std::size_t size, passwd** found) {
+        return ::getpwuid_r(uid, entry, buffer, size, found);
+    };
+    const QString name = LookUpName(lookup, &passwd::pw_name);
+    return name.isEmpty() ? qEnvironmentVariable("USER") : name;
+}
+
+// The remedy's command is copied into a shell by the user: a name that is
+// not plainly a word is quoted so that it stays one argument and runs nothing.
+QString ShellWord(const QString& word)
+{
+    const bool plain = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+               c == u'-' || c == u'.';
+    });
+    if (plain)
+        return word;
+    QString quoted = word;
+    quoted.replace(u'\'', QLatin1String("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString HolderText(const DeviceHolder& holder)
+{
+    const QString pid = QString::number(holder.pid);
+    return holder.name.isEmpty() ? QStringLiteral("pid %1").arg(pid)
+                                 : QStringLiteral("%1 (pid %2)").arg(holder.name, pid);
+}
+
+// A process may give itself any name, line breaks included; the reason stays one line.
+QString PrintableName(QByteArrayView comm)
+{
+    QString name = QString::fromUtf8(comm);
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return name;
+}
+
+// The pid a folder of the process tree is named after, or 0 when it is not a process's folder.
+qint64 ProcessId(const char* name)
+{
+    const char* end = name + std::strlen(name);
+    qint64 pid = 0;
+    const auto [stop, error] = std::from_chars(name, end, pid);
+    return error == std::errc() && stop == end && pid > 0 ? pid : 0;
+}
+
+struct DirCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+using Folder = std::unique_ptr<DIR, DirCloser>;
+
+bool SameDevice(const struct stat& a, const struct stat& b)
+{
+    const auto type = a.st_mode & S_IFMT;
+    return (type == S_IFCHR || type == S_IFBLK) && type == (b.st_mode & S_IFMT) && a.st_rdev == b.st_rdev;
+}
+
+bool HoldsDevice(int procFolder, const std::string& pid, const struct stat& device)
+{
+    const int descriptors = ::openat(procFolder, (pid + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptors < 0)
+        return false;
+    const Folder folder(::fdopendir(descriptors));
+    if (!folder) {
+        ::close(descriptors);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(folder.get())) {
+        struct stat info {};
+        if (entry->d_name[0] != '.' && ::fstatat(descriptors, entry->d_name, &info, 0) == 0 && SameDevice(info, device))
+            return true;
+    }
+    return false;
+}
+
+QString CommandName(int procFolder, const std::string& pid)
+{
+    const int file = ::openat(procFolder, (pid + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return {};
+    char buffer[64];
+    const ssize_t length = ::read(file, buffer, sizeof buffer);
+    ::close(file);
+    QByteArrayView comm(buffer, std::max<ssize_t>(length, 0));
+    if (comm.endsWith('\n'))
+        comm.chop(1);
+    return PrintableName(comm);
+}
+
+}  // namespace
+
+OpenFailure DescribeOpenFailure(int error, const QString& device)
+{
+    OpenFailure failure;
+    failure.kind = KindOf(error);
+    failure.error = error;
+    failure.device = device;
+    if (failure.kind == OpenFailureKind::NoPermission)
+        failure.group = DeviceGroup(device);
+    else if (failure.kind == OpenFailureKind::HeldByOther)
+        failure.holders = FindDeviceHolders(device);
+    return WordOpenFailure(std::move(failure), LoginName());
+}
+
+OpenFailure WordOpenFailure(OpenFailure failure, const QString& user)
+{
+    const QString device = failure.device.isEmpty() ? QStringLiteral("（未指定裝置）") : failure.device;
+    switch (failure.kind) {
+    case OpenFailureKind::NoPermission:
+        if (failure.group.isEmpty()) {
+            failure.reason = QStringLiteral("沒有權限開啟 %1").arg(device);
+        } else {
+            failure.reason = QStringLiteral("沒有權限開啟 %1（裝置屬於 %2 群組）").arg(device, failure.group);
+        }
+        // Joining the root group would hand the account far more than the
+        // device; that call is the administrator's.
+        if (failure.group.isEmpty() || failure.group == QLatin1String("root")) {
+            failure.remedy = QStringLiteral("請系統管理員開放 %1 的讀寫權限給使用者 %2。")
+                                 .arg(device, user.isEmpty() ? QStringLiteral("（目前的使用者）") : user);
+        } else {
+            failure.remedy =
+                QStringLiteral("請在終端機執行 sudo usermod -aG %1 %2，然後登出再登入，讓新的群組生效。")
+                    .arg(ShellWord(failure.group), user.isEmpty() ? QStringLiteral("$USER") : ShellWord(user));
+        }
+        break;
+    case OpenFailureKind::HeldByOther:
+        if (failure.holders.isEmpty()) {
+            failure.reason = QStringLiteral("%1 正被其他程式使用").arg(device);
+            failure.remedy =
+                QStringLiteral("請關閉正在使用此連接埠的程式（例如終端機程式或本程式的另一個視窗），然後再試一次。");
+        } else {
+            QStringList holders;
+            for (const DeviceHolder& holder : failure.holders)
+                holders << HolderText(holder);
+            const QString named = holders.join(QStringLiteral("、"));
+            failure.reason = QStringLiteral("%1 正被其他程式使用：%2").arg(device, named);
+            failure.remedy = QStringLiteral("請關閉 %1，然後再試一次。").arg(named);
+        }
+        break;
+    case OpenFailureKind::Missing:
+        failure.reason = QStringLiteral("找不到裝置 %1，可能已拔除").arg(device);
+        failure.remedy = QStringLiteral("請檢查傳輸線與 USB 轉換器是否接好，然後按「重整」。");
+        break;
+    case OpenFailureKind::Other:
+        failure.reason = QStringLiteral("無法開啟 %1：%2（錯誤碼 %3）")
+                             .arg(device, SystemMessage(failure.error), QString::number(failure.error));
+        failure.remedy.clear();
+        break;
+    }
+    return failure;
+}
+
+QList<DeviceHolder> FindDeviceHolders(const QString& device, const QString& procRoot)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(device).constData(), &target) != 0)
+        return {};
+    const Folder processes(::opendir(QFile::encodeName(procRoot).constData()));
+    if (!processes)
+        return {};
+    const int procFolder = ::dirfd(processes.get());
+    QList<DeviceHolder> holders;
+    while (const dirent* entry = ::readdir(processes.get())) {
+        const qint64 pid = ProcessId(entry->d_name);
+        const std::string name(entry->d_name);
+        if (pid != 0 && HoldsDevice(procFolder, name, target))
+            holders.append({pid, CommandName(procFolder, name)});
+    }
+    std::sort(holders.begin(), holders.end(),
+              [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
+    return holders;
+}

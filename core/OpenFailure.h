@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+enum class OpenFailureKind { NoPermission, HeldByOther, Missing, Other };
+
+// A process that has the device open.
+struct DeviceHolder {
+    qint64 pid = 0;
+    QString name;  // its command name; empty when it could not be read
+};
+
+// Why a serial device did not open, in words for the user.
+struct OpenFailure {
+    OpenFailureKind kind = OpenFailureKind::Other;
+    int error = 0;                // the errno
+    QString device;               // the device path as given
+    QString group;                // NoPermission: the group that owns the device, if found
+    QList<DeviceHolder> holders;  // HeldByOther: the processes seen holding it, by pid; may be empty
+    QString reason;               // one line: what went wrong
+    QString remedy;               // what the user can do; empty when nothing specific can be said
+};
+
+// `error` is the errno of the failed open, or EBUSY from taking the device
+// exclusively; `device` is the path that was opened. Looks up the device's
+// group or its holders as the kind of failure calls for; a descriptor of the
+// failed attempt still open would make this process one of the holders.
+OpenFailure DescribeOpenFailure(int error, const QString& device);
+
+// Fills in the reason and remedy from the other fields of `failure`. `user`
+// is the login name the remedy's group command names; when it is empty the
+// command names $USER.
+OpenFailure WordOpenFailure(OpenFailure failure, const QString& user);
+
+// The processes, in pid order, with an open descriptor on the same device
+// (same st_rdev) as `device`: found in procRoot/<pid>/fd/*, named from
+// procRoot/<pid>/comm. Processes whose descriptors cannot be read (other
+// users', ended ones) are passed over; a path that is no device has no holders.
+QList<DeviceHolder> FindDeviceHolders(const QString& device, const QString& procRoot = QStringLiteral("/proc"));
