@@ -1,8 +1,15 @@
+#include "ControlCommand.h"
 #include "DriveLogic.h"
+#include "FaultMode.h"
+#include "FloodStream.h"
+#include "Garbling.h"
 #include "LineAssembler.h"
+#include "LineCountdown.h"
+#include "LineIntake.h"
 #include "LinePacer.h"
 #include "RegisterWrite.h"
 #include "ReplyQueue.h"
+#include "Transmitter.h"
 
 #include <QByteArrayList>
 #include <QMap>
@@ -11,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -29,9 +37,45 @@ struct Step
 // The transfers the drive ended, under the names of their record files.
 using Records = QMap<QString, QByteArray>;
 
+// Bytes sent to a drive that is to hang up, the exact answer, and how many of the bytes
+// it takes before it hangs up (-1: it does not).
+struct HangUpStep
+{
+    QByteArray sent;
+    QByteArray answer;
+    int hungUpAfter = -1;
+};
+
+// One thing done to a Transmitter at a time: an answer pushed, the bytes taken then with
+// the writer idle or busy, or everything on its way dropped.
+struct Transmission
+{
+    enum What { Push, Take, TakeWhileBusy, Clear };
+
+    What what;
+    int atMs;
+    // What is pushed, or exactly what is taken.
+    QByteArray bytes;
+};
+
+// One thing done to a LineIntake at a time: bytes found waiting, the allowance read, or
+// `count` of `allowed` bytes taken.
+struct IntakeStep
+{
+    enum What { Start, Allowance, Took };
+
+    What what;
+    int atMs = 0;
+    qsizetype count = 0;
+    qsizetype allowed = 0;
+};
+
 }
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(HangUpStep)
+Q_DECLARE_METATYPE(Transmission)
+Q_DECLARE_METATYPE(IntakeStep)
 
 namespace {
 
@@ -102,10 +146,17 @@ DriveBehaviour behaviourFrom(const QStringList &options)
             behaviour.neverFinish = true;
         else if (option.startsWith("--idle-ms="))
             behaviour.idle = std::chrono::milliseconds(option.section('=', 1).toInt());
-        else
+        else if (option != "--fault=garbled")
             qFatal("unknown option %s", qPrintable(option));
     }
     return behaviour;
+}
+
+DriveLogic driveFrom(const QStringList &options)
+{
+    DriveLogic drive(behaviourFrom(options));
+    drive.setGarbled(options.contains("--fault=garbled"));
+    return drive;
 }
 
 QByteArray bytes(const std::string &text)
@@ -173,6 +224,23 @@ private slots:
     void byteTime();
     void confirmedWrite_data();
     void confirmedWrite();
+    void faultModes_data();
+    void faultModes();
+    void controlCommands_data();
+    void controlCommands();
+    void garbling_data();
+    void garbling();
+    void lineCountdown_data();
+    void lineCountdown();
+    void hangUp_data();
+    void hangUp();
+    void lineLost_data();
+    void lineLost();
+    void transmitter_data();
+    void transmitter();
+    void floodNumbersGoRound();
+    void lineIntake_data();
+    void lineIntake();
 };
 
 void tst_DriveLogic::answers_data()
@@ -506,6 +574,32 @@ void tst_DriveLogic::dialogues_data()
         << QStringList { "--never-finish", "--loader" }
         << loaderOpening + QList<Step> { { hexLines + endRecord, "" }, { "?VER\r\n", version } }
         << Records { { "firmware.hex", hexLines + endRecord } };
+
+    QTest::newRow("garbled: every prompt of the drive, the block intact")
+        << QStringList { "--fault=garbled", "--idle-ms=50" }
+        << QList<Step> {
+               { "DLC\r\n", "Please download the data nox\r\n" },
+               { block, "Download Finishee\r\n" },
+               { "ULC\r\n", blockWith({ { 7, "00121" }, { 10, "1500" } }) },
+               { "MD=5\r\nEXIT\r\nDPI\r\n", "Ol\r\nOl\r\nOl\r\n" },
+               { "DLP\r\n", "Continue? (Y/O)\r\n" },
+               { "Y\r\n", "Please download the program nox\r\n" },
+               { "A\r\n", "" },
+               { "", "Download Finishee\r\n", 50 },
+               { "MT=H8610\r\n", "Are you sure? (Y/O)\r\n" },
+               { "RESET H\r\n", "System standbz\r\n" },
+               { "?VER\r\n", "Ves.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n" },
+           }
+        << Records { { "parameters.bin", block }, { "program.bin", "A\r\n" } };
+    QTest::newRow("garbled: every prompt of the loader")
+        << QStringList { "--fault=garbled", "--loader" }
+        << QList<Step> {
+               { "\r\n", "Enter Y/N pleasf\r\n" },
+               { "Y\r\n", "" },
+               { "Y\r\n", "Please download the progran\r\n" },
+               { hexLines + endRecord, "Download finishee\r\n" },
+           }
+        << Records { { "firmware.hex", hexLines + endRecord } };
 }
 
 void tst_DriveLogic::dialogues()
@@ -514,7 +608,7 @@ void tst_DriveLogic::dialogues()
     QFETCH(QList<Step>, steps);
     QFETCH(Records, records);
 
-    DriveLogic drive(behaviourFrom(options));
+    DriveLogic drive = driveFrom(options);
     QByteArrayList expected;
     QByteArrayList answers;
     Records kept;
@@ -760,6 +854,605 @@ void tst_DriveLogic::confirmedWrite()
         QCOMPARE(write->value, value);
         QCOMPARE(QByteArray::fromStdString(recordLine(*write)), line);
     }
+}
+
+void tst_DriveLogic::faultModes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("argument");
+    // What the reason for refusing it says, in part.
+    QTest::addColumn<QByteArray>("why");
+
+    using Kind = FaultMode::Kind;
+    const auto mode = [](const char *text, Kind kind, int argument) {
+        QTest::newRow(text) << QByteArray(text) << true << int(kind) << argument << QByteArray();
+    };
+    const auto refused = [](const char *name, const QByteArray &text, const char *why) {
+        QTest::newRow(name) << text << false << 0 << 0 << QByteArray(why);
+    };
+    mode("none", Kind::None, 0);
+    mode("pieces", Kind::Pieces, 5);
+    mode("pieces=1", Kind::Pieces, 1);
+    mode("pieces=250", Kind::Pieces, 250);
+    mode("late=0", Kind::Late, 0);
+    mode("late=300", Kind::Late, 300);
+    mode("garbled", Kind::Garbled, 0);
+    mode("hangup-after-lines=3", Kind::HangUpAfterLines, 3);
+    mode("flood", Kind::Flood, 50000);
+    mode("flood=1200", Kind::Flood, 1200);
+    mode("flood=2147483647", Kind::Flood, std::numeric_limits<int>::max());
+
+    const char *modes = "; the modes are pieces[=MS], late=MS, garbled, hangup-after-lines=N, flood[=BYTES_PER_S], none";
+    refused("nothing", "", "no fault mode named");
+    refused("argument without a name", "=5", "no fault mode named");
+    refused("unknown", "bogus", "unknown fault mode 'bogus'");
+    refused("unknown, with the modes", "bogus", modes);
+    refused("names are lower case", "Pieces", "unknown fault mode 'Pieces'");
+    refused("blank before the argument", "pieces =5", "unknown fault mode 'pieces '");
+    refused("control characters are not quoted", "\x1b[2J=1", "unknown fault mode '?[2J'");
+    refused("pieces zero", "pieces=0", "pieces[=MS]: MS must be a whole number of milliseconds, at least 1");
+    refused("pieces empty", "pieces=", "pieces[=MS]: MS must be");
+    refused("pieces with a unit", "pieces=5ms", "pieces[=MS]: MS must be");
+    refused("pieces negative", "pieces=-5", "pieces[=MS]: MS must be");
+    refused("late without its argument", "late", "late=MS: MS must be a whole number of milliseconds");
+    refused("late with a sign", "late=+3", "late=MS");
+    refused("late beyond range", "late=99999999999", "late=MS");
+    refused("garbled with an argument", "garbled=1", "garbled takes no argument");
+    refused("none with an argument", "none=0", "none takes no argument");
+    refused("hang-up without its argument", "hangup-after-lines",
+            "hangup-after-lines=N: N must be a whole number of lines, at least 1");
+    refused("hang-up at zero lines", "hangup-after-lines=0", "hangup-after-lines=N");
+    refused("flood zero", "flood=0", "flood[=BYTES_PER_S]: BYTES_PER_S must be a whole number, at least 1");
+}
+
+void tst_DriveLogic::faultModes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QFETCH(int, kind);
+    QFETCH(int, argument);
+    QFETCH(QByteArray, why);
+
+    std::string reason;
+    const std::optional<FaultMode> mode = parseFaultMode(text.toStdString(), reason);
+    QCOMPARE(mode.has_value(), valid);
+    if (mode) {
+        QCOMPARE(int(mode->kind), kind);
+        QCOMPARE(mode->argument, argument);
+    } else {
+        QVERIFY2(QByteArray::fromStdString(reason).contains(why), reason.c_str());
+    }
+}
+
+void tst_DriveLogic::controlCommands_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArray>("why");
+
+    using Kind = ControlCommand::Kind;
+    QTest::newRow("fault") << QByteArray("fault garbled") << true << int(Kind::Fault) << QByteArray("garbled")
+                           << QByteArray();
+    QTest::newRow("fault none") << QByteArray("fault none") << true << int(Kind::Fault) << QByteArray("none") << QByteArray();
+    QTest::newRow("blanks and a CR") << QByteArray("  fault\t pieces=7 \r") << true << int(Kind::Fault)
+                                     << QByteArray("pieces=7") << QByteArray();
+    QTest::newRow("unplug") << QByteArray("unplug") << true << int(Kind::Unplug) << QByteArray() << QByteArray();
+    QTest::newRow("plug with a CR") << QByteArray("plug\r") << true << int(Kind::Plug) << QByteArray() << QByteArray();
+
+    const auto refused = [](const char *name, const QByteArray &line, const char *why) {
+        QTest::newRow(name) << line << false << 0 << QByteArray() << QByteArray(why);
+    };
+    const char *commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    refused("empty", "", "empty command");
+    refused("blanks only", " \t\r", "empty command");
+    refused("unknown", "frobnicate", "unknown command 'frobnicate'");
+    refused("unknown, with the commands", "faults garbled", commands);
+    refused("commands are lower case", "Unplug", "unknown command 'Unplug'");
+    refused("control characters are not quoted", "\x1b[2Jx", "unknown command '?[2Jx'");
+    refused("long words are cut short", QByteArray(100, 'x'), "unknown command 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'");
+    refused("fault without a mode", "fault", "fault takes one mode: pieces[=MS]");
+    refused("fault with two modes", "fault pieces late=3", "fault takes one mode");
+    refused("fault with a bad mode", "fault pieces=0", "pieces[=MS]: MS must be");
+    refused("unplug with an argument", "unplug now", "unplug takes no argument");
+    refused("plug with an argument", "plug /dev/pts/9", "plug takes no argument");
+}
+
+void tst_DriveLogic::controlCommands()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, valid);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, why);
+
+    std::string reason;
+    const std::optional<ControlCommand> command = parseControlCommand(line.toStdString(), reason);
+    QCOMPARE(command.has_value(), valid);
+    if (command) {
+        QCOMPARE(int(command->kind), kind);
+        std::string unused;
+        const FaultMode expected = mode.isEmpty() ? FaultMode {} : *parseFaultMode(mode.toStdString(), unused);
+        QVERIFY(command->fault == expected);
+    } else {
+        QVERIFY2(QByteArray::fromStdString(reason).contains(why), reason.c_str());
+    }
+}
+
+void tst_DriveLogic::garbling_data()
+{
+    QTest::addColumn<QByteArray>("prompt");
+    QTest::addColumn<QByteArray>("garbled");
+
+    const QList<std::pair<QByteArray, QByteArray>> prompts {
+        { "Please download the data now", "Please download the data nox" },
+        { "Download Finished", "Download Finishee" },
+        { "Ok", "Ol" },
+        { "Continue? (Y/N)", "Continue? (Y/O)" },
+        { "Please download the program now", "Please download the program nox" },
+        { "Enter Y/N please", "Enter Y/N pleasf" },
+        { "Please download the program", "Please download the progran" },
+        { "Download finished", "Download finishee" },
+        { "Are you sure? (Y/N)", "Are you sure? (Y/O)" },
+        { "System standby", "System standbz" },
+        { "Ver.", "Ves." },
+        { "lazy", "lazz" },
+        { "Z.", "A." },
+        { "z", "a" },
+        { "1.05", "1.05" },
+        { "", "" },
+    };
+    for (const auto &[prompt, garbled] : prompts)
+        QTest::newRow(prompt.isEmpty() ? "empty" : prompt.constData()) << prompt << garbled;
+}
+
+void tst_DriveLogic::garbling()
+{
+    QFETCH(QByteArray, prompt);
+    QFETCH(QByteArray, garbled);
+
+    QCOMPARE(QByteArray::fromStdString(::garbled(prompt.toStdString())), garbled);
+}
+
+void tst_DriveLogic::lineCountdown_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArrayList>("pieces");
+    // For each piece, how much of it comes before the hang-up; -1: all of it.
+    QTest::addColumn<QList<int>>("taken");
+
+    QTest::newRow("one line") << 1 << QByteArrayList { "abc\n" } << QList<int> { 4 };
+    QTest::newRow("the rest of the piece is not taken") << 1 << QByteArrayList { "ab\ncd\n" } << QList<int> { 3 };
+    QTest::newRow("counted across pieces") << 2 << QByteArrayList { "a\nb", "c\nd\n" } << QList<int> { -1, 2 };
+    QTest::newRow("over after the last line") << 1 << QByteArrayList { "a\n", "b\n" } << QList<int> { 2, -1 };
+    QTest::newRow("no line end") << 1 << QByteArrayList { "abc", "" } << QList<int> { -1, -1 };
+    QTest::newRow("a CR ends no line") << 1 << QByteArrayList { "a\r", "\n" } << QList<int> { -1, 1 };
+    QTest::newRow("empty lines count") << 3 << QByteArrayList { "\n\n\nX" } << QList<int> { 3 };
+}
+
+void tst_DriveLogic::lineCountdown()
+{
+    QFETCH(int, lines);
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QList<int>, taken);
+
+    LineCountdown countdown(lines);
+    QList<int> counted;
+    for (const QByteArray &piece : pieces) {
+        const std::optional<std::size_t> last = countdown.count(piece.toStdString());
+        counted << (last ? int(*last) : -1);
+    }
+    QCOMPARE(counted, taken);
+}
+
+void tst_DriveLogic::hangUp_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("lines");
+    // The mode is set before this step.
+    QTest::addColumn<int>("setBefore");
+    QTest::addColumn<QList<HangUpStep>>("steps");
+    QTest::addColumn<Records>("records");
+
+    const QByteArray block = "{\r\nPN10=1500\r\nPN11=7\r\nPN12=9\r\n}\r\n";
+    QTest::newRow("parameter block: the hang-up comes before the drive acts on the last line")
+        << QStringList {} << 3 << 0
+        << QList<HangUpStep> {
+               { "DLC\r\n", dataPrompt },
+               { block, "", int(qstrlen("{\r\nPN10=1500\r\nPN11=7\r\n")) },
+               { "}\r\n", "" },
+               { "ULC\r\n", blockWith({ { 10, "1500" } }) },
+           }
+        << Records {};
+    QTest::newRow("parameter block: the opening line counts")
+        << QStringList {} << 1 << 0
+        << QList<HangUpStep> { { "DLC\r\n{\r\nPN10=5\r\n}\r\n", "", 8 }, { "ULC\r\n", defaultBlock } } << Records {};
+    QTest::newRow("parameter block: the closing line ends nothing")
+        << QStringList {} << 3 << 0
+        << QList<HangUpStep> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN10=5\r\n}\r\n", "", 14 },
+               { "ULC\r\n", blockWith({ { 10, "5" } }) },
+           }
+        << Records {};
+    QTest::newRow("parameter block in pieces")
+        << QStringList {} << 2 << 0
+        << QList<HangUpStep> { { "DLC\r\n", dataPrompt }, { "{\r\nPN1", "" }, { "0=5\r\nPN11=6\r\n", "", 5 } }
+        << Records {};
+    QTest::newRow("program: lines of raw data")
+        << QStringList {} << 2 << 0
+        << QList<HangUpStep> {
+               { "DLP\r\n", continueQuestion },
+               { "Y\r\n10 MA\r\n20 \x01\r", programPrompt },
+               { "X\n30 END\r\n", "", 2 },
+               { "?VER\r\n", version },
+           }
+        << Records {};
+    QTest::newRow("firmware: the loader waits again")
+        << QStringList { "--loader" } << 1 << 0
+        << QList<HangUpStep> {
+               { "\r\n", loaderQuestion },
+               { "Y\r\n", "" },
+               { "Y\r\n" + hexLines, "", 3 + int(qstrlen(":10000000000102030405060708090A0B0C0D0E0F78\r\n")) },
+               { "Y\r\nY\r\n", "" },
+               { "\r\n", loaderQuestion },
+           }
+        << Records {};
+    QTest::newRow("a transfer shorter than the count spends the mode")
+        << QStringList {} << 4 << 0
+        << QList<HangUpStep> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN10=5\r\n}\r\n", downloadFinished },
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN10=6\r\nPN11=7\r\n}\r\n", downloadFinished },
+           }
+        << Records { { "parameters.bin", "{\r\nPN10=6\r\nPN11=7\r\n}\r\n" } };
+    QTest::newRow("a transfer given up spends the mode")
+        << QStringList {} << 3 << 0
+        << QList<HangUpStep> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nSAVE C\r\n", "" },
+               { "DLC\r\n", dataPrompt },
+               { "{\r\nPN10=6\r\nPN11=7\r\n}\r\n", downloadFinished },
+           }
+        << Records { { "parameters.bin", "{\r\nPN10=6\r\nPN11=7\r\n}\r\n" } };
+    QTest::newRow("not in the transfer under way, in the next one")
+        << QStringList {} << 1 << 2
+        << QList<HangUpStep> {
+               { "DLC\r\n", dataPrompt },
+               { "{\r\n", "" },
+               { "PN10=5\r\n}\r\n", downloadFinished },
+               { "DLP\r\n", continueQuestion },
+               { "Y\r\nA\r\nB\r\n", "", 6 },
+           }
+        << Records { { "parameters.bin", "{\r\nPN10=5\r\n}\r\n" } };
+    QTest::newRow("commands are no transfer")
+        << QStringList {} << 1 << 0
+        << QList<HangUpStep> { { "ULC\r\nPN10=5\r\n?VER\r\n", defaultBlock + version } } << Records {};
+}
+
+// The drive hangs up at the line asked for; what it would have answered is lost with the
+// line, the transfer is dropped, and the drive takes commands again.
+void tst_DriveLogic::hangUp()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, lines);
+    QFETCH(int, setBefore);
+    QFETCH(QList<HangUpStep>, steps);
+    QFETCH(Records, records);
+
+    DriveLogic drive = driveFrom(options);
+    QList<QPair<QByteArray, int>> expected;
+    QList<QPair<QByteArray, int>> seen;
+    Records kept;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (i == setBefore)
+            drive.hangUpInNextTransfer(lines);
+        const DriveLogic::Output output = drive.receive(steps[i].sent.toStdString(), at(0));
+        expected << qMakePair(steps[i].answer, steps[i].hungUpAfter);
+        seen << qMakePair(bytes(output.reply), output.hungUpAfter ? int(*output.hungUpAfter) : -1);
+        keep(output, kept);
+    }
+    keep(drive.tick(at(60000)), kept);
+    QCOMPARE(seen, expected);
+    QCOMPARE(kept, records);
+}
+
+void tst_DriveLogic::lineLost_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("parameter block: the writes so far stay")
+        << QStringList {} << QByteArray("DLC\r\n{\r\nPN10=5\r\n") << QByteArray("}\r\nULC\r\n")
+        << blockWith({ { 10, "5" } });
+    QTest::newRow("program: its data end") << QStringList {} << QByteArray("DLP\r\nY\r\nA\r\n")
+                                           << QByteArray("?VER\r\n") << version;
+    QTest::newRow("a line begun is forgotten") << QStringList {} << QByteArray("UL") << QByteArray("C\r\n?VER\r\n")
+                                               << version;
+    QTest::newRow("program question") << QStringList {} << QByteArray("DLP\r\n") << QByteArray("Y\r\nULC\r\n")
+                                      << defaultBlock;
+    QTest::newRow("loader asked: it waits again") << QStringList { "--loader" } << QByteArray("\r\nY\r\n")
+                                                  << QByteArray("Y\r\n\r\n") << loaderQuestion;
+    QTest::newRow("firmware: the loader waits again")
+        << QStringList { "--loader" } << "\r\nY\r\nY\r\n" + hexLines << QByteArray(":00000001FF\r\n\r\n")
+        << loaderQuestion;
+    QTest::newRow("after the loader, commands") << QStringList { "--loader" } << QByteArray("\r\nY\r\nY\r\n:00000001FF\r\n")
+                                                << QByteArray("?VER\r\n") << version;
+}
+
+void tst_DriveLogic::lineLost()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, answer);
+
+    DriveLogic drive = driveFrom(options);
+    drive.receive(before.toStdString(), at(0));
+    drive.lineLost();
+    QVERIFY(!drive.deadline());
+    const DriveLogic::Output output = drive.receive(after.toStdString(), at(0));
+    QCOMPARE(bytes(output.reply + drive.tick(at(60000)).reply), answer);
+    QVERIFY(output.transfers.empty());
+}
+
+void tst_DriveLogic::transmitter_data()
+{
+    QTest::addColumn<int>("byteMs");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("pieceGapMs");  // -1: answers whole
+    QTest::addColumn<int>("floodRate");   // -1: no flood
+    QTest::addColumn<QList<Transmission>>("steps");
+    QTest::addColumn<int>("nextDueMs");   // -1: nothing due
+
+    using T = Transmission;
+    const auto flood = [](int from, int to) {
+        QByteArray lines;
+        for (int n = from; n <= to; ++n)
+            lines += QByteArray::fromStdString(FloodStream::line(n));
+        return lines;
+    };
+    // At 1400 bytes a second, a flood line every 10 ms.
+    const int floodRate = 1400;
+
+    QTest::newRow("whole answers, as they come")
+        << 0 << 0 << -1 << -1
+        << QList<T> { { T::Push, 0, "Ok\r\n" }, { T::Push, 0, "Ok\r\n" }, { T::Take, 0, "Ok\r\nOk\r\n" } }
+        << -1;
+    QTest::newRow("late")
+        << 0 << 100 << -1 << -1
+        << QList<T> { { T::Push, 0, "Ok\r\n" }, { T::Take, 99, "" }, { T::Push, 99, "A" }, { T::Take, 100, "Ok\r\n" } }
+        << 199;
+    QTest::newRow("pieces of 1, 2, 3 bytes, the gap apart")
+        << 0 << 0 << 5 << -1
+        << QList<T> {
+               { T::Push, 0, "Ver.1.05\r\n" },
+               { T::Take, 0, "V" },
+               { T::Take, 4, "" },
+               { T::Take, 5, "er" },
+               { T::Take, 10, ".1." },
+               { T::Take, 15, "0" },
+               { T::Take, 20, "5\r" },
+               { T::Take, 25, "\n" },
+               { T::Take, 30, "" },
+           }
+        << -1;
+    QTest::newRow("pieces: a late taker gets one piece and the gap starts then")
+        << 0 << 0 << 5 << -1
+        << QList<T> { { T::Push, 0, "Ver." }, { T::Take, 0, "V" }, { T::Take, 100, "er" }, { T::Take, 104, "" } } << 105;
+    QTest::newRow("pieces: each answer starts the pattern afresh, after the gap")
+        << 0 << 0 << 5 << -1
+        << QList<T> {
+               { T::Push, 0, "AB" },
+               { T::Take, 0, "A" },
+               { T::Take, 5, "B" },
+               { T::Push, 6, "CDE" },
+               { T::Take, 6, "" },
+               { T::Take, 10, "C" },
+               { T::Take, 15, "DE" },
+           }
+        << -1;
+    QTest::newRow("flood at its rate")
+        << 0 << 0 << -1 << floodRate
+        << QList<T> {
+               { T::Take, 0, flood(0, 0) },
+               { T::Take, 9, "" },
+               { T::Take, 10, flood(1, 1) },
+               { T::Take, 35, flood(2, 3) },
+           }
+        << 40;
+    QTest::newRow("flood: answers between whole lines")
+        << 0 << 0 << -1 << floodRate
+        << QList<T> {
+               { T::Take, 0, flood(0, 0) },
+               { T::Push, 5, "Ok\r\n" },
+               { T::Take, 5, "Ok\r\n" },
+               { T::Push, 12, "Ok\r\n" },
+               { T::Take, 12, "Ok\r\n" },
+               { T::Take, 12, flood(1, 1) },
+           }
+        << 20;
+    QTest::newRow("flood: held back by a busy writer, it goes on without making up")
+        << 0 << 0 << -1 << floodRate
+        << QList<T> {
+               { T::Take, 0, flood(0, 0) },
+               { T::TakeWhileBusy, 30, "" },
+               { T::Take, 1000, flood(1, FloodStream::burst) },
+               { T::Take, 1009, "" },
+               { T::Take, 1010, flood(FloodStream::burst + 1, FloodStream::burst + 1) },
+           }
+        << 1020;
+    QTest::newRow("flood: held back by an answer in pieces and its gap")
+        << 0 << 0 << 5 << floodRate
+        << QList<T> {
+               { T::Push, 0, "Ok\r\n" },
+               { T::Take, 0, "O" },
+               { T::Take, 5, "k\r" },
+               { T::Take, 10, "\n" },
+               { T::Take, 14, "" },
+               { T::Take, 15, flood(0, 1) },
+           }
+        << 20;
+    QTest::newRow("paced line")
+        << 1 << 0 << -1 << -1
+        << QList<T> { { T::Push, 0, "Ok\r\n" }, { T::Take, 0, "" }, { T::Take, 1, "O" }, { T::Take, 3, "k\r" } } << 4;
+    QTest::newRow("paced line: no flood while it is busy")
+        << 5 << 0 << -1 << floodRate
+        << QList<T> {
+               { T::Take, 0, "" },
+               { T::Take, 69, flood(0, 0).left(13) },
+               { T::Take, 70, "\n" },
+               { T::Take, 70, "" },
+           }
+        << 75;
+    QTest::newRow("cleared: nothing on its way is left, the flood starts afresh")
+        << 0 << 100 << 5 << floodRate
+        << QList<T> {
+               { T::Push, 0, "Ok\r\n" },
+               { T::Take, 0, flood(0, 0) },
+               { T::Clear, 50, "" },
+               { T::Take, 150, flood(0, 10) },
+           }
+        << 160;
+}
+
+void tst_DriveLogic::transmitter()
+{
+    QFETCH(int, byteMs);
+    QFETCH(int, delayMs);
+    QFETCH(int, pieceGapMs);
+    QFETCH(int, floodRate);
+    QFETCH(QList<Transmission>, steps);
+    QFETCH(int, nextDueMs);
+
+    Transmitter transmitter { std::chrono::milliseconds(byteMs) };
+    transmitter.setDelay(std::chrono::milliseconds(delayMs));
+    if (pieceGapMs >= 0)
+        transmitter.setPieceGap(std::chrono::milliseconds(pieceGapMs));
+    if (floodRate > 0)
+        transmitter.setFlood(floodRate, at(0));
+    QByteArrayList expected;
+    QByteArrayList taken;
+    for (const Transmission &step : steps) {
+        switch (step.what) {
+        case Transmission::Push:
+            transmitter.push(step.bytes.toStdString(), at(step.atMs));
+            break;
+        case Transmission::Take:
+        case Transmission::TakeWhileBusy:
+            expected << step.bytes;
+            taken << bytes(transmitter.takeDue(at(step.atMs), step.what == Transmission::Take));
+            break;
+        case Transmission::Clear:
+            transmitter.clear(at(step.atMs));
+            break;
+        }
+    }
+    QCOMPARE(taken, expected);
+    const std::optional<DriveClock::time_point> next = transmitter.nextDue(true);
+    QCOMPARE(next ? int((*next - at(0)) / std::chrono::milliseconds(1)) : -1, nextDueMs);
+}
+
+void tst_DriveLogic::floodNumbersGoRound()
+{
+    QCOMPARE(bytes(FloodStream::line(0)), QByteArray("FLOOD 000000\r\n"));
+    QCOMPARE(bytes(FloodStream::line(4711)), QByteArray("FLOOD 004711\r\n"));
+
+    // The first line at 0, then a burst every millisecond.
+    FloodStream stream(std::numeric_limits<int>::max(), at(0));
+    QByteArray around;
+    std::size_t lines = 0;
+    bool wrapped = false;
+    for (int ms = 0; ms < 20'000 && !wrapped; ++ms) {
+        const QByteArray due = bytes(stream.takeDue(at(ms)));
+        lines += std::size_t(due.size()) / FloodStream::lineLength;
+        around = around.right(FloodStream::lineLength) + due;
+        wrapped = around.contains("FLOOD 999999\r\nFLOOD 000000\r\n");
+    }
+    QVERIFY(wrapped);
+    QCOMPARE(lines, std::size_t(1'000'001));
+}
+
+void tst_DriveLogic::lineIntake_data()
+{
+    QTest::addColumn<int>("byteMs");
+    QTest::addColumn<QList<IntakeStep>>("steps");
+
+    using I = IntakeStep;
+    const qsizetype unlimited = std::numeric_limits<qsizetype>::max();
+    QTest::newRow("unpaced") << 0
+                             << QList<I> { { I::Allowance, 0, unlimited }, { I::Start, 0 }, { I::Took, 0, 3, unlimited },
+                                           { I::Allowance, 0, unlimited } };
+    QTest::newRow("a quiet line brings nothing until bytes are seen")
+        << 10
+        << QList<I> { { I::Allowance, 500, 0 }, { I::Start, 500 }, { I::Allowance, 509, 0 }, { I::Allowance, 510, 1 } };
+    QTest::newRow("a byte time apart")
+        << 10
+        << QList<I> {
+               { I::Start, 0 },
+               { I::Allowance, 10, 1 },
+               { I::Took, 0, 1, 1 },
+               { I::Allowance, 19, 0 },
+               { I::Allowance, 20, 1 },
+               { I::Took, 0, 1, 1 },
+               { I::Allowance, 45, 2 },
+           };
+    QTest::newRow("a late reader finds all that came")
+        << 10
+        << QList<I> {
+               { I::Start, 0 },
+               { I::Allowance, 55, 5 },
+               { I::Took, 0, 5, 5 },
+               { I::Allowance, 59, 0 },
+               { I::Allowance, 60, 1 },
+           };
+    QTest::newRow("seeing bytes again while busy changes nothing")
+        << 10 << QList<I> { { I::Start, 0 }, { I::Start, 15 }, { I::Allowance, 20, 2 } };
+    QTest::newRow("running dry, the line falls quiet")
+        << 10
+        << QList<I> {
+               { I::Start, 0 },
+               { I::Allowance, 30, 3 },
+               { I::Took, 0, 1, 3 },
+               { I::Allowance, 100, 0 },
+               { I::Start, 100 },
+               { I::Allowance, 109, 0 },
+               { I::Allowance, 110, 1 },
+           };
+    QTest::newRow("a read cut short by its buffer leaves the line busy")
+        << 10 << QList<I> { { I::Start, 0 }, { I::Took, 0, 2, 2 }, { I::Allowance, 50, 3 } };
+}
+
+void tst_DriveLogic::lineIntake()
+{
+    QFETCH(int, byteMs);
+    QFETCH(QList<IntakeStep>, steps);
+
+    LineIntake intake { std::chrono::milliseconds(byteMs) };
+    QList<qsizetype> expected;
+    QList<qsizetype> allowed;
+    for (const IntakeStep &step : steps) {
+        switch (step.what) {
+        case IntakeStep::Start:
+            intake.start(at(step.atMs));
+            break;
+        case IntakeStep::Allowance:
+            expected << step.count;
+            allowed << qsizetype(
+                std::min<std::size_t>(intake.allowance(at(step.atMs)), std::numeric_limits<qsizetype>::max()));
+            break;
+        case IntakeStep::Took:
+            intake.took(std::size_t(step.count), std::size_t(step.allowed));
+            break;
+        }
+    }
+    QCOMPARE(allowed, expected);
 }
 
 QTEST_APPLESS_MAIN(tst_DriveLogic)

@@ -1,4 +1,5 @@
 #include "DriveLogic.h"
+#include "FloodStream.h"
 #include "VirtualDrive.h"
 
 #include <QByteArrayList>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <modbus.h>
 #include <poll.h>
@@ -70,11 +72,42 @@ public:
         return received;
     }
 
+    // As read, but each read apart, as it came.
+    QByteArrayList readPieces(qsizetype size)
+    {
+        QByteArrayList pieces;
+        for (qsizetype received = 0; received < size;) {
+            const QByteArray piece = read(1);
+            if (piece.isEmpty())
+                break;
+            pieces << piece;
+            received += piece.size();
+        }
+        return pieces;
+    }
+
     // True when nothing comes for ms milliseconds.
     bool staysQuiet(int ms)
     {
         pollfd fd { m_fd, POLLIN, 0 };
         return ::poll(&fd, 1, ms) == 0;
+    }
+
+    // Reads until the terminal reports that its other side is gone, by the end of input
+    // or EIO; false when the drive holds it on.
+    bool seesHangUp()
+    {
+        for (;;) {
+            pollfd fd { m_fd, POLLIN, 0 };
+            if (::poll(&fd, 1, patienceMs) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+            if (count == 0 || (count < 0 && errno == EIO))
+                return true;
+            if (count < 0 && errno != EINTR && errno != EAGAIN)
+                return false;
+        }
     }
 
 private:
@@ -96,6 +129,15 @@ QByteArray contentOf(const QString &path)
 // read, so an answer that should not have come shows up in the next one).
 using Exchange = std::pair<QByteArray, QByteArray>;
 using Records = QMap<QString, QByteArray>;
+
+// A step of a session with the drive: bytes for its line and the exact answer there, as
+// an Exchange, or (a command) a line for its standard input and the answer line there.
+struct Step
+{
+    QByteArray sent;
+    QByteArray answer;
+    bool command = false;
+};
 
 const QByteArray version = "Ver.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n";
 
@@ -136,7 +178,22 @@ private:
     std::unique_ptr<modbus_t, void (*)(modbus_t *)> m_context;
 };
 
+// Whether a count of bytes, sampled at times (in nanoseconds from when the first could have
+// gone), was never ahead of a line whose bytes take byteNs each.
+bool neverAheadOfTheLine(const QList<std::pair<qint64, qsizetype>> &samples, qint64 byteNs)
+{
+    for (const auto &[ns, bytes] : samples) {
+        if (bytes > ns / byteNs + 1) {
+            qWarning("%lld bytes after %lld ms", qlonglong(bytes), ns / 1'000'000);
+            return false;
+        }
+    }
+    return true;
 }
+
+}
+
+Q_DECLARE_METATYPE(Step)
 
 class tst_VirtualDrive : public QObject
 {
@@ -151,6 +208,7 @@ private slots:
     void recordStartsAfresh();
     void recordsTransfers_data();
     void recordsTransfers();
+    void replyDelay_data();
     void replyDelay();
     void stopSignals_data();
     void stopSignals();
@@ -164,6 +222,23 @@ private slots:
     void modbusExchanges();
     void modbusLineTakesItsTime_data();
     void modbusLineTakesItsTime();
+    void faultsOnTheLine_data();
+    void faultsOnTheLine();
+    void piecesArriveApart_data();
+    void piecesArriveApart();
+    void hangUpAfterLines_data();
+    void hangUpAfterLines();
+    void unplugAndPlug();
+    void plugRefusedWhileTheLinkPathIsTaken();
+    void floodKeepsAnswersWhole_data();
+    void floodKeepsAnswersWhole();
+    void baudPacesTheLine_data();
+    void baudPacesTheLine();
+    void commandAnswers_data();
+    void commandAnswers();
+    void commandsInOneWriteThenEndOfInput();
+    void runsOnWithoutStandardInput_data();
+    void runsOnWithoutStandardInput();
 
 private:
     // Starts the drive and reads its first line; empty when it did not come.
@@ -332,12 +407,28 @@ void tst_VirtualDrive::recordsTransfers()
         QCOMPARE(drive.ReadRecord(record.key()), record.value());
 }
 
+void tst_VirtualDrive::replyDelay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("--reply-delay") << QStringList { "--reply-delay", "400" } << QString();
+    QTest::newRow("--fault late") << QStringList { "--fault", "late=400" } << QString();
+    QTest::newRow("fault late") << QStringList {} << QString("fault late=400");
+    QTest::newRow("the later of both") << QStringList { "--fault", "late=0", "--reply-delay", "400" } << QString();
+}
+
 // An answer held back must not come early; when it comes, it is whole.
 void tst_VirtualDrive::replyDelay()
 {
-    VirtualDrive drive({ "--reply-delay", "400" });
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+
+    VirtualDrive drive(arguments);
     Peer peer(drive.SlavePath());
     QVERIFY(peer.isOpen());
+    if (!command.isEmpty())
+        QVERIFY(drive.Command(command));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(peer.write("?VER\r\n"));
@@ -426,28 +517,45 @@ void tst_VirtualDrive::commandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("usageOnStdout");
+    // Part of what the drive says is wrong; empty: not looked at.
+    QTest::addColumn<QByteArray>("complaint");
 
-    QTest::newRow("help") << QStringList { "--help" } << 0 << true;
-    QTest::newRow("unknown option") << QStringList { "--bogus" } << 2 << false;
-    QTest::newRow("short option") << QStringList { "-x" } << 2 << false;
-    QTest::newRow("stray argument") << QStringList { "extra" } << 2 << false;
-    QTest::newRow("link without path") << QStringList { "--link" } << 2 << false;
-    QTest::newRow("empty record folder") << QStringList { "--record-dir", "" } << 2 << false;
-    QTest::newRow("record folder that cannot be made") << QStringList { "--record-dir", "/dev/null" } << 1 << false;
-    QTest::newRow("idle time zero") << QStringList { "--idle-ms", "0" } << 2 << false;
-    QTest::newRow("idle time not a number") << QStringList { "--idle-ms", "3x" } << 2 << false;
-    QTest::newRow("negative reply delay") << QStringList { "--reply-delay", "-5" } << 2 << false;
-    QTest::newRow("reply delay beyond range") << QStringList { "--reply-delay", "99999999999" } << 2 << false;
-    QTest::newRow("switch with a value") << QStringList { "--silent=1" } << 2 << false;
-    QTest::newRow("slave id zero") << QStringList { "--modbus", "--slave-id", "0" } << 2 << false;
-    QTest::newRow("slave id beyond 247") << QStringList { "--modbus", "--slave-id", "248" } << 2 << false;
-    QTest::newRow("baud zero") << QStringList { "--modbus", "--baud", "0" } << 2 << false;
-    QTest::newRow("baud not a number") << QStringList { "--modbus", "--baud", "9600x" } << 2 << false;
-    QTest::newRow("slave id without Modbus") << QStringList { "--slave-id", "3" } << 2 << false;
-    QTest::newRow("baud without Modbus") << QStringList { "--baud", "9600" } << 2 << false;
-    QTest::newRow("loader with Modbus") << QStringList { "--modbus", "--loader" } << 2 << false;
-    QTest::newRow("idle time with Modbus") << QStringList { "--idle-ms", "100", "--modbus" } << 2 << false;
-    QTest::newRow("never finishing with Modbus") << QStringList { "--modbus", "--never-finish" } << 2 << false;
+    QTest::newRow("help") << QStringList { "--help" } << 0 << true << QByteArray();
+    QTest::newRow("unknown option") << QStringList { "--bogus" } << 2 << false << QByteArray();
+    QTest::newRow("short option") << QStringList { "-x" } << 2 << false << QByteArray();
+    QTest::newRow("stray argument") << QStringList { "extra" } << 2 << false << QByteArray();
+    QTest::newRow("link without path") << QStringList { "--link" } << 2 << false << QByteArray();
+    QTest::newRow("empty record folder") << QStringList { "--record-dir", "" } << 2 << false << QByteArray();
+    QTest::newRow("record folder that cannot be made") << QStringList { "--record-dir", "/dev/null" } << 1 << false << QByteArray();
+    QTest::newRow("idle time zero") << QStringList { "--idle-ms", "0" } << 2 << false << QByteArray();
+    QTest::newRow("idle time not a number") << QStringList { "--idle-ms", "3x" } << 2 << false << QByteArray();
+    QTest::newRow("negative reply delay") << QStringList { "--reply-delay", "-5" } << 2 << false << QByteArray();
+    QTest::newRow("reply delay beyond range") << QStringList { "--reply-delay", "99999999999" } << 2 << false << QByteArray();
+    QTest::newRow("switch with a value") << QStringList { "--silent=1" } << 2 << false << QByteArray();
+    QTest::newRow("slave id zero") << QStringList { "--modbus", "--slave-id", "0" } << 2 << false << QByteArray();
+    QTest::newRow("slave id beyond 247") << QStringList { "--modbus", "--slave-id", "248" } << 2 << false << QByteArray();
+    QTest::newRow("baud zero") << QStringList { "--modbus", "--baud", "0" } << 2 << false << QByteArray();
+    QTest::newRow("baud not a number") << QStringList { "--modbus", "--baud", "9600x" } << 2 << false << QByteArray();
+    QTest::newRow("slave id without Modbus") << QStringList { "--slave-id", "3" } << 2 << false << QByteArray();
+    QTest::newRow("baud zero without Modbus") << QStringList { "--baud", "0" } << 2 << false << QByteArray("'--baud'");
+    QTest::newRow("loader with Modbus") << QStringList { "--modbus", "--loader" } << 2 << false << QByteArray();
+    QTest::newRow("idle time with Modbus") << QStringList { "--idle-ms", "100", "--modbus" } << 2 << false << QByteArray();
+    QTest::newRow("never finishing with Modbus") << QStringList { "--modbus", "--never-finish" } << 2 << false << QByteArray();
+    QTest::newRow("fault with Modbus") << QStringList { "--modbus", "--fault", "garbled" } << 2 << false
+                                       << QByteArray("option '--fault' does not apply to --modbus");
+    QTest::newRow("fault without a mode") << QStringList { "--fault" } << 2 << false << QByteArray("'--fault'");
+    QTest::newRow("unknown fault mode") << QStringList { "--fault", "bogus" } << 2 << false
+                                        << QByteArray("option '--fault': unknown fault mode 'bogus'; the modes are ");
+    QTest::newRow("pieces zero") << QStringList { "--fault", "pieces=0" } << 2 << false
+                                 << QByteArray("option '--fault': pieces[=MS]: MS must be a whole number of milliseconds");
+    QTest::newRow("late without its time") << QStringList { "--fault", "late" } << 2 << false
+                                           << QByteArray("option '--fault': late=MS: MS must be");
+    QTest::newRow("garbled with an argument") << QStringList { "--fault=garbled=1" } << 2 << false
+                                              << QByteArray("option '--fault': garbled takes no argument");
+    QTest::newRow("hang-up after no line") << QStringList { "--fault", "hangup-after-lines=0" } << 2 << false
+                                           << QByteArray("option '--fault': hangup-after-lines=N: N must be");
+    QTest::newRow("flood not a number") << QStringList { "--fault", "flood=fast" } << 2 << false
+                                        << QByteArray("option '--fault': flood[=BYTES_PER_S]: BYTES_PER_S must be");
 }
 
 void tst_VirtualDrive::commandLine()
@@ -455,6 +563,7 @@ void tst_VirtualDrive::commandLine()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(bool, usageOnStdout);
+    QFETCH(QByteArray, complaint);
 
     m_drive->setArguments(arguments);
     m_drive->start();
@@ -469,6 +578,7 @@ void tst_VirtualDrive::commandLine()
     } else {
         QCOMPARE(out, QByteArray());
         QVERIFY(!err.isEmpty());
+        QVERIFY2(err.contains(complaint), err.constData());
     }
 }
 
@@ -616,6 +726,499 @@ void tst_VirtualDrive::modbusLineTakesItsTime()
     const double leastMs = writes * leastMsPerWrite;
     QVERIFY2(elapsedMs >= leastMs, qPrintable(QString("%1 ms, at least %2 ms expected").arg(elapsedMs).arg(leastMs)));
     QVERIFY2(elapsedMs < 4 * leastMs + 2000, qPrintable(QString("%1 ms").arg(elapsedMs)));
+}
+
+void tst_VirtualDrive::faultsOnTheLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<Step>>("steps");
+
+    const Step garbled { "fault garbled", "ok", true };
+    const Step none { "fault none", "ok", true };
+    QTest::newRow("garbled prompts")
+        << QStringList { "--fault", "garbled", "--idle-ms", "50" }
+        << QList<Step> {
+               { "DLC\r\n", "Please download the data nox\r\n" },
+               { "{\r\nPN10=1500\r\n}\r\n", "Download Finishee\r\n" },
+               { "MD=5\r\n", "Ol\r\n" },
+               { "DLP\r\n", "Continue? (Y/O)\r\n" },
+               { "Y\r\n", "Please download the program nox\r\n" },
+               { "10 END\r\n", "Download Finishee\r\n" },
+               { "MT=H8610\r\n", "Are you sure? (Y/O)\r\n" },
+               { "RESET H\r\n", "System standbz\r\n" },
+               { "?VER\r\n", "Ves.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n" },
+           };
+    QTest::newRow("garbled prompts of the loader")
+        << QStringList { "--loader", "--fault", "garbled" }
+        << QList<Step> {
+               { "\r\n", "Enter Y/N pleasf\r\n" },
+               { "Y\r\nY\r\n", "Please download the progran\r\n" },
+               { ":00000001FF\r\n", "Download finishee\r\n" },
+           };
+    QTest::newRow("garbled on command, and off again")
+        << QStringList {}
+        << QList<Step> { { "MD=5\r\n", "Ok\r\n" }, garbled, { "MD=5\r\n", "Ol\r\n" }, none, { "MD=5\r\n", "Ok\r\n" } };
+    QTest::newRow("modes together")
+        << QStringList { "--fault", "garbled", "--fault", "pieces=1", "--fault", "late=20" }
+        << QList<Step> { { "?VER\r\n", "Ves.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n" } };
+    QTest::newRow("a mode given again replaces it")
+        << QStringList { "--fault", "late=100000", "--fault", "late=0" } << QList<Step> { { "?VER\r\n", version } };
+    QTest::newRow("none switches the command line's modes off")
+        << QStringList { "--fault", "garbled", "--reply-delay", "100000", "--fault", "pieces=100000" }
+        << QList<Step> { none, { "?VER\r\n", version } };
+}
+
+// The exact bytes on the line, and nothing more, under the fault modes.
+void tst_VirtualDrive::faultsOnTheLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<Step>, steps);
+
+    VirtualDrive drive(arguments);
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    for (const Step &step : steps) {
+        if (step.command) {
+            QString answer;
+            drive.Command(QString::fromLatin1(step.sent), &answer);
+            QCOMPARE(answer.toLatin1(), step.answer);
+        } else {
+            QVERIFY(peer.write(step.sent));
+            QCOMPARE(peer.read(step.answer.size()), step.answer);
+        }
+    }
+    QVERIFY(peer.staysQuiet(300));
+}
+
+void tst_VirtualDrive::piecesArriveApart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("gapMs");
+
+    QTest::newRow("--fault pieces, default gap") << QStringList { "--fault", "pieces" } << QString() << 5;
+    QTest::newRow("fault pieces=30") << QStringList {} << QString("fault pieces=30") << 30;
+}
+
+// Each piece reaches the peer on its own, or with whole pieces around it, and they take
+// at least the gaps between them.
+void tst_VirtualDrive::piecesArriveApart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    QFETCH(int, gapMs);
+
+    VirtualDrive drive(arguments);
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    if (!command.isEmpty())
+        QVERIFY(drive.Command(command));
+
+    QList<qsizetype> ends;
+    for (qsizetype end = 0, piece = 0; end < version.size(); ++piece)
+        ends << (end = std::min(version.size(), end + piece % 3 + 1));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(peer.write("?VER\r\n"));
+    const QByteArrayList pieces = peer.readPieces(version.size());
+    const qint64 elapsedMs = clock.elapsed();
+
+    QCOMPARE(pieces.join(), version);
+    QList<qsizetype> readEnds;
+    qsizetype received = 0;
+    for (const QByteArray &piece : pieces) {
+        received += piece.size();
+        readEnds << received;
+    }
+    for (const qsizetype end : readEnds)
+        QVERIFY2(ends.contains(end), qPrintable(QString("a read ends at byte %1, inside a piece").arg(end)));
+    QCOMPARE_GT(pieces.size(), 1);
+    QCOMPARE_GE(elapsedMs, (ends.size() - 1) * gapMs);
+}
+
+void tst_VirtualDrive::hangUpAfterLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<Exchange>>("opening");
+    QTest::addColumn<QByteArray>("data");
+    // How much of the data the drive takes before it hangs up.
+    QTest::addColumn<int>("taken");
+    // The answer to the data of the whole transfer, and its record.
+    QTest::addColumn<QByteArray>("finished");
+    QTest::addColumn<QString>("record");
+    // An exchange showing where the drive is after the hang-up.
+    QTest::addColumn<Exchange>("after");
+
+    const QByteArray block = "{\r\nPN10=1500\r\nPN11=7\r\nPN12=9\r\n}\r\n";
+    QTest::newRow("parameter block")
+        << QStringList { "--fault", "hangup-after-lines=3" }
+        << QList<Exchange> { { "DLC\r\n", "Please download the data now\r\n" } } << block
+        << int(qstrlen("{\r\nPN10=1500\r\nPN11=7\r\n")) << QByteArray("Download Finished\r\n") << QString("parameters.bin")
+        << Exchange { "}\r\n?VER\r\n", version };
+    QTest::newRow("program")
+        << QStringList { "--fault", "hangup-after-lines=2", "--idle-ms", "100" }
+        << QList<Exchange> { { "DLP\r\n", "Continue? (Y/N)\r\n" }, { "Y\r\n", "Please download the program now\r\n" } }
+        << QByteArray("10 MA 1000\r\n20 WAIT 5\r\n30 END\r\n") << int(qstrlen("10 MA 1000\r\n20 WAIT 5\r\n"))
+        << QByteArray("Download Finished\r\n") << QString("program.bin") << Exchange { "?VER\r\n", version };
+    const QByteArray firmware = ":10000000000102030405060708090A0B0C0D0E0F78\r\n:020000040800F2\r\n:00000001FF\r\n";
+    QTest::newRow("firmware")
+        << QStringList { "--loader", "--fault", "hangup-after-lines=1" }
+        << QList<Exchange> { { "\r\n", "Enter Y/N please\r\n" }, { "Y\r\nY\r\n", "Please download the program\r\n" } }
+        << firmware << int(qstrlen(":10000000000102030405060708090A0B0C0D0E0F78\r\n"))
+        << QByteArray("Download finished\r\n") << QString("firmware.hex") << Exchange { "\r\n", "Enter Y/N please\r\n" };
+}
+
+// The peer sees the hang-up, the link is gone, and only what came before it is recorded;
+// plugged in again, the drive answers on a new terminal under the same link, and the next
+// transfer goes through.
+void tst_VirtualDrive::hangUpAfterLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<Exchange>, opening);
+    QFETCH(QByteArray, data);
+    QFETCH(int, taken);
+    QFETCH(QByteArray, finished);
+    QFETCH(QString, record);
+    QFETCH(Exchange, after);
+
+    VirtualDrive drive(arguments);
+    const QString link = drive.LinkPath();
+    QCOMPARE(QFileInfo(link).symLinkTarget(), drive.SlavePath());
+    QByteArray received;
+    {
+        Peer peer(link);
+        QVERIFY(peer.isOpen());
+        for (const auto &[bytes, answer] : opening) {
+            received += bytes;
+            QVERIFY(peer.write(bytes));
+            QCOMPARE(peer.read(answer.size()), answer);
+        }
+        received += data.left(taken);
+        QVERIFY(peer.write(data));
+        QVERIFY(peer.seesHangUp());
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(!peer.write("?VER\r\n"));
+    }
+    QCOMPARE(drive.ReadRecord("received.bin"), received);
+    QVERIFY(!QFile::exists(drive.RecordFile(record)));
+
+    QString answer;
+    QVERIFY(drive.Command("plug", &answer));
+    QVERIFY(answer.startsWith("ok /dev/pts/"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), answer.mid(3));
+    Peer peer(link);
+    QVERIFY(peer.isOpen());
+    QVERIFY(peer.write(after.first));
+    QCOMPARE(peer.read(after.second.size()), after.second);
+    received += after.first;
+    for (const auto &[bytes, answer] : opening) {
+        received += bytes;
+        QVERIFY(peer.write(bytes));
+        QCOMPARE(peer.read(answer.size()), answer);
+    }
+    received += data;
+    QVERIFY(peer.write(data));
+    QCOMPARE(peer.read(finished.size()), finished);
+    QCOMPARE(drive.ReadRecord(record), data);
+    QCOMPARE(drive.ReadRecord("received.bin"), received);
+}
+
+// Pulled out in the middle of a parameter download, the drive forgets the download but
+// keeps its parameters and its fault modes; plugged in again, it takes commands.
+void tst_VirtualDrive::unplugAndPlug()
+{
+    VirtualDrive drive;
+    const QString link = drive.LinkPath();
+    QByteArray received = "DLC\r\n{\r\nPN10=5\r\n";
+    auto first = std::make_unique<Peer>(link);
+    QVERIFY(first->isOpen());
+    QVERIFY(first->write("DLC\r\n"));
+    QCOMPARE(first->read(30), QByteArray("Please download the data now\r\n"));
+    QVERIFY(first->write("{\r\nPN10=5\r\n"));
+    QTRY_COMPARE(drive.ReadRecord("received.bin"), received);
+
+    QString answer;
+    QVERIFY(drive.Command("unplug", &answer));
+    QCOMPARE(answer, QString("ok"));
+    QVERIFY(first->seesHangUp());
+    QVERIFY(!QFileInfo(link).exists() && !QFileInfo(link).isSymLink());
+    QVERIFY(!drive.Command("unplug", &answer));
+    QCOMPARE(answer, QString("error: already unplugged"));
+    QVERIFY(drive.Command("fault garbled"));
+
+    QVERIFY(drive.Command("plug", &answer));
+    const QString path = answer.mid(3);
+    QCOMPARE(answer, "ok " + path);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), path);
+    QVERIFY(!drive.Command("plug", &answer));
+    QCOMPARE(answer, QString("error: already plugged in"));
+    QVERIFY(!first->write("}\r\n"));
+    first.reset();
+
+    Peer peer(link);
+    QVERIFY(peer.isOpen());
+    DriveLogic model;
+    model.receive("PN10=5\r\n", DriveClock::now());
+    const QByteArray expected = answerOf(model, "ULC\r\n") + "Ol\r\n";
+    QVERIFY(peer.write("}\r\nULC\r\nMD=5\r\n"));
+    received += "}\r\nULC\r\nMD=5\r\n";
+    QCOMPARE(peer.read(expected.size()), expected);
+    QVERIFY(peer.staysQuiet(100));
+    QCOMPARE(drive.ReadRecord("received.bin"), received);
+    QVERIFY(!QFile::exists(drive.RecordFile("parameters.bin")));
+}
+
+// A plug that cannot make its link leaves the drive unplugged, the file in the link's
+// place untouched; once the place is free, it plugs in.
+void tst_VirtualDrive::plugRefusedWhileTheLinkPathIsTaken()
+{
+    VirtualDrive drive;
+    const QString link = drive.LinkPath();
+    QVERIFY(drive.Command("unplug"));
+    {
+        QFile file(link);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    QString answer;
+    QVERIFY(!drive.Command("plug", &answer));
+    QCOMPARE(answer, "error: " + link + " exists and is not a symbolic link: File exists");
+    QVERIFY(!drive.Command("unplug", &answer));
+    QCOMPARE(answer, QString("error: already unplugged"));
+    QCOMPARE(contentOf(link), QByteArray("keep"));
+
+    QVERIFY(QFile::remove(link));
+    QVERIFY(drive.Command("plug", &answer));
+    Peer peer(link);
+    QVERIFY(peer.write("?VER\r\n"));
+    QCOMPARE(peer.read(version.size()), version);
+}
+
+void tst_VirtualDrive::floodKeepsAnswersWhole_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("--fault flood") << QStringList { "--fault", "flood=20000" } << QString();
+    QTest::newRow("fault flood, default rate") << QStringList {} << QString("fault flood");
+    QTest::newRow("flood and answers in pieces")
+        << QStringList { "--fault", "flood=20000", "--fault", "pieces=1" } << QString();
+}
+
+// The line carries nothing but whole flood lines, numbered on without a gap, and whole
+// answers between them; switched off, the flood ends with a whole line.
+void tst_VirtualDrive::floodKeepsAnswersWhole()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+
+    VirtualDrive drive(arguments);
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    if (!command.isEmpty())
+        QVERIFY(drive.Command(command));
+
+    DriveLogic model;
+    const QByteArrayList requests { "?VER\r\n", "ULC\r\n", "MD=5\r\nEXIT\r\n", "?VER\r\n" };
+    QByteArrayList answers;
+    QByteArray stream;
+    qsizetype parsed = 0;
+    int number = 0;
+    int floodLines = 0;
+    // Takes what the stream holds whole, as far as it goes; false on anything else.
+    const auto parse = [&]() {
+        for (;;) {
+            const QByteArray rest = stream.mid(parsed);
+            const QByteArray line = QByteArray::fromStdString(FloodStream::line(number));
+            if (rest.startsWith(line)) {
+                parsed += line.size();
+                number = (number + 1) % 1'000'000;
+                ++floodLines;
+            } else if (!answers.isEmpty() && rest.startsWith(answers.first())) {
+                parsed += answers.takeFirst().size();
+            } else {
+                return line.startsWith(rest.left(line.size())) || (!answers.isEmpty() && answers.first().startsWith(rest));
+            }
+        }
+    };
+    const auto readUntil = [&](const std::function<bool()> &done) {
+        while (!done()) {
+            const QByteArray more = peer.read(1);
+            if (more.isEmpty())
+                return false;
+            stream += more;
+            if (!parse()) {
+                qWarning("not a flood line or an answer: %s", stream.mid(parsed, 60).toPercentEncoding().constData());
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const QByteArray &request : requests) {
+        const int before = floodLines;
+        QVERIFY(readUntil([&] { return floodLines >= before + 3; }));
+        answers << answerOf(model, request);
+        QVERIFY(peer.write(request));
+        QVERIFY(readUntil([&] { return answers.isEmpty(); }));
+    }
+
+    QVERIFY(drive.Command("fault none"));
+    while (!peer.staysQuiet(300)) {
+        stream += peer.read(1);
+        QVERIFY(parse());
+    }
+    QCOMPARE(parsed, stream.size());
+}
+
+void tst_VirtualDrive::baudPacesTheLine_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    // What is measured: the bytes the drive took, or the bytes of its answer.
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("taking 4800 bytes") << QByteArray("PN99=1\r\n").repeated(600) << true;
+    QTest::newRow("sending the parameter block") << QByteArray("ULC\r\n") << false;
+}
+
+// At 9600 baud the drive is never ahead of the line, either way: by any time, it has taken
+// and sent no more bytes than such a line carries by then, the rest waiting in the
+// terminal, and in the end all of them.
+void tst_VirtualDrive::baudPacesTheLine()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, taken);
+
+    VirtualDrive drive({ "--baud", "9600" });
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    DriveLogic model;
+    const QByteArray expected = answerOf(model, sent);
+    const qsizetype total = taken ? sent.size() : sent.size() + expected.size();
+
+    QList<std::pair<qint64, qsizetype>> samples;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(peer.write(sent));
+    QByteArray answer;
+    qsizetype count = 0;
+    while (count < total && clock.elapsed() < 60'000) {
+        if (taken) {
+            QTest::qWait(20);
+            count = drive.ReadRecord("received.bin").size();
+        } else {
+            answer += peer.read(1);
+            count = sent.size() + answer.size();
+        }
+        samples << std::pair { clock.nsecsElapsed(), count };
+    }
+    QCOMPARE(count, total);
+    QVERIFY(neverAheadOfTheLine(samples, 1'041'667));
+    QCOMPARE(answer, expected);
+    QCOMPARE(drive.ReadRecord("received.bin"), sent);
+}
+
+void tst_VirtualDrive::commandAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("fault") << QStringList {} << "fault garbled" << "ok";
+    QTest::newRow("blanks and a CR") << QStringList {} << " fault\tpieces=3 \r" << "ok";
+    const QString commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    QTest::newRow("unknown command") << QStringList {} << "frobnicate" << "error: unknown command 'frobnicate'" + commands;
+    QTest::newRow("empty line") << QStringList {} << "" << "error: empty command" + commands;
+    QTest::newRow("bad argument") << QStringList {} << "fault pieces=0"
+                                  << "error: pieces[=MS]: MS must be a whole number of milliseconds, at least 1";
+    QTest::newRow("unknown mode") << QStringList {} << "fault fast"
+                                  << "error: unknown fault mode 'fast'; the modes are pieces[=MS], late=MS, garbled, "
+                                     "hangup-after-lines=N, flood[=BYTES_PER_S], none";
+    QTest::newRow("too long") << QStringList {} << QString(5000, 'x') << "error: command longer than 1024 bytes";
+    QTest::newRow("plug while plugged in") << QStringList {} << "plug" << "error: already plugged in";
+    QTest::newRow("Modbus") << QStringList { "--modbus" } << "fault garbled" << "error: commands do not apply to --modbus";
+}
+
+// Each line on standard input is answered with one line; a refused one changes nothing.
+void tst_VirtualDrive::commandAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+
+    VirtualDrive drive(arguments);
+    QString answered;
+    QCOMPARE(drive.Command(command, &answered), answer == "ok");
+    QCOMPARE(answered, answer);
+    if (arguments.isEmpty()) {
+        QVERIFY(drive.Command("fault none"));
+        Peer peer(drive.LinkPath());
+        QVERIFY(peer.write("?VER\r\n"));
+        QCOMPARE(peer.read(version.size()), version);
+    }
+}
+
+// Lines that come together are answered one by one, in order; the last one needs no line
+// end, and the drive runs on without its standard input.
+void tst_VirtualDrive::commandsInOneWriteThenEndOfInput()
+{
+    const QString link = m_dir->filePath("tty");
+    const QString path = start({ "--link", link });
+    QVERIFY(!path.isEmpty());
+    m_drive->write("fault garbled\nfrobnicate\n\nunplug\nplug\nfault none");
+    m_drive->closeWriteChannel();
+    QByteArrayList answers;
+    while (answers.size() < 6 && (m_drive->canReadLine() || m_drive->waitForReadyRead(patienceMs)))
+        answers << m_drive->readLine().trimmed();
+    QCOMPARE(answers.size(), 6);
+    const QByteArray commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    const QByteArrayList first {
+        "ok",
+        "error: unknown command 'frobnicate'" + commands,
+        "error: empty command" + commands,
+        "ok",
+    };
+    QCOMPARE(answers.mid(0, 4), first);
+    QVERIFY(answers[4].startsWith("ok /dev/pts/"));
+    QCOMPARE(answers[5], QByteArray("ok"));
+
+    Peer peer(link);
+    QVERIFY(peer.write("MD=5\r\n"));
+    QCOMPARE(peer.read(4), QByteArray("Ok\r\n"));
+    QCOMPARE(m_drive->state(), QProcess::Running);
+    m_drive->terminate();
+    QVERIFY(m_drive->waitForFinished(patienceMs));
+    QCOMPARE(m_drive->exitCode(), 0);
+    QCOMPARE(m_drive->readAllStandardError(), QByteArray());
+}
+
+void tst_VirtualDrive::runsOnWithoutStandardInput_data()
+{
+    QTest::addColumn<int>("input");
+
+    enum { NullDevice, Closed };
+    QTest::newRow("empty standard input") << int(NullDevice);
+    QTest::newRow("no standard input at all") << int(Closed);
+}
+
+void tst_VirtualDrive::runsOnWithoutStandardInput()
+{
+    QFETCH(int, input);
+
+    if (input == 0)
+        m_drive->setStandardInputFile(QProcess::nullDevice());
+    else
+        m_drive->setChildProcessModifier([] { ::close(STDIN_FILENO); });
+    const QString path = start({});
+    QVERIFY(path.startsWith("/dev/pts/"));
+    Peer peer(path);
+    QVERIFY(peer.write("?VER\r\n"));
+    QCOMPARE(peer.read(version.size()), version);
+    QVERIFY(peer.write("MD=5\r\n"));
+    QCOMPARE(peer.read(4), QByteArray("Ok\r\n"));
+    m_drive->terminate();
+    QVERIFY(m_drive->waitForFinished(patienceMs));
+    QCOMPARE(m_drive->exitCode(), 0);
+    QCOMPARE(m_drive->readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_VirtualDrive)

@@ -1,25 +1,20 @@
 #include "CommandLine.h"
 
 #include "LinePacer.h"
+#include "WholeNumber.h"
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <getopt.h>
 #include <limits>
 
 namespace {
 
-// Decimal digits only, from `least` to `most`; false when the text is anything else.
 bool readNumber(const char *text, int least, int most, int &value)
 {
-    const char *end = text + std::strlen(text);
-    int number = 0;
-    const auto [stop, error] = std::from_chars(text, end, number);
-    if (text == end || *text == '-' || error != std::errc() || stop != end || number < least || number > most)
-        return false;
-    value = number;
-    return true;
+    const std::optional<int> number = wholeNumber(text, least, most);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 bool readMilliseconds(const char *text, int least, std::chrono::milliseconds &value)
@@ -44,7 +39,7 @@ std::chrono::nanoseconds CommandLine::byteTime() const
 CommandLine CommandLine::parse(int argc, char **argv)
 {
     enum { Help = 'h', Link = 'l', RecordDir = 'r', Loader = 'L', IdleMs = 'i', Silent = 's',
-           ReplyDelay = 'd', NeverFinish = 'n', Modbus = 'm', SlaveId = 'S', Baud = 'b' };
+           ReplyDelay = 'd', NeverFinish = 'n', Fault = 'f', Modbus = 'm', SlaveId = 'S', Baud = 'b' };
     static const option options[] = {
         { "help", no_argument, nullptr, Help },
         { "link", required_argument, nullptr, Link },
@@ -54,6 +49,7 @@ CommandLine CommandLine::parse(int argc, char **argv)
         { "silent", no_argument, nullptr, Silent },
         { "reply-delay", required_argument, nullptr, ReplyDelay },
         { "never-finish", no_argument, nullptr, NeverFinish },
+        { "fault", required_argument, nullptr, Fault },
         { "modbus", no_argument, nullptr, Modbus },
         { "slave-id", required_argument, nullptr, SlaveId },
         { "baud", required_argument, nullptr, Baud },
@@ -100,11 +96,24 @@ CommandLine CommandLine::parse(int argc, char **argv)
         case ReplyDelay:
             if (!readMilliseconds(optarg, 0, result.replyDelay))
                 return refuse("reply-delay", "a whole number of milliseconds");
+            result.faults.push_back({ FaultMode::Kind::Late, static_cast<int>(result.replyDelay.count()) });
             break;
         case NeverFinish:
             result.behaviour.neverFinish = true;
             commandOption = "never-finish";
             break;
+        case Fault: {
+            std::string why;
+            const std::optional<FaultMode> mode = parseFaultMode(optarg, why);
+            if (!mode) {
+                std::fprintf(stderr, "%s: option '--fault': %s\n", argv[0], why.c_str());
+                result.outcome = Outcome::UsageError;
+                return result;
+            }
+            result.faults.push_back(*mode);
+            commandOption = "fault";
+            break;
+        }
         case Modbus:
             result.modbus = true;
             break;
@@ -116,7 +125,6 @@ CommandLine CommandLine::parse(int argc, char **argv)
         case Baud:
             if (!readNumber(optarg, 1, std::numeric_limits<int>::max(), result.baud))
                 return refuse("baud", "a whole number of bits per second, at least 1");
-            modbusOption = "baud";
             break;
         default:
             result.outcome = Outcome::UsageError;
@@ -157,8 +165,10 @@ const char *CommandLine::usage()
            "  --idle-ms MS        a program download ends when the line has been quiet\n"
            "                      for MS milliseconds (default 300)\n"
            "  --silent            answer nothing at all (everything is still recorded)\n"
-           "  --reply-delay MS    send every answer MS milliseconds late\n"
+           "  --reply-delay MS    send every answer MS milliseconds late (the same as\n"
+           "                      --fault late=MS)\n"
            "  --never-finish      never announce the end of a download\n"
+           "  --fault NAME[=ARG]  play a fault, repeatable (see below)\n"
            "  --modbus            be a Modbus RTU slave with 65536 holding registers\n"
            "                      instead of taking commands\n"
            "  --slave-id N        the slave's device id, 1 to 247 (default 1); requests\n"
@@ -166,6 +176,27 @@ const char *CommandLine::usage()
            "  --baud N            carry bytes both ways no faster than a line of N bits\n"
            "                      per second, ten bits a byte (default: unpaced)\n"
            "  --help              show this text\n"
+           "\n"
+           "Fault modes, not with --modbus:\n"
+           "  pieces[=MS]         every answer in pieces of 1, 2, 3, 1, 2, 3, ... bytes,\n"
+           "                      MS milliseconds apart (default 5)\n"
+           "  late=MS             every answer MS milliseconds late\n"
+           "  garbled             every prompt with its last letter replaced by the next\n"
+           "                      in the alphabet ('z' by 'a'); \"Ver.\" becomes \"Ves.\"\n"
+           "  hangup-after-lines=N  unplug (see below) once N lines of the next transfer\n"
+           "                      have come\n"
+           "  flood[=BYTES_PER_S] lines \"FLOOD 000000\" upwards between the answers, at\n"
+           "                      most BYTES_PER_S bytes a second (default 50000)\n"
+           "  none                all modes off\n"
+           "\n"
+           "Standard input takes one command a line, each answered with one line on\n"
+           "standard output, \"ok\" or \"error: <why>\":\n"
+           "  fault NAME[=ARG]    switch a fault mode on, or with none all of them off\n"
+           "  unplug              close the terminal, as a pulled USB converter, and\n"
+           "                      remove the link\n"
+           "  plug                a new terminal, the link to it again; the answer is\n"
+           "                      \"ok <terminal path>\"\n"
+           "The drive runs on when standard input ends.\n"
            "\n"
            "Ends on SIGTERM or SIGINT.\n";
 }

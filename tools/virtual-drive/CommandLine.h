@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DriveLogic.h"
+#include "FaultMode.h"
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 struct CommandLine
 {
@@ -13,11 +15,15 @@ struct CommandLine
     std::string linkPath;
     std::string recordDir;
     DriveBehaviour behaviour;
+    // The Modbus drive's turnaround. The drive taking commands has it as the fault mode
+    // "late", in `faults`.
     std::chrono::milliseconds replyDelay {};
+    // The fault modes to start with, in the order given.
+    std::vector<FaultMode> faults;
     // A Modbus RTU slave with this id in place of the command language.
     bool modbus = false;
     int slaveId = 1;
-    // The speed of the line the Modbus drive emulates; 0: bytes pass as fast as they come.
+    // The speed of the line the drive emulates; 0: bytes pass as fast as they come.
     int baud = 0;
 
     // The time one byte takes on the emulated line; none without a speed.

@@ -1,22 +1,28 @@
 #include "DriveLogic.h"
 
+#include "Garbling.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace {
 
-constexpr std::string_view dataPrompt = "Please download the data now\r\n";
-constexpr std::string_view downloadFinished = "Download Finished\r\n";
-constexpr std::string_view ok = "Ok\r\n";
-constexpr std::string_view continueQuestion = "Continue? (Y/N)\r\n";
-constexpr std::string_view programPrompt = "Please download the program now\r\n";
-constexpr std::string_view confirmQuestion = "Are you sure? (Y/N)\r\n";
-constexpr std::string_view standby = "System standby\r\n";
-constexpr std::string_view versionText = "Ver.1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n";
-constexpr std::string_view loaderQuestion = "Enter Y/N please\r\n";
-constexpr std::string_view firmwarePrompt = "Please download the program\r\n";
-constexpr std::string_view firmwareFinished = "Download finished\r\n";
+// The prompts, each sent as a line of its own.
+constexpr std::string_view dataPrompt = "Please download the data now";
+constexpr std::string_view downloadFinished = "Download Finished";
+constexpr std::string_view ok = "Ok";
+constexpr std::string_view continueQuestion = "Continue? (Y/N)";
+constexpr std::string_view programPrompt = "Please download the program now";
+constexpr std::string_view confirmQuestion = "Are you sure? (Y/N)";
+constexpr std::string_view standby = "System standby";
+constexpr std::string_view loaderQuestion = "Enter Y/N please";
+constexpr std::string_view firmwarePrompt = "Please download the program";
+constexpr std::string_view firmwareFinished = "Download finished";
+// The version text: its mark, which a reader looks for, and the rest.
+constexpr std::string_view versionMark = "Ver.";
+constexpr std::string_view versionRest = "1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n";
+constexpr std::string_view lineEnd = "\r\n";
 
 // "MT=H" and the motor's four-character code.
 bool isMotorTypeLine(std::string_view text)
@@ -55,23 +61,48 @@ DriveLogic::DriveLogic(DriveBehaviour behaviour)
 {
 }
 
+void DriveLogic::hangUpInNextTransfer(std::optional<int> lines)
+{
+    m_hangUpLines = lines;
+    if (!lines)
+        m_hangUpCountdown.reset();
+}
+
+void DriveLogic::lineLost()
+{
+    const bool inLoader = m_state == State::LoaderWaiting || m_state == State::LoaderAsked
+        || m_state == State::LoaderConfirmed || m_state == State::Firmware;
+    m_state = inLoader ? State::LoaderWaiting : State::Commands;
+    m_lines = LineAssembler();
+    m_transfer.clear();
+    m_programEnd.reset();
+    m_hangUpCountdown.reset();
+}
+
 DriveLogic::Output DriveLogic::receive(std::string_view bytes, DriveClock::time_point now)
 {
     Output output;
     endIdleProgram(now, output);
-    while (!bytes.empty()) {
+    const std::size_t size = bytes.size();
+    m_hungUp = false;
+    while (!bytes.empty() && !m_hungUp) {
         if (m_state == State::Program) {
-            m_transfer.append(bytes);
+            bytes.remove_prefix(keep(bytes));
             m_programEnd = now + m_behaviour.idle;
-            break;
+            continue;
         }
         const std::string_view before = bytes;
         const std::optional<std::string> line = m_lines.take(bytes);
         // Taken as they came, so that an overlong line still shows in the transfer.
         if (m_state == State::Block || m_state == State::Firmware)
-            m_transfer.append(before.substr(0, before.size() - bytes.size()));
-        if (line)
+            keep(before.substr(0, before.size() - bytes.size()));
+        if (line && !m_hungUp)
             handleLine(*line, output);
+    }
+    if (m_hungUp) {
+        output.hungUpAfter = size - bytes.size();
+        output.reply.clear();
+        lineLost();
     }
     settle(output);
     return output;
@@ -99,8 +130,9 @@ void DriveLogic::handleLine(const std::string &line, Output &output)
         break;
     case State::BlockExpected:
         if (text == "{") {
-            m_transfer = line;
+            openTransfer();
             m_state = State::Block;
+            keep(line);
         } else {
             m_state = State::Commands;
             handleCommand(text, output);
@@ -111,8 +143,8 @@ void DriveLogic::handleLine(const std::string &line, Output &output)
         break;
     case State::ProgramQuestion:
         if (text == "Y") {
-            output.reply += programPrompt;
-            m_transfer.clear();
+            say(programPrompt, output);
+            openTransfer();
             m_state = State::Program;
         } else {
             m_state = State::Commands;
@@ -140,21 +172,22 @@ void DriveLogic::handleCommand(std::string_view text, Output &output)
     } else if (text.starts_with("PN")) {
         applyParameterWrite(text);
     } else if (text == "DLC") {
-        output.reply += dataPrompt;
+        say(dataPrompt, output);
         m_state = State::BlockExpected;
     } else if (text == "MD=5" || text == "EXIT" || text == "DPI") {
-        output.reply += ok;
+        say(ok, output);
     } else if (text == "DLP") {
-        output.reply += continueQuestion;
+        say(continueQuestion, output);
         m_state = State::ProgramQuestion;
     } else if (isMotorTypeLine(text)) {
-        output.reply += confirmQuestion;
+        say(confirmQuestion, output);
     } else if (text == "DF") {
         m_parameters = ParameterTable();  // factory values
     } else if (text == "RESET H") {
-        output.reply += standby;
+        say(standby, output);
     } else if (text == "?VER") {
-        output.reply += versionText;
+        output.reply += m_garbled ? garbled(versionMark) : std::string(versionMark);
+        output.reply += versionRest;
     }
 }
 
@@ -170,6 +203,7 @@ void DriveLogic::handleBlockLine(std::string_view text, Output &output)
         applyParameterWrite(text);
     } else if (text != "{") {
         m_transfer.clear();
+        m_hangUpCountdown.reset();
         m_state = State::Commands;
         handleCommand(text, output);
     }
@@ -180,25 +214,56 @@ void DriveLogic::handleBlockLine(std::string_view text, Output &output)
 void DriveLogic::handleLoaderLine(std::string_view text, Output &output)
 {
     if (text.empty()) {
-        output.reply += loaderQuestion;
+        say(loaderQuestion, output);
         m_state = State::LoaderAsked;
     } else if (text == "Y" && m_state == State::LoaderAsked) {
         m_state = State::LoaderConfirmed;
     } else if (text == "Y" && m_state == State::LoaderConfirmed) {
-        output.reply += firmwarePrompt;
-        m_transfer.clear();
+        say(firmwarePrompt, output);
+        openTransfer();
         m_state = State::Firmware;
     } else {
         m_state = State::LoaderWaiting;
     }
 }
 
+void DriveLogic::say(std::string_view prompt, Output &output) const
+{
+    output.reply += m_garbled ? garbled(prompt) : std::string(prompt);
+    output.reply += lineEnd;
+}
+
+void DriveLogic::openTransfer()
+{
+    m_transfer.clear();
+    m_hangUpCountdown.reset();
+    if (m_hangUpLines) {
+        m_hangUpCountdown.emplace(*m_hangUpLines);
+        m_hangUpLines.reset();
+    }
+}
+
+// Adds data to the transfer under way and returns how much of it was taken: all of it,
+// unless the line hangs up after a line end inside it.
+std::size_t DriveLogic::keep(std::string_view data)
+{
+    if (m_hangUpCountdown) {
+        if (const std::optional<std::size_t> last = m_hangUpCountdown->count(data)) {
+            data = data.substr(0, *last);
+            m_hungUp = true;
+        }
+    }
+    m_transfer.append(data);
+    return data.size();
+}
+
 void DriveLogic::endTransfer(Transfer::Kind kind, std::string_view finished, Output &output)
 {
     output.transfers.push_back({ kind, std::move(m_transfer) });
     m_transfer.clear();
+    m_hangUpCountdown.reset();
     if (!m_behaviour.neverFinish)
-        output.reply += finished;
+        say(finished, output);
     m_state = State::Commands;
 }
 

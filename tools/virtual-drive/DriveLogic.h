@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineAssembler.h"
+#include "LineCountdown.h"
 #include "ParameterTable.h"
 
 #include <chrono>
@@ -55,6 +56,8 @@ const char *recordName(Transfer::Kind kind);
 //   commands.
 // Lines that need no answer ("SAVE C", "SAVE P", "Y", "SU=...", "IMD=...", "DF", motion
 // commands) and lines the drive does not know get none.
+//
+// Two faults are played here: garbled prompts, and a hang-up in the middle of a transfer.
 class DriveLogic
 {
 public:
@@ -62,9 +65,25 @@ public:
     {
         std::string reply;
         std::vector<Transfer> transfers;
+        // Set when the drive hung up: how many of the bytes received it took before. What
+        // it would have answered is lost with the line.
+        std::optional<std::size_t> hungUpAfter;
     };
 
     explicit DriveLogic(DriveBehaviour behaviour = {});
+
+    // Every prompt of the dialogues and the "Ver." of the version text are sent garbled
+    // (see garbled()); the parameter block is not.
+    void setGarbled(bool garbled) { m_garbled = garbled; }
+    // The next transfer to open ends in a hang-up once its data hold `lines` line ends:
+    // the drive does not act on the last of these lines nor take the bytes after it, the
+    // transfer is dropped and the line is lost (see lineLost). None: no hang-up, also not
+    // in a transfer under way.
+    void hangUpInNextTransfer(std::optional<int> lines);
+    // The line is gone: a transfer under way is dropped, a line begun is forgotten, and
+    // the drive takes commands again, or in its loader waits for an empty line. The
+    // parameters stay.
+    void lineLost();
 
     Output receive(std::string_view bytes, DriveClock::time_point now);
     // Lets time pass without input: a program download ends once the line has been quiet
@@ -92,6 +111,9 @@ private:
     void handleCommand(std::string_view text, Output &output);
     void handleBlockLine(std::string_view text, Output &output);
     void handleLoaderLine(std::string_view text, Output &output);
+    void say(std::string_view prompt, Output &output) const;
+    void openTransfer();
+    std::size_t keep(std::string_view data);
     void endTransfer(Transfer::Kind kind, std::string_view finished, Output &output);
     void endIdleProgram(DriveClock::time_point now, Output &output);
     void settle(Output &output) const;
@@ -106,4 +128,9 @@ private:
     std::string m_transfer;
     // Set by the first byte of program data and moved on by every later one.
     std::optional<DriveClock::time_point> m_programEnd;
+    bool m_garbled = false;
+    // For the next transfer to open, and for the one under way.
+    std::optional<int> m_hangUpLines;
+    std::optional<LineCountdown> m_hangUpCountdown;
+    bool m_hungUp = false;
 };

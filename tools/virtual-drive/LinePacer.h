@@ -30,6 +30,7 @@ public:
     // Removes and returns, in order, the bytes that are through by now.
     std::string takeDue(DriveClock::time_point now);
     std::optional<DriveClock::time_point> nextDue() const;
+    bool isEmpty() const { return m_waiting.empty(); }
 
 private:
     std::chrono::nanoseconds m_byteTime;

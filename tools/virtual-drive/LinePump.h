@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DriveLogic.h"
-#include "ReplyQueue.h"
+#include "FaultMode.h"
+#include "LineIntake.h"
+#include "Transmitter.h"
 
 #include <chrono>
 #include <optional>
@@ -9,37 +11,48 @@
 
 class RecordFolder;
 
-// Carries bytes between the terminal's master side and the drive: what arrives is
-// recorded and handed to the drive, finished transfers are stored, and the drive's
-// answers wait out the reply delay and are then queued until the terminal takes them, so
-// a peer that reads slowly never blocks the drive.
+// Carries bytes between the terminal's master side and the drive: what arrives is taken
+// no faster than the line's speed, recorded and handed to the drive, finished transfers
+// are stored, and the drive's answers go through the Transmitter and are then queued
+// until the terminal takes them, so a peer that reads slowly never blocks the drive.
+//
+// The terminal can come and go: the pump serves one while it is plugged in.
 class LinePump
 {
 public:
-    // masterFd must be non-blocking; record may be null.
-    LinePump(int masterFd, DriveBehaviour behaviour, std::chrono::milliseconds replyDelay, RecordFolder *record);
+    // With no byte time nothing is paced; record may be null.
+    LinePump(DriveBehaviour behaviour, std::chrono::nanoseconds byteTime, RecordFolder *record);
 
-    bool hasOutput() const { return !m_outgoing.empty(); }
-    // When advance has work to do if nothing arrives before.
+    // masterFd must be non-blocking. Starts with nothing on its way.
+    void plugIn(int masterFd);
+    // Forgets the terminal and everything on its way to or from it (see
+    // DriveLogic::lineLost).
+    void unplug();
+
+    void apply(const FaultMode &mode);
+
+    // What to poll the terminal for.
+    short pollEvents() const;
+    // When serve has work to do if the terminal has nothing to report before.
     std::optional<DriveClock::time_point> nextWake() const;
 
-    // Reads once from the terminal, records the bytes and, when answer is set, lets the
-    // drive act on them. Returns false when nothing was waiting. Throws std::system_error
-    // when the terminal or the record fails.
-    bool receive(bool answer);
+    // Reads what is due, lets the drive act on it and on the time passed, and writes as
+    // much of the answers as the terminal takes now. `revents` is what poll reported for
+    // the terminal. Returns false when the drive hung up; the pump is then unplugged.
+    // Throws std::system_error when the terminal or the record fails.
+    bool serve(short revents);
 
-    // Lets the drive act on the time passed and releases the answers now due.
-    void advance();
-
-    // Writes as much of the released answers as the terminal takes now.
-    void send();
+    // Records what is waiting in the terminal without acting on it, at a stop.
+    void drain();
 
 private:
-    void take(DriveLogic::Output output, DriveClock::time_point now);
+    bool receive();
+    void answer(DriveLogic::Output output, DriveClock::time_point now);
 
-    int m_master;
+    int m_master = -1;
     RecordFolder *m_record;
     DriveLogic m_drive;
-    ReplyQueue m_replies;
+    LineIntake m_intake;
+    Transmitter m_transmitter;
     std::string m_outgoing;
 };

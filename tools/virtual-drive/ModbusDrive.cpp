@@ -1,6 +1,7 @@
 #include "ModbusDrive.h"
 
 #include "CommandLine.h"
+#include "ControlInput.h"
 #include "PseudoTerminal.h"
 #include "RecordFolder.h"
 
@@ -49,16 +50,17 @@ ModbusDrive::ModbusDrive(const PseudoTerminal &terminal, const CommandLine &comm
 {
 }
 
-void ModbusDrive::run(int stopSignals)
+void ModbusDrive::run(int stopSignals, ControlInput &control)
 {
     for (;;) {
         pollfd fds[] = {
             { stopSignals, POLLIN, 0 },
             { m_master, static_cast<short>(POLLIN | (m_pump.hasLineOutput() ? POLLOUT : 0)), 0 },
             { m_slave.fd(), static_cast<short>(POLLIN | (m_pump.hasSlaveInput() ? POLLOUT : 0)), 0 },
+            { control.fd(), POLLIN, 0 },
         };
         const std::optional<timespec> timeout = timeUntil(m_pump.nextWake());
-        if (ppoll(fds, 3, timeout ? &*timeout : nullptr, nullptr) < 0) {
+        if (ppoll(fds, 4, timeout ? &*timeout : nullptr, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             throw std::system_error(errno, std::generic_category(), "ppoll");
@@ -78,6 +80,10 @@ void ModbusDrive::run(int stopSignals)
             slaveFailed();
         if (m_pump.hasLineOutput())
             m_pump.sendToLine();
+        if (fds[3].revents != 0) {
+            for (std::size_t n = control.read().size(); n > 0; --n)
+                ControlInput::answer("error: commands do not apply to --modbus");
+        }
     }
 }
 

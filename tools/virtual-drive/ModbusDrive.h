@@ -3,6 +3,7 @@
 #include "ModbusPump.h"
 #include "ModbusSlave.h"
 
+class ControlInput;
 class PseudoTerminal;
 class RecordFolder;
 struct CommandLine;
@@ -17,8 +18,10 @@ public:
     ModbusDrive(const PseudoTerminal &terminal, const CommandLine &commandLine, RecordFolder *record);
 
     // Serves until a signal can be read from stopSignals. Throws std::system_error when
-    // the terminal or the record fails, std::runtime_error when the slave does.
-    void run(int stopSignals);
+    // the terminal or the record fails, std::runtime_error when the slave does. Commands
+    // on standard input are refused: the Modbus drive has no fault modes and keeps its
+    // terminal.
+    void run(int stopSignals, ControlInput &control);
 
 private:
     [[noreturn]] void slaveFailed();

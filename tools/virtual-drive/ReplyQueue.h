@@ -8,12 +8,18 @@
 #include <string>
 #include <utility>
 
-// Holds the drive's answers back for a fixed delay, so that a peer can be tested against
-// a drive that answers late. Answers keep their order; with no delay they are due at once.
+// Holds the drive's answers back for a delay, so that a peer can be tested against a
+// drive that answers late. Answers keep their order, also when the delay changes (one
+// held back for a longer delay holds back the ones after it); with no delay they are due
+// at once.
 class ReplyQueue
 {
 public:
     explicit ReplyQueue(std::chrono::milliseconds delay = {});
+
+    // For the answers pushed from now on.
+    void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+    void clear() { m_waiting.clear(); }
 
     void push(std::string reply, DriveClock::time_point now);
     // Removes and returns, in order, the answers due by now.

@@ -1,21 +1,19 @@
+#include "CommandDrive.h"
 #include "CommandLine.h"
-#include "DeviceLink.h"
-#include "LinePump.h"
+#include "ControlInput.h"
 #include "ModbusDrive.h"
-#include "PseudoTerminal.h"
 #include "RecordFolder.h"
+#include "TerminalPlug.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <optional>
-#include <poll.h>
-#include <string>
 #include <sys/signalfd.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +22,17 @@ constexpr const char *programName = "korvant-virtual-drive";
 [[noreturn]] void fail(const char *what)
 {
     throw std::system_error(errno, std::generic_category(), what);
+}
+
+// A standard descriptor the drive was started without would be the number of the next
+// one it opens, and the terminal would then be read as standard input or written to as
+// standard output.
+void fillStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", O_RDWR) != fd)
+            fail("/dev/null");
+    }
 }
 
 // The stop signals are taken from a descriptor in the poll loop rather than by a handler,
@@ -42,61 +51,43 @@ int openStopSignals()
     return fd;
 }
 
-// Milliseconds until `wake`, rounded up so the loop never wakes just before it; -1 (no
-// limit) when nothing is due.
-int pollTimeout(std::optional<DriveClock::time_point> wake)
+// Neither the reader of the answers going away nor standard input being the terminal of
+// a shell that runs the drive in the background may stop it: writing then fails, and
+// reading fails with EIO instead of stopping the process.
+void ignoreControlSignals()
 {
-    if (!wake)
-        return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - DriveClock::now()).count();
-    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTTIN, SIG_IGN);
+}
+
+void announce(const TerminalPlug &plug)
+{
+    std::printf("%s\n", plug.terminal().slavePath().c_str());
+    std::fflush(stdout);
 }
 
 int run(const CommandLine &commandLine)
 {
+    fillStandardDescriptors();
+    ignoreControlSignals();
     const int stopSignals = openStopSignals();
-    PseudoTerminal terminal;
-    std::optional<DeviceLink> link;
-    if (!commandLine.linkPath.empty())
-        link.emplace(commandLine.linkPath, terminal.slavePath());
+    TerminalPlug plug(commandLine.linkPath);
     std::optional<RecordFolder> record;
     if (!commandLine.recordDir.empty())
         record.emplace(commandLine.recordDir);
-    std::optional<ModbusDrive> modbus;
-    if (commandLine.modbus)
-        modbus.emplace(terminal, commandLine, record ? &*record : nullptr);
+    RecordFolder *const recordFolder = record ? &*record : nullptr;
+    ControlInput control;
 
-    std::printf("%s\n", terminal.slavePath().c_str());
-    std::fflush(stdout);
-
-    if (modbus) {
-        modbus->run(stopSignals);
-        return 0;
+    if (commandLine.modbus) {
+        ModbusDrive modbus(plug.terminal(), commandLine, recordFolder);
+        announce(plug);
+        modbus.run(stopSignals, control);
+    } else {
+        CommandDrive drive(plug, commandLine, recordFolder);
+        announce(plug);
+        drive.run(stopSignals, control);
     }
-
-    LinePump pump(terminal.masterFd(), commandLine.behaviour, commandLine.replyDelay, record ? &*record : nullptr);
-    for (;;) {
-        pollfd fds[] = {
-            { stopSignals, POLLIN, 0 },
-            { terminal.masterFd(), static_cast<short>(POLLIN | (pump.hasOutput() ? POLLOUT : 0)), 0 },
-        };
-        if (poll(fds, 2, pollTimeout(pump.nextWake())) < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("poll");
-        }
-        if (fds[0].revents != 0) {
-            // Bytes already on their way when the stop came still belong in the record.
-            while (pump.receive(false)) {
-            }
-            return 0;
-        }
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
-            pump.receive(true);
-        pump.advance();
-        if (pump.hasOutput())
-            pump.send();
-    }
+    return 0;
 }
 
 }
