@@ -1,6 +1,6 @@
 #include "app/CEditStrHex.h"
 
-#include "app/HexText.h"
+#include "core/HexText.h"
 #include "app/WhiteOnBlack.h"
 
 #include <QKeyEvent>

@@ -6,12 +6,14 @@
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
 #include "app/VersionText.h"
+#include "app/WindowHost.h"
 #include "pages/CBtnDwonUp.h"
 #include "platform/ComboList.h"
+#include "platform/DebugOutput.h"
 #include "platform/NumberReading.h"
+#include "platform/Shell.h"
 #include "platform/TabControl.h"
 #include "platform/TemplateBuilder.h"
-#include "serial/CSerialPort.h"
 #include "serial/PortMap.h"
 
 #include <QCheckBox>
@@ -22,6 +24,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+
+using namespace ids::mainwin;
 
 namespace {
 
@@ -37,60 +41,58 @@ const QString kOpen = QStringLiteral("開啟");
 }  // namespace
 
 CPELRIXDlg::CPELRIXDlg(QWidget* parent)
-    : QDialog(parent),
-      m_icon(AppIcon()),
-      m_serialPort(std::make_unique<CSerialPort>(&m_received)),
-      m_timers([this](int id) { OnTimer(id); }, this)
+    : QDialog(parent), m_icon(AppIcon()), m_timers([this](int id) { OnTimer(id); }, this)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    auto* menuBar = new QMenuBar(this);
+    m_menuBar = new QMenuBar(this);
     const res::Dialog& dialog = res::DialogTemplate(102);
-    menuBar->setFont(DialogFont(dialog.font, dialog.pointSize));
-    BuildMenu(menuBar);
-    const int menuHeight = menuBar->sizeHint().height();
+    m_menuBar->setFont(DialogFont(dialog.font, dialog.pointSize));
+    BuildMenu(m_menuBar);
+    const int menuHeight = m_menuBar->sizeHint().height();
     BuildFromTemplate(
         this, dialog,
         [](const res::Control& control, QWidget* parent) -> QWidget* {
-            if (control.id == 1010)
+            if (control.id == kReceiveView)
                 return new CReceiveView(parent);
-            if (control.id == 1016)
+            if (control.id == kSendBox)
                 return new CEditStrHex(parent);
             return nullptr;
         },
         menuHeight);
-    menuBar->setGeometry(0, 0, width(), menuHeight);
+    m_menuBar->setGeometry(0, 0, width(), menuHeight);
 
-    m_portList = Control<ComboList>(this, 1000);
-    m_baudList = Control<ComboList>(this, 1002);
-    m_dataBitsList = Control<ComboList>(this, 1003);
-    m_stopBitsList = Control<ComboList>(this, 1004);
-    m_parityList = Control<ComboList>(this, 1005);
-    m_flowList = Control<ComboList>(this, 1006);
-    m_receiveView = Control<CReceiveView>(this, 1010);
-    m_sendBox = Control<CEditStrHex>(this, 1016);
-    m_tabCtrl = Control<TabControl>(this, 1029);
+    m_portList = Control<ComboList>(this, kPortList);
+    m_baudList = Control<ComboList>(this, kBaudList);
+    m_dataBitsList = Control<ComboList>(this, kDataBitsList);
+    m_stopBitsList = Control<ComboList>(this, kStopBitsList);
+    m_parityList = Control<ComboList>(this, kParityList);
+    m_flowList = Control<ComboList>(this, kFlowList);
+    m_receiveView = Control<CReceiveView>(this, kReceiveView);
+    m_sendBox = Control<CEditStrHex>(this, kSendBox);
+    m_tabCtrl = Control<TabControl>(this, kTabs);
     // The counters change with every refresh under a stream: opaque, they are
     // drawn alone instead of with the group box behind them.
-    for (int id : {1022, 1023})
+    for (int id : {kReceivedCount, kSentCount})
         Control(this, id)->setAutoFillBackground(true);
 
-    connect(Control<QPushButton>(this, 1001), &QPushButton::clicked, this, [this] { ListPorts(m_portList); });
-    connect(Control<QPushButton>(this, 1007), &QPushButton::clicked, this, &CPELRIXDlg::OnOpenClose);
-    connect(Control<QPushButton>(this, 1008), &QPushButton::clicked, this, &CPELRIXDlg::OnClearReceive);
-    connect(Control<QPushButton>(this, 1015), &QPushButton::clicked, this, &CPELRIXDlg::OnClearSend);
-    connect(Control<QPushButton>(this, 1017), &QPushButton::clicked, this, &CPELRIXDlg::OnSend);
-    connect(Control<QRadioButton>(this, 1011), &QRadioButton::clicked, this, &CPELRIXDlg::OnReceiveMode);
-    connect(Control<QRadioButton>(this, 1012), &QRadioButton::clicked, this, &CPELRIXDlg::OnReceiveMode);
-    connect(Control<QRadioButton>(this, 1013), &QRadioButton::clicked, this, &CPELRIXDlg::OnSendModeAsc);
-    connect(Control<QRadioButton>(this, 1014), &QRadioButton::clicked, this, &CPELRIXDlg::OnSendModeHex);
-    connect(Control<QCheckBox>(this, 1018), &QCheckBox::clicked, this, &CPELRIXDlg::OnAutoSend);
-    connect(Control<QCheckBox>(this, 1020), &QCheckBox::clicked, this, &CPELRIXDlg::OnAddCrc);
-    connect(Control<QPushButton>(this, 2), &QPushButton::clicked, this, &CPELRIXDlg::OnExit);
+    connect(Control<QPushButton>(this, kRefresh), &QPushButton::clicked, this, [this] { ListPorts(m_portList); });
+    connect(Control<QPushButton>(this, kOpenClose), &QPushButton::clicked, this, &CPELRIXDlg::OnOpenClose);
+    connect(Control<QPushButton>(this, kClearReceived), &QPushButton::clicked, this, &CPELRIXDlg::OnClearReceive);
+    connect(Control<QPushButton>(this, kClearSend), &QPushButton::clicked, this, &CPELRIXDlg::OnClearSend);
+    connect(Control<QPushButton>(this, kSend), &QPushButton::clicked, this, &CPELRIXDlg::OnSend);
+    connect(Control<QRadioButton>(this, kReceiveAsc), &QRadioButton::clicked, this, &CPELRIXDlg::OnReceiveMode);
+    connect(Control<QRadioButton>(this, kReceiveHex), &QRadioButton::clicked, this, &CPELRIXDlg::OnReceiveMode);
+    connect(Control<QRadioButton>(this, kSendAsc), &QRadioButton::clicked, this, &CPELRIXDlg::OnSendModeAsc);
+    connect(Control<QRadioButton>(this, kSendHex), &QRadioButton::clicked, this, &CPELRIXDlg::OnSendModeHex);
+    connect(Control<QCheckBox>(this, kAutoSend), &QCheckBox::clicked, this, &CPELRIXDlg::OnAutoSend);
+    connect(Control<QCheckBox>(this, kAddCrc), &QCheckBox::clicked, this, &CPELRIXDlg::OnAddCrc);
+    connect(Control<QPushButton>(this, kCancel), &QPushButton::clicked, this, &CPELRIXDlg::OnExit);
+    connect(Control<QPushButton>(this, kCancelDialogue), &QPushButton::clicked, this, &CPELRIXDlg::CancelDialogue);
     connect(m_tabCtrl, &QTabBar::currentChanged, this, &CPELRIXDlg::OnTabChange);
 
     // The reader thread reports a lost device; the window reacts on its own thread.
-    m_serialPort->SetDeviceLostHandler(
+    m_session.SetDeviceLostHandler(
         [this] { QMetaObject::invokeMethod(this, &CPELRIXDlg::OnPortLost, Qt::QueuedConnection); });
 
     OnInitDialog();
@@ -100,7 +102,7 @@ CPELRIXDlg::~CPELRIXDlg()
 {
     m_timers.KillTimer(TIMER_RX_VIEW);
     m_timers.KillTimer(TIMER_AUTOSEND);
-    m_serialPort->Close();
+    m_session.Close();
 }
 
 void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
@@ -149,11 +151,11 @@ void CPELRIXDlg::OnInitDialog()
     m_stopBitsList->setCurrentIndex(0);
     m_parityList->setCurrentIndex(0);
     m_flowList->setCurrentIndex(1);
-    Control<QCheckBox>(this, 1086)->setChecked(true);
+    Control<QCheckBox>(this, kSendOnEnter)->setChecked(true);
     ShowStatus(m_portList->count() > 0 ? QStringLiteral("未連線") : QStringLiteral("未找到通訊埠"));
-    Control<QRadioButton>(this, 1011)->setChecked(true);
-    Control<QRadioButton>(this, 1013)->setChecked(true);
-    Control<QLineEdit>(this, 1019)->setText(QStringLiteral("1000"));
+    Control<QRadioButton>(this, kReceiveAsc)->setChecked(true);
+    Control<QRadioButton>(this, kSendAsc)->setChecked(true);
+    Control<QLineEdit>(this, kAutoSendPeriod)->setText(QStringLiteral("1000"));
     m_timers.SetTimer(TIMER_RX_VIEW, 30);
     OnClearSend();
 
@@ -171,7 +173,7 @@ void CPELRIXDlg::OnInitDialog()
     }
     // The motion page's jog buttons stop on their own only when released on
     // the motor model page.
-    for (int id : {1024, 1025}) {
+    for (int id : {ids::motion::kJogForward, ids::motion::kJogReverse}) {
         Control<CBtnDwonUp>(&m_tab1, id)->SetOwner(this);
         Control<CBtnDwonUp>(&m_tab1, id)->SetStopOnRelease(false);
         Control<CBtnDwonUp>(&m_tab3, id)->SetOwner(this);
@@ -201,53 +203,71 @@ void CPELRIXDlg::ListPorts(ComboList* list)
 bool CPELRIXDlg::OpenPort(int baudOverride)
 {
     if (m_portList->currentIndex() < 0) {
-        ShowStatus(QStringLiteral("開啟失敗"));
+        ShowOpenFailure(QStringLiteral("沒有選擇通訊埠"), QStringLiteral("請接上轉換器，然後按「重整」。"), false);
         return false;
     }
-    const int portNumber = ReadNumber(QStringView(m_portList->currentText()).mid(3));
-    int flowControl = m_flowList->currentIndex();
-    int baud = baudOverride;
+    PortSettings settings;
+    settings.portNumber = ReadNumber(QStringView(m_portList->currentText()).mid(3));
+    settings.flowControl = m_flowList->currentIndex();
+    settings.baud = baudOverride;
     if (baudOverride > 0)
-        flowControl = 1;
+        settings.flowControl = 1;
     else
-        baud = ReadNumber(m_baudList->currentText());
-    const int dataBits = ReadNumber(m_dataBitsList->currentText());
-    const int stopBits = ReadNumber(m_stopBitsList->currentText());
+        settings.baud = ReadNumber(m_baudList->currentText());
+    settings.dataBits = ReadNumber(m_dataBitsList->currentText());
+    settings.stopBits = ReadNumber(m_stopBitsList->currentText());
     const QString parityText = m_parityList->currentText();
-    const char parity = parityText.isEmpty() ? '\0' : parityText[0].toLatin1();
+    settings.parity = parityText.isEmpty() ? '\0' : parityText[0].toLatin1();
 
-    if (!m_serialPort->Open(portNumber, baud, parity, dataBits, stopBits, flowControl)) {
-        ShowStatus(QStringLiteral("開啟失敗"));
+    // Two masters on one line would split the drive's answers between them.
+    if (m_tab4.HeldPort() == settings.portNumber) {
+        ShowOpenFailure(QStringLiteral("COM%1 正由 Modbos測試 使用中").arg(settings.portNumber),
+                        QStringLiteral("請先在 Modbos測試 頁按「停止測試」。"), false);
         return false;
     }
-    EmptyReceived();
-    m_serialPort->StartReaderThread();
-    m_openPortNumber = portNumber;
-    Control(this, 1017)->setEnabled(true);
-    Control(this, 1018)->setEnabled(true);
-    ShowStatus(QStringLiteral("COM%1 已開啟").arg(portNumber));
+    if (!m_session.Open(settings)) {
+        const OpenFailure& failure = m_session.LastFailure();
+        ShowOpenFailure(failure.reason, failure.remedy,
+                        failure.kind == OpenFailureKind::NoPermission || failure.kind == OpenFailureKind::HeldByOther);
+        return false;
+    }
+    m_receiveView->clear();
+    Control(this, kSend)->setEnabled(!m_dialogueRunning);
+    Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
+    ShowStatus(QStringLiteral("COM%1 已開啟").arg(settings.portNumber));
     return true;
+}
+
+// "開啟失敗" as always; why, and what to do about it, in its tooltip and the
+// debugger output, and in a box where the user has something to do first.
+void CPELRIXDlg::ShowOpenFailure(const QString& reason, const QString& remedy, bool tellTheUser)
+{
+    ShowStatus(QStringLiteral("開啟失敗"));
+    const QString why = remedy.isEmpty() ? reason : reason + QStringLiteral("\n") + remedy;
+    Control(this, kStatus)->setToolTip(why);
+    if (tellTheUser)
+        Shell::Current().ShowMessage(this, why);
 }
 
 void CPELRIXDlg::ClosePort()
 {
-    m_serialPort->Close();
-    Control(this, 1017)->setEnabled(false);
-    Control(this, 1018)->setEnabled(false);
-    Control<QCheckBox>(this, 1018)->setChecked(false);
+    m_session.Close();
+    Control(this, kSend)->setEnabled(false);
+    Control(this, kAutoSend)->setEnabled(false);
+    Control<QCheckBox>(this, kAutoSend)->setChecked(false);
     OnAutoSend();
     ShowStatus(QStringLiteral("未連線"));
 }
 
 void CPELRIXDlg::EmptyReceived()
 {
-    m_received.Clear();
+    m_session.Received().Clear();
     m_receiveView->clear();
 }
 
 void CPELRIXDlg::OnOpenClose()
 {
-    auto* button = Control<QPushButton>(this, 1007);
+    auto* button = Control<QPushButton>(this, kOpenClose);
     if (button->text() == kClose) {
         button->setText(kOpen);
         EnableComGroup(true);
@@ -262,22 +282,47 @@ void CPELRIXDlg::OnOpenClose()
         page->UploadParameters();
 }
 
+void CPELRIXDlg::ClosePortForUpdate()
+{
+    if (Control<QPushButton>(this, kOpenClose)->text() == kClose)
+        OnOpenClose();
+}
+
+// After the firmware update the port may be open at the loader's speed: the
+// COM group says so, and offers to close it.
+void CPELRIXDlg::ShowPortState()
+{
+    const bool open = m_session.IsOpen();
+    Control<QPushButton>(this, kOpenClose)->setText(open ? kClose : kOpen);
+    EnableComGroup(!open);
+    if (!open)
+        return;
+    const PortSettings& settings = m_session.Settings();
+    m_baudList->setCurrentText(QString::number(settings.baud));
+    m_flowList->setCurrentIndex(settings.flowControl);
+}
+
 // The reader thread found the device gone (a USB converter unplugged): the
 // window goes back to the closed state and says which port was lost.
 void CPELRIXDlg::OnPortLost()
 {
-    if (!m_serialPort->IsOpen() || !m_serialPort->DeviceLost())
+    if (!m_session.IsOpen() || !m_session.DeviceLost())
         return;  // already closed or opened again since
-    Control<QPushButton>(this, 1007)->setText(kOpen);
+    Control<QPushButton>(this, kOpenClose)->setText(kOpen);
     EnableComGroup(true);
     ClosePort();
-    ShowStatus(QStringLiteral("COM%1 已斷線").arg(m_openPortNumber));
+    ShowStatus(QStringLiteral("COM%1 已斷線").arg(m_session.Settings().portNumber));
 }
 
 void CPELRIXDlg::EnableComGroup(bool enable)
 {
-    for (int id : {1000, 1002, 1003, 1004, 1005, 1006, 1001})
+    for (int id : {kPortList, kBaudList, kDataBitsList, kStopBitsList, kParityList, kFlowList, kRefresh})
         Control(this, id)->setEnabled(enable);
+}
+
+int CPELRIXDlg::TerminalPort() const
+{
+    return m_session.IsOpen() ? m_session.Settings().portNumber : 0;
 }
 
 std::array<CTabPage*, 5> CPELRIXDlg::PagesInTabOrder()
@@ -311,7 +356,7 @@ void CPELRIXDlg::OnTimer(int id)
         RefreshReceiveView();
         break;
     case TIMER_AUTOSEND:
-        OnSend();
+        OnAutoSendTick();
         break;
     case TIMER_REPLY_BLOCK:
         CaptureReplyBlock();
@@ -325,6 +370,8 @@ void CPELRIXDlg::OnTimer(int id)
 
 void CPELRIXDlg::OnCommand(int id)
 {
+    if (m_dialogueRunning)
+        return;  // the menus are locked while a dialogue runs
     if ((id & 0xFFF0) == kAboutCommand) {
         CAboutDlg about(this);
         about.exec();
@@ -341,18 +388,27 @@ void CPELRIXDlg::OnCommand(int id)
     }
 }
 
-void CPELRIXDlg::OnExit()
+bool CPELRIXDlg::OnExit()
 {
+    if (m_runs > 0) {
+        // The running dialogue sees the request at its next slice and ends;
+        // the program ends right after it.
+        m_exitRequested = true;
+        return false;
+    }
     m_timers.KillTimer(TIMER_RX_VIEW);
     m_timers.KillTimer(TIMER_AUTOSEND);
     ClosePort();
     done(QDialog::Rejected);
+    return true;
 }
 
 void CPELRIXDlg::closeEvent(QCloseEvent* event)
 {
-    OnExit();
-    event->accept();
+    if (OnExit())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void CPELRIXDlg::reject()
@@ -365,11 +421,13 @@ bool CPELRIXDlg::PreTranslateMessage(QWidget* target, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape)
+    if (key == Qt::Key_Escape) {
+        CancelDialogue();  // Escape never closes the window; it stops a running dialogue
         return true;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && target == m_sendBox) {
         m_timers.KillTimer(TIMER_ENTER_SEND);
-        if (Control<QCheckBox>(this, 1086)->isChecked())
+        if (Control<QCheckBox>(this, kSendOnEnter)->isChecked())
             m_timers.SetTimer(TIMER_ENTER_SEND, 10);
     }
     return false;
@@ -378,15 +436,17 @@ bool CPELRIXDlg::PreTranslateMessage(QWidget* target, QEvent* event)
 void CPELRIXDlg::ShowStatus(const QString& text)
 {
     m_status = text;
-    Control<QLabel>(this, 1021)->setText(text);
+    auto* status = Control<QLabel>(this, kStatus);
+    status->setText(text);
+    status->setToolTip({});
 }
 
 void CPELRIXDlg::ShowProgress(const QString& text)
 {
-    Control<QLabel>(this, 1021)->setText(text);
+    Control<QLabel>(this, kStatus)->setText(text);
 }
 
 void CPELRIXDlg::EndProgress()
 {
-    Control<QLabel>(this, 1021)->setText(m_status);
+    Control<QLabel>(this, kStatus)->setText(m_status);
 }

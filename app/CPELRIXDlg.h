@@ -1,35 +1,33 @@
 #pragma once
 
+#include "core/Session.h"
 #include "pages/CDlgTab1.h"
 #include "pages/CDlgTab2.h"
 #include "pages/CDlgTab3.h"
 #include "pages/CDlgTab4.h"
 #include "pages/CDlgTab5.h"
+#include "pages/PageHost.h"
 #include "platform/Application.h"
 #include "platform/TimerHost.h"
-#include "serial/ReceivedBytes.h"
 
 #include <QDialog>
 #include <QIcon>
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class CEditStrHex;
 class CReceiveView;
-class CSerialPort;
+class CSerialPortBase;
 class ComboList;
-class QCheckBox;
-class QLabel;
 class QMenuBar;
-class QPushButton;
 class TabControl;
 
 // The main window: the terminal, the COM settings group with the connection
-// status, and the tab control with the five pages. It owns the serial port
-// and the received-byte buffer for its whole life.
-class CPELRIXDlg : public QDialog, public MessageFilter {
+// status, and the tab control with the five pages. It holds the drive
+// session (the port and what it received) for its whole life, and is the host
+// its pages and the drive dialogues run in.
+class CPELRIXDlg : public QDialog, public MessageFilter, public PageHost {
     Q_OBJECT
 
 public:
@@ -43,9 +41,10 @@ public:
 
     // Fills `list` with the COM ports that exist; for the window's own port
     // list also selects the first and shows "OK!" or "No COM Found!".
-    void ListPorts(ComboList* list);
+    void ListPorts(ComboList* list) override;
     // Opens the port chosen in the COM group; a baudOverride above 0 replaces
-    // the chosen speed and makes the flow control XON/XOFF.
+    // the chosen speed and makes the flow control XON/XOFF. A port that does
+    // not open shows "開啟失敗", and why in its tooltip.
     bool OpenPort(int baudOverride);
     void ClosePort();
     // The open/close button: closes the open port, or opens the chosen one and
@@ -55,12 +54,10 @@ public:
     void SetTimer(int id, int periodMs) { m_timers.SetTimer(id, periodMs); }
     void KillTimer(int id) { m_timers.KillTimer(id); }
 
-    ReceivedBytes& Received() { return m_received; }
-    CSerialPort& SerialPort() { return *m_serialPort; }
+    ReceivedBytes& Received() { return m_session.Received(); }
+    const CSerialPortBase& SerialPort() const { return m_session.Port(); }
     CReceiveView& ReceiveView() { return *m_receiveView; }
     CEditStrHex& SendBox() { return *m_sendBox; }
-    // Empties the received-byte buffer and the receive view.
-    void EmptyReceived();
 
     // The terminal's send action: the send box's text (or its hex bytes) goes
     // to the port and is counted; the box is emptied unless AutoSend is on.
@@ -68,22 +65,35 @@ public:
     // Empties the send box and sets the sent-byte counter to 0.
     void OnClearSend();
 
-    // The drive command channel. SendCommand puts a command text into the
-    // send box (switching it to text without converting) and sends it;
-    // consecutive calls reach the line whole and in order.
-    void SendCommand(const QString& text);
     // Waits, keeping the window working, until the received bytes hold
     // `prompt` (checked about every 100 ms, for about `timeoutMs` rounded down
-    // to 100 ms, plus one check); false when it did not come.
+    // to 100 ms, plus one check); false when it did not come or the port went
+    // away meanwhile.
     bool WaitForPrompt(const QByteArray& prompt, int timeoutMs);
     // Sends a file a line at a time, about 20 ms apart; `progress` hears how
     // many lines of how many are out. False when the file cannot be read
     // (the user is told) and nothing was sent.
     bool SendBlock(const QString& path, const std::function<void(qsizetype sent, qsizetype total)>& progress = {});
 
+    // What the pages ask of the window.
+    void SendCommand(const QString& text) override;
+    void ArmReplyCapture() override;
+    void EmptyReceived() override;
+    QString ReceivedText() const override;
+    void ShowStatus(const QString& text) override;
+    int TerminalPort() const override;
+    Session& DriveSession() override { return m_session; }
+    DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {}) override;
+    DialogueEnding RunQuery(const Run& run) override;
+    void CancelDialogue() override;
     // The transfers of a parameter file and of a program file into the drive.
-    void DownloadParameters();
-    void DownloadProgram();
+    void DownloadParameters() override;
+    void DownloadProgram() override;
+    void ClosePortForUpdate() override;
+    void ShowPortState() override;
+    QWidget* DialogParent() override { return this; }
+
+    bool DialogueRunning() const { return m_dialogueRunning; }
 
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
@@ -92,14 +102,26 @@ protected:
     void reject() override;
 
 private:
+    friend class WindowHost;
+
     void OnInitDialog();
     void BuildMenu(QMenuBar* menuBar);
     void OnCommand(int id);
     void OnTimer(int id);
     void OnTabChange();
-    void OnExit();
+    // Ends the program; while a dialogue runs, it is stopped first and the
+    // program ends as soon as it has.
+    bool OnExit();
     void OnPortLost();
     void EnableComGroup(bool enable);
+    void ShowOpenFailure(const QString& reason, const QString& remedy, bool tellTheUser);
+    // While a dialogue runs: every control that sends, the tab control with
+    // its pages, and the menus.
+    void LockForDialogue(bool lock);
+    // Counts a run of a dialogue or a query; when the last ends and the user
+    // asked to quit meanwhile, the program ends.
+    DialogueEnding Running(const std::function<DialogueEnding()>& run);
+    void SendCounted(QByteArrayView bytes);
 
     // The terminal.
     void RefreshReceiveView();
@@ -108,6 +130,7 @@ private:
     void OnSendModeAsc();
     void OnSendModeHex();
     void OnAutoSend();
+    void OnAutoSendTick();
     void OnAddCrc();
     void ShowSentCount();
 
@@ -116,6 +139,9 @@ private:
     std::array<CTabPage*, 5> PagesInTabOrder();
     CTabPage* CurrentPage();
     QString ChooseDesktopFile();
+    // A file chosen for a transfer, read whole; false (the user told) when
+    // it cannot be read.
+    bool ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content);
 
     // Capture files and documents.
     void OnSaveReceive();
@@ -123,19 +149,20 @@ private:
     void SaveText(const QString& text, const QString& filter, const QString& proposedName);
     void OpenDocument(const QString& relativePath);
     void OnSamplePrograms();
-    void ShowStatus(const QString& text);
     // Shows a transfer's progress in the status line until EndProgress puts
     // the connection status back.
     void ShowProgress(const QString& text);
     void EndProgress();
 
     QIcon m_icon;
-    ReceivedBytes m_received;
-    std::unique_ptr<CSerialPort> m_serialPort;
-    int m_sentCount = 0;
-    int m_openPortNumber = 0;
+    Session m_session;
     QString m_status;
+    bool m_dialogueRunning = false;
+    int m_runs = 0;
+    bool m_stopRequested = false;
+    bool m_exitRequested = false;
 
+    QMenuBar* m_menuBar = nullptr;
     ComboList* m_portList = nullptr;
     ComboList* m_baudList = nullptr;
     ComboList* m_dataBitsList = nullptr;

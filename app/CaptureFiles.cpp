@@ -7,10 +7,9 @@
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
 #include "app/Locale8Bit.h"
+#include "core/FileReplacing.h"
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
-
-#include <QFile>
 
 void CPELRIXDlg::OnSaveReceive()
 {
@@ -24,8 +23,9 @@ void CPELRIXDlg::OnSaveSend()
 }
 
 // The text in the locale's 8-bit encoding, nothing added; an existing file is
-// replaced without a question, and a file that cannot be opened is skipped
-// without a message.
+// replaced without a question. The new file takes the old one's place only
+// once it is written whole, so a failure (no room, no permission, a folder)
+// leaves the old file as it was, and the user is told what went wrong where.
 void CPELRIXDlg::SaveText(const QString& text, const QString& filter, const QString& proposedName)
 {
     Shell::FileRequest request;
@@ -35,12 +35,11 @@ void CPELRIXDlg::SaveText(const QString& text, const QString& filter, const QStr
     const QString path = Shell::Current().ChooseFile(this, request);
     if (path.isEmpty())
         return;
-    const QByteArray bytes = ToLocale8Bit(text);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QString error;
+    if (ReplaceFile(path, ToLocale8Bit(text), &error))
         return;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        Shell::Current().ShowMessage(this, file.errorString());
+    DebugOutput(QStringLiteral("not saved: %1: %2").arg(path, error));
+    Shell::Current().ShowMessage(this, QStringLiteral("無法儲存 %1\n%2").arg(path, error));
 }
 
 void CPELRIXDlg::OpenDocument(const QString& relativePath)

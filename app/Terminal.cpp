@@ -4,11 +4,10 @@
 #include "app/CEditStrHex.h"
 #include "app/CPELRIXDlg.h"
 #include "app/CReceiveView.h"
-#include "app/Crc16Modbus.h"
-#include "app/HexText.h"
+#include "core/Crc16Modbus.h"
+#include "core/HexText.h"
 #include "platform/NumberReading.h"
 #include "platform/TemplateBuilder.h"
-#include "serial/CSerialPort.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,23 +15,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace ids::mainwin;
+
 // Every 30 ms: the bytes received since the last refresh are appended to the
 // view, as text or as hex groups, which keeps one character (three in hex)
 // per byte; the view's length says how many bytes it shows.
 void CPELRIXDlg::RefreshReceiveView()
 {
-    const bool hex = !Control<QRadioButton>(this, 1011)->isChecked();
+    const bool hex = !Control<QRadioButton>(this, kReceiveAsc)->isChecked();
     const qsizetype shown = hex ? m_receiveView->TextLength() / 3 : m_receiveView->TextLength();
-    qsizetype count = m_received.Size();
+    qsizetype count = m_session.Received().Size();
     if (shown == count)
         return;
     if (shown < count) {
-        const QByteArray fresh = m_received.CopyFrom(shown);
+        const QByteArray fresh = m_session.Received().CopyFrom(shown);
         m_receiveView->AppendBytes(fresh, hex);
         count = shown + fresh.size();  // bytes may have arrived since the size was read
     }
     m_receiveView->ShowEnd();
-    Control<QLabel>(this, 1022)->setText(QStringLiteral("已接收 : %1").arg(count));
+    Control<QLabel>(this, kReceivedCount)->setText(QStringLiteral("已接收 : %1").arg(count));
 }
 
 void CPELRIXDlg::OnReceiveMode()
@@ -51,7 +52,7 @@ void CPELRIXDlg::OnSendModeHex()
         return;
     m_sendBox->SetHexInput(true);
     m_sendBox->SetWindowText(HexTextFromText(m_sendBox->WindowText()));
-    Control(this, 1020)->setEnabled(true);
+    Control(this, kAddCrc)->setEnabled(true);
 }
 
 void CPELRIXDlg::OnSendModeAsc()
@@ -60,54 +61,52 @@ void CPELRIXDlg::OnSendModeAsc()
         return;
     m_sendBox->SetHexInput(false);
     m_sendBox->SetWindowText(TextFromHexText(m_sendBox->WindowText()));
-    auto* crc = Control<QCheckBox>(this, 1020);
+    auto* crc = Control<QCheckBox>(this, kAddCrc);
     crc->setChecked(false);
     crc->setEnabled(false);
 }
 
 void CPELRIXDlg::OnSend()
 {
-    if (!Control(this, 1017)->isEnabled())
+    if (!Control(this, kSend)->isEnabled())
         return;
-    QByteArray bytes;
-    if (m_sendBox->HexInput()) {
-        bytes = ParseHexText(m_sendBox->WindowText());
-    } else {
-        QString text = m_sendBox->WindowText();
-        if (!text.isEmpty() && !text.endsWith(QStringLiteral("\r\n")))
-            text += QStringLiteral("\r\n");
-        bytes = LowBytes(text);
-    }
-    if (!bytes.isEmpty())
-        m_serialPort->Write(bytes.constData(), bytes.size());
-    m_sentCount = int(unsigned(m_sentCount) + unsigned(bytes.size()));  // a 32-bit counter, wrapping
-    ShowSentCount();
-    if (!Control<QCheckBox>(this, 1018)->isChecked())
+    const QString text = m_sendBox->WindowText();
+    SendCounted(m_sendBox->HexInput() ? ParseHexText(text) : LineBytes(text));
+    if (!Control<QCheckBox>(this, kAutoSend)->isChecked())
         m_sendBox->clear();
 }
 
 void CPELRIXDlg::OnAutoSend()
 {
-    if (Control<QCheckBox>(this, 1018)->isChecked())
-        m_timers.SetTimer(TIMER_AUTOSEND, ReadNumber(Control<QLineEdit>(this, 1019)->text()));
+    if (Control<QCheckBox>(this, kAutoSend)->isChecked())
+        m_timers.SetTimer(TIMER_AUTOSEND, ReadNumber(Control<QLineEdit>(this, kAutoSendPeriod)->text()));
     else
         m_timers.KillTimer(TIMER_AUTOSEND);
+}
+
+// AutoSend skips a period while what it sent before still waits to go out:
+// a line slower than the period (or a drive holding it with XOFF) never
+// builds a backlog, and a page's command waits behind one text at most.
+void CPELRIXDlg::OnAutoSendTick()
+{
+    if (!m_session.OutputPending())
+        OnSend();
 }
 
 void CPELRIXDlg::OnAddCrc()
 {
     const QString text = m_sendBox->WindowText();
-    m_sendBox->SetWindowText(Control<QCheckBox>(this, 1020)->isChecked() ? AddCrcText(text) : RemoveCrcText(text));
+    m_sendBox->SetWindowText(Control<QCheckBox>(this, kAddCrc)->isChecked() ? AddCrcText(text) : RemoveCrcText(text));
 }
 
 void CPELRIXDlg::OnClearSend()
 {
     m_sendBox->clear();
-    m_sentCount = 0;
+    m_session.ResetSentCount();
     ShowSentCount();
 }
 
 void CPELRIXDlg::ShowSentCount()
 {
-    Control<QLabel>(this, 1023)->setText(QStringLiteral("已發送 : %1").arg(m_sentCount));
+    Control<QLabel>(this, kSentCount)->setText(QStringLiteral("已發送 : %1").arg(m_session.SentCount()));
 }

@@ -1,10 +1,12 @@
 #include "modbus/CModBus.h"
 
 #include "modbus/RegisterAddress.h"
+#include "serial/ExclusiveAccess.h"
 #include "serial/PortMap.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <thread>
 
 #include <modbus.h>
@@ -29,12 +31,15 @@ void CModBus::m_S_InitModBusRS485(int port, int baud, char parity, int dataBits,
 {
     m_S_ModBusDisconnect();
     m_baud = baud;
+    m_lastError = ENOENT;
     const QByteArray path = QFile::encodeName(PortMap::Current().DevicePath(port));
     if (path.isEmpty())
         return;  // no such port: every write fails
     m_context = modbus_new_rtu(path.constData(), baud, parity, dataBits, stopBits);
-    if (!m_context)
+    if (!m_context) {
+        m_lastError = errno;
         return;
+    }
     const auto timeout = ResponseTimeout(baud);
     modbus_set_response_timeout(m_context, 0, std::uint32_t(std::chrono::microseconds(timeout).count()));
     modbus_set_byte_timeout(m_context, 0, std::uint32_t(std::chrono::microseconds(timeout).count() / 2));
@@ -44,14 +49,19 @@ int CModBus::m_F_b_ModBusConnect(int deviceId)
 {
     if (!m_context)
         return 0;
-    if (m_connected) {
-        modbus_close(m_context);
-        m_connected = false;
-    }
-    if (modbus_set_slave(m_context, deviceId) != 0)
+    if (m_connected)
+        Close();
+    if (modbus_set_slave(m_context, deviceId) != 0 || modbus_connect(m_context) != 0) {
+        m_lastError = errno;
         return 0;
-    m_connected = modbus_connect(m_context) == 0;
-    return m_connected ? 1 : 0;
+    }
+    m_lastError = TakeExclusively(modbus_get_socket(m_context));
+    if (m_lastError != 0) {
+        modbus_close(m_context);
+        return 0;
+    }
+    m_connected = true;
+    return 1;
 }
 
 int CModBus::m_F_n_WriteRegister(int address, int value)
@@ -71,8 +81,15 @@ void CModBus::m_S_ModBusDisconnect()
     if (!m_context)
         return;
     if (m_connected)
-        modbus_close(m_context);
+        Close();
     modbus_free(m_context);
     m_context = nullptr;
+    m_connected = false;
+}
+
+void CModBus::Close()
+{
+    ReleaseExclusively(modbus_get_socket(m_context));
+    modbus_close(m_context);
     m_connected = false;
 }

@@ -17,8 +17,11 @@ public:
 
     // Prepares the line: COM<port> of the port map and its settings.
     void m_S_InitModBusRS485(int port, int baud, char parity, int dataBits, int stopBits);
-    // Opens the port for the device with this id; 1 when it opened.
+    // Opens the port for the device with this id, taking it as the serial
+    // port does (no one else opens it while the test runs); 1 when it opened.
     int m_F_b_ModBusConnect(int deviceId);
+    // The errno of the last connect that failed (ENOENT: no such port).
+    int LastError() const { return m_lastError; }
     // Writes one holding register (the page's address form, see
     // RegisterAddress; the value's low 16 bits); 1 when the device confirmed it.
     int m_F_n_WriteRegister(int address, int value);
@@ -28,7 +31,10 @@ public:
     static std::chrono::milliseconds ResponseTimeout(int baud);
 
 private:
+    void Close();
+
     _modbus* m_context = nullptr;
     bool m_connected = false;
     int m_baud = 0;
+    int m_lastError = 0;
 };

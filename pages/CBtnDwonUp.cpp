@@ -1,8 +1,9 @@
 #include "pages/CBtnDwonUp.h"
 
-#include "app/CPELRIXDlg.h"
+#include "core/Commands.h"
+#include "pages/PageHost.h"
 #include "platform/DebugOutput.h"
-#include "protocol/Commands.h"
+#include "resources/ControlIds.h"
 
 #include <QMouseEvent>
 
@@ -21,9 +22,9 @@ void CBtnDwonUp::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         DebugOutput(QStringLiteral("%1 OnLButtonDown").arg(quintptr(this), 0, 16));
-        if (m_owner && ControlId() == 1024)
+        if (m_owner && ControlId() == ids::motion::kJogForward)
             m_owner->SendCommand(QString::fromLatin1(command::kJogForward));
-        else if (m_owner && ControlId() == 1025)
+        else if (m_owner && ControlId() == ids::motion::kJogReverse)
             m_owner->SendCommand(QString::fromLatin1(command::kJogReverse));
     }
     QPushButton::mousePressEvent(event);
@@ -33,7 +34,7 @@ void CBtnDwonUp::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         DebugOutput(QStringLiteral("%1 OnLButtonUp").arg(quintptr(this), 0, 16));
-        if (m_owner && m_stopOnRelease && (ControlId() == 1024 || ControlId() == 1025))
+        if (m_owner && m_stopOnRelease && (ControlId() == ids::motion::kJogForward || ControlId() == ids::motion::kJogReverse))
             m_owner->SendCommand(QString::fromLatin1(command::kJogStop));
     }
     QPushButton::mouseReleaseEvent(event);

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-class CPELRIXDlg;
+class PageHost;
 
 // A jog button: pressing it starts the jog ("JGF" for button 1024, "JGR" for
 // 1025), releasing it ends the jog with "JG0" when its stop-on-release flag
@@ -13,7 +13,7 @@ class CBtnDwonUp : public QPushButton {
 public:
     explicit CBtnDwonUp(QWidget* parent);
 
-    void SetOwner(CPELRIXDlg* owner) { m_owner = owner; }
+    void SetOwner(PageHost* owner) { m_owner = owner; }
     void SetStopOnRelease(bool stop) { m_stopOnRelease = stop; }
     bool StopOnRelease() const { return m_stopOnRelease; }
 
@@ -24,6 +24,6 @@ protected:
 private:
     int ControlId() const;
 
-    CPELRIXDlg* m_owner = nullptr;
+    PageHost* m_owner = nullptr;
     bool m_stopOnRelease = true;
 };

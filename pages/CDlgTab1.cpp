@@ -1,48 +1,40 @@
 #include "pages/CDlgTab1.h"
 
-#include "app/CPELRIXDlg.h"
+#include "core/Commands.h"
+#include "core/ParameterBlock.h"
 #include "pages/JogButtons.h"
-#include "pages/ParameterBlock.h"
-#include "protocol/Commands.h"
+#include "pages/PageHost.h"
+#include "platform/NumberReading.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
-namespace {
-
-// Edits and the parameters whose values they show.
-constexpr int kHomeSpeed = 1033;   // PN23
-constexpr int kJogSpeed = 1035;    // PN14
-constexpr int kMoveSpeed = 1036;   // PN10
-constexpr int kTarget = 1037;
-constexpr int kDistance = 1039;
-constexpr int kFixedPower = 1042;
-
-}  // namespace
+using namespace ids::motion;
 
 CDlgTab1::CDlgTab1() : CTabPage(104, MakeJogButton)
 {
     const auto on = [this](int id, auto action) {
         connect(Control<QPushButton>(this, id), &QPushButton::clicked, this, action);
     };
-    on(1034, [this] { Send(command::Home(EditNumber(kHomeSpeed))); });
-    on(1077, [this] { Send(QString::fromLatin1(command::kCommunicationDefaults)); });
-    on(1031, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOn)); });
-    on(1032, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOff)); });
-    on(1038, [this] { SendWithMoveSpeed(command::MoveAbsolute(EditNumber(kTarget))); });
-    on(1040, [this] { SendWithMoveSpeed(command::MoveRelative(EditNumber(kDistance))); });
-    on(1041, [this] { Send(QString::fromLatin1(command::kStop)); });
-    on(1043, [this] {
+    on(kHome, [this] { Send(command::Home(EditNumber(kHomeSpeed))); });
+    on(kCommunicationDefaults, [this] { Send(QString::fromLatin1(command::kCommunicationDefaults)); });
+    on(kServoOn, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOn)); });
+    on(kServoOff, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOff)); });
+    on(kMoveAbsolute, [this] { Move(kTarget, &command::MoveAbsolute, QStringLiteral("絕對移動：沒有目標位置，未送出")); });
+    on(kMoveRelative, [this] { Move(kDistance, &command::MoveRelative, QStringLiteral("相對移動：沒有移動距離，未送出")); });
+    on(kStop, [this] { Send(QString::fromLatin1(command::kStop)); });
+    on(kFixedPowerMove, [this] {
         // The range in the button's caption is only shown: any value goes out.
         const int power = EditNumber(kFixedPower);
         Send(power != 0 ? command::FixedPower(power) : QString::fromLatin1(command::kFixedPowerOff));
     });
-    on(1027, [this] { Send(QString::fromLatin1(command::kSaveParameters)); });
-    on(1044, [this] { Send(QString::fromLatin1(command::kReboot)); });
-    on(1045, [this] { UploadParameters(); });
-    on(1047, [this] { Send(QString::fromLatin1(command::kUploadProgram)); });
-    on(1046, [this] { Owner()->DownloadParameters(); });
-    on(1048, [this] { Owner()->DownloadProgram(); });
+    on(kSave, [this] { Send(QString::fromLatin1(command::kSaveParameters)); });
+    on(kReboot, [this] { Send(QString::fromLatin1(command::kReboot)); });
+    on(kUploadParameters, [this] { UploadParameters(); });
+    on(kUploadProgram, [this] { Send(QString::fromLatin1(command::kUploadProgram)); });
+    on(kDownloadParameters, [this] { Owner()->DownloadParameters(); });
+    on(kDownloadProgram, [this] { Owner()->DownloadProgram(); });
 }
 
 void CDlgTab1::Send(const QString& text)
@@ -56,6 +48,18 @@ void CDlgTab1::SendWithMoveSpeed(const QString& text)
     Send(text);
 }
 
+// A move goes only to a position that was typed: an empty edit (or one
+// without a number) must not send the axis to 0.
+void CDlgTab1::Move(int edit, QString (*move)(int), const QString& missing)
+{
+    const std::optional<int> target = ReadNumberIfAny(Control<QLineEdit>(this, edit)->text());
+    if (!target) {
+        Owner()->ShowStatus(missing);
+        return;
+    }
+    SendWithMoveSpeed(move(*target));
+}
+
 // The jog speed goes out before a jog button sees its press.
 bool CDlgTab1::PreTranslateMessage(QWidget* target, QEvent* event)
 {
@@ -63,7 +67,7 @@ bool CDlgTab1::PreTranslateMessage(QWidget* target, QEvent* event)
         return true;
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        (target == Control(this, 1024) || target == Control(this, 1025)))
+        (target == Control(this, kJogForward) || target == Control(this, kJogReverse)))
         Send(command::JogSpeed(EditNumber(kJogSpeed)));
     return false;
 }

@@ -16,4 +16,5 @@ public:
 private:
     void Send(const QString& text);
     void SendWithMoveSpeed(const QString& text);
+    void Move(int edit, QString (*move)(int), const QString& missing);
 };

@@ -1,8 +1,8 @@
 #include "pages/CDlgTab2.h"
 
-#include "app/CPELRIXDlg.h"
-#include "pages/ParameterBlock.h"
-#include "protocol/Commands.h"
+#include "core/Commands.h"
+#include "core/ParameterBlock.h"
+#include "pages/PageHost.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,9 +34,9 @@ CDlgTab2::CDlgTab2() : CTabPage(105)
         connect(Control<QPushButton>(this, id), &QPushButton::clicked, this,
                 [this, text] { Owner()->SendCommand(QString::fromLatin1(text)); });
     };
-    send(1026, command::kPulseDefaults);
-    send(1027, command::kSaveParameters);
-    send(1044, command::kReboot);
+    send(ids::params::kPulseDefaults, command::kPulseDefaults);
+    send(ids::params::kSave, command::kSaveParameters);
+    send(ids::params::kReboot, command::kReboot);
 }
 
 void CDlgTab2::OnReplyBlock(const QString& block)

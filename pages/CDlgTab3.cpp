@@ -1,24 +1,25 @@
 #include "pages/CDlgTab3.h"
 
-#include "app/CPELRIXDlg.h"
-#include "app/CReceiveView.h"
+#include "core/Commands.h"
+#include "core/MotorSetup.h"
+#include "core/VersionQuery.h"
+#include "pages/CDlgFwUpgrade.h"
 #include "pages/DriveCatalogue.h"
 #include "pages/JogButtons.h"
+#include "pages/PageHost.h"
 #include "pages/ServiceNumber.h"
 #include "platform/ComboList.h"
-#include "platform/DebugOutput.h"
-#include "protocol/CDlgFwUpgrade.h"
-#include "protocol/Commands.h"
-#include "protocol/WaitPumping.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+using namespace ids::motor;
+
 CDlgTab3::CDlgTab3()
     : CTabPage(106, MakeJogButton),
-      m_driveModels(Control<ComboList>(this, 1066)),
-      m_motorTypes(Control<ComboList>(this, 1067)),
-      m_controlModes(Control<ComboList>(this, 1084)),
+      m_driveModels(Control<ComboList>(this, kDriveModels)),
+      m_motorTypes(Control<ComboList>(this, kMotorTypes)),
+      m_controlModes(Control<ComboList>(this, kControlModes)),
       m_timers([this](int id) { OnTimer(id); }, this)
 {
     for (const DriveModel& drive : DriveCatalogue())
@@ -27,12 +28,12 @@ CDlgTab3::CDlgTab3()
 
     connect(m_driveModels, &QComboBox::activated, this, &CDlgTab3::OnDriveModelChosen);
     connect(m_motorTypes, &QComboBox::activated, this, &CDlgTab3::OnMotorTypeChosen);
-    connect(Control<QPushButton>(this, 1027), &QPushButton::clicked, this, &CDlgTab3::SaveMotorSettings);
-    connect(Control<QPushButton>(this, 1031), &QPushButton::clicked, this,
+    connect(Control<QPushButton>(this, kSaveAndReboot), &QPushButton::clicked, this, &CDlgTab3::SaveMotorSettings);
+    connect(Control<QPushButton>(this, kServoOn), &QPushButton::clicked, this,
             [this] { Owner()->SendCommand(QString::fromLatin1(command::kServoOn)); });
-    connect(Control<QPushButton>(this, 1032), &QPushButton::clicked, this,
+    connect(Control<QPushButton>(this, kServoOff), &QPushButton::clicked, this,
             [this] { Owner()->SendCommand(QString::fromLatin1(command::kServoOff)); });
-    connect(Control<QPushButton>(this, 1077), &QPushButton::clicked, this, &CDlgTab3::OnFirmwareUpdate);
+    connect(Control<QPushButton>(this, kFirmwareUpdate), &QPushButton::clicked, this, &CDlgTab3::OnFirmwareUpdate);
 }
 
 void CDlgTab3::OnDriveModelChosen()
@@ -65,22 +66,16 @@ void CDlgTab3::SaveMotorSettings()
 {
     if (m_motorTypes->currentIndex() < 0 || m_controlModes->currentIndex() < 0)
         return;
-    CPELRIXDlg* owner = Owner();
     const QString motor = MotorTypeCommand(m_motorTypes->currentText());
     const QString mode = ControlModeCommand(m_controlModes->currentText());
-
-    owner->SendCommand(command::ServiceLine(ServiceNumber()) + QString::fromLatin1(command::kMode5) +
-                       command::Line(motor));
-    owner->WaitForPrompt(prompt::kAreYouSure, 500);
-    owner->SendCommand(QString::fromLatin1(command::kYes));
-    const QString settings = command::Line(mode) + QString::fromLatin1(command::kFactoryValues) +
-                             QString::fromLatin1(command::kSetInitial) +
-                             QString::fromLatin1(command::kSaveParameters) + QString::fromLatin1(command::kReboot);
-    DebugOutput(settings.trimmed());
-    owner->SendCommand(settings);
-    Control<QLabel>(this, 1085)->clear();
-    owner->WaitForPrompt(prompt::kStandby, 10000);
-    m_timers.SetTimer(TIMER_VERSION_QUERY, 1);
+    Control<QLabel>(this, kVersionText)->clear();
+    PageHost* owner = Owner();
+    const DialogueEnding ending = owner->RunDialogue(DialogueKind::MotorSetup, [&](DialogueHost& host) {
+        return MotorSetup(owner->DriveSession(), host, ServiceNumber(), motor, mode).Run();
+    });
+    // The drive reboots: its version is asked for again once it is back.
+    if (RanToTheEnd(ending))
+        m_timers.SetTimer(TIMER_VERSION_QUERY, 1);
 }
 
 void CDlgTab3::UploadParameters()
@@ -104,25 +99,25 @@ void CDlgTab3::OnTimer(int id)
 }
 
 // The version is read from the receive view as shown: everything from the
-// first "Ver" on ("?VER" itself does not match).
+// first "Ver" on ("?VER" itself does not match). A look-up of the page's
+// own: it locks nothing, and it ends when the port goes away.
 void CDlgTab3::QueryVersion()
 {
-    CPELRIXDlg* owner = Owner();
-    owner->EmptyReceived();
-    owner->SendCommand(QString::fromLatin1(command::kQueryVersion));
-    owner->WaitForPrompt(prompt::kVersion, 10000);
-    WaitPumping(100);
-    const QString text = owner->ReceiveView().toPlainText();
+    PageHost* owner = Owner();
+    const DialogueEnding ending = owner->RunQuery(
+        [&](DialogueHost& host) { return VersionQuery(owner->DriveSession(), host).Run(); });
+    if (!RanToTheEnd(ending))
+        return;
+    const QString text = owner->ReceivedText();
     const qsizetype at = text.indexOf(QStringLiteral("Ver"));
     if (at >= 0)
-        Control<QLabel>(this, 1085)->setText(text.mid(at));
+        Control<QLabel>(this, kVersionText)->setText(text.mid(at));
 }
 
 void CDlgTab3::OnFirmwareUpdate()
 {
-    CPELRIXDlg* owner = Owner();
-    if (Control<QPushButton>(owner, 1007)->text() == QStringLiteral("關閉"))
-        owner->OnOpenClose();
-    CDlgFwUpgrade update(this, owner);
+    PageHost* owner = Owner();
+    owner->ClosePortForUpdate();
+    CDlgFwUpgrade update(owner->DialogParent(), owner);
     update.Run();
 }

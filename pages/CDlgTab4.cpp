@@ -1,9 +1,12 @@
 #include "pages/CDlgTab4.h"
 
-#include "app/CPELRIXDlg.h"
+#include "core/OpenFailure.h"
 #include "modbus/CModBus.h"
+#include "modbus/RegisterAddress.h"
+#include "pages/PageHost.h"
 #include "platform/ComboList.h"
 #include "platform/NumberReading.h"
+#include "serial/PortMap.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +17,7 @@
 
 // What the worker uses while a test runs: the master, the settings and the
 // count. It belongs to the page, but a worker that had to be given up on
-// keeps it (see ~CDlgTab4), so nothing it still uses is freed under it.
+// keeps it (see StopTest), so nothing it still uses is freed under it.
 struct ModbusTest {
     CModBus master;
     int function = 6;
@@ -28,43 +31,58 @@ struct ModbusTest {
     QLabel* rateLabel = nullptr;
 };
 
+using namespace ids::modbus;
+
 namespace {
 
 const QString kStart = QStringLiteral("開始測試");
 const QString kStop = QStringLiteral("停止測試");
-constexpr int kInputs[] = {1000, 1002, 1083, 1079, 1080, 1082};
+constexpr int kInputs[] = {kPortList, kBaudList, kFunctionList, kAddress, kValue, kDeviceId};
+// Slave ids above 247 are reserved, and 0 is every slave on the bus at once.
+constexpr int kHighestDeviceId = 247;
 
 }  // namespace
 
 CDlgTab4::CDlgTab4()
     : CTabPage(107),
-      m_portList(Control<ComboList>(this, 1000)),
-      m_baudList(Control<ComboList>(this, 1002)),
-      m_functionList(Control<ComboList>(this, 1083)),
-      m_rate(Control<QLabel>(this, 1075)),
-      m_test(std::make_unique<ModbusTest>())
+      m_portList(Control<ComboList>(this, kPortList)),
+      m_baudList(Control<ComboList>(this, kBaudList)),
+      m_functionList(Control<ComboList>(this, kFunctionList)),
+      m_rate(Control<QLabel>(this, kRate)),
+      m_problem(Control<QLabel>(this, kProblem)),
+      m_test(NewTest())
 {
-    m_test->rateLabel = m_rate;
-    Control<QPushButton>(this, 1068)->setText(kStart);
+    Control<QPushButton>(this, kTestButton)->setText(kStart);
     m_functionList->setCurrentIndex(0);
-    Control<QLineEdit>(this, 1082)->setText(QStringLiteral("1"));
-    Control<QLineEdit>(this, 1079)->setText(QStringLiteral("40400"));
-    Control<QLineEdit>(this, 1080)->setText(QStringLiteral("1"));
-    Control(this, 1079)->setToolTip(
+    Control<QLineEdit>(this, kDeviceId)->setText(QStringLiteral("1"));
+    Control<QLineEdit>(this, kAddress)->setText(QStringLiteral("40400"));
+    Control<QLineEdit>(this, kValue)->setText(QStringLiteral("1"));
+    Control(this, kAddress)->setToolTip(
         QStringLiteral("40001-49999: 保持暫存器 0-9998\n400001-465536: 保持暫存器 0-65535\n0-40000: 暫存器位址本身"));
-    connect(Control<QPushButton>(this, 1068), &QPushButton::clicked, this, &CDlgTab4::OnTestButton);
+    m_problem->setWordWrap(true);
+    connect(Control<QPushButton>(this, kTestButton), &QPushButton::clicked, this, &CDlgTab4::OnTestButton);
 }
 
 // The worker is stopped before the page's window goes, then the master is
 // disconnected. A worker stuck past its time is left the test it uses.
 CDlgTab4::~CDlgTab4()
 {
-    {
-        const std::lock_guard guard(m_test->lock);
-        m_test->rateLabel = nullptr;
-    }
+    StopShowingRates();
     if (m_worker.m_F_n_CloseThread(TestRunning() ? 10000 : 100))
         m_test.release();  // still in use by the worker that was given up on
+}
+
+std::unique_ptr<ModbusTest> CDlgTab4::NewTest() const
+{
+    auto test = std::make_unique<ModbusTest>();
+    test->rateLabel = m_rate;
+    return test;
+}
+
+void CDlgTab4::StopShowingRates()
+{
+    const std::lock_guard guard(m_test->lock);
+    m_test->rateLabel = nullptr;
 }
 
 void CDlgTab4::OnShowWindow(bool show)
@@ -92,30 +110,76 @@ void CDlgTab4::EnableInputs(bool enable)
         Control(this, id)->setEnabled(enable);
 }
 
+void CDlgTab4::ShowProblem(const QString& text)
+{
+    m_problem->setText(text);
+    m_problem->setToolTip(text);
+}
+
+int CDlgTab4::HeldPort() const
+{
+    return TestRunning() ? m_heldPort : 0;
+}
+
+// What would make the test write nowhere, or everywhere: a device id out of
+// range (0 would reach every drive on the bus), an address that stands for no
+// register, the terminal's own port. Empty when the test may start.
+QString CDlgTab4::StartProblem(int port) const
+{
+    const std::optional<int> deviceId = ReadNumberIfAny(Control<QLineEdit>(this, kDeviceId)->text());
+    if (!deviceId || *deviceId < 1 || *deviceId > kHighestDeviceId)
+        return QStringLiteral("Device ID 必須是 1 到 247：0 會寫到匯流排上的每一台驅動器。");
+    const std::optional<int> address = ReadNumberIfAny(Control<QLineEdit>(this, kAddress)->text());
+    if (!address || !RegisterAddress(*address))
+        return QStringLiteral("Address 不是暫存器位址：請輸入 40001-49999、400001-465536 或 0-40000。");
+    if (port > 0 && port == Owner()->TerminalPort())
+        return QStringLiteral("COM%1 正由終端機使用：請先按「關閉」，或選另一個通訊埠。").arg(port);
+    return {};
+}
+
 void CDlgTab4::StartTest()
 {
     if (m_worker.vm_hThread())
         m_worker.m_F_n_CloseThread(100);
-    EnableInputs(false);
     const int port = ReadNumber(QStringView(m_portList->currentText()).mid(3));
+    const QString problem = StartProblem(port);
+    ShowProblem(problem);
+    if (!problem.isEmpty())
+        return;
+    EnableInputs(false);
     const int baud = ReadNumber(m_baudList->currentText());
-    const int deviceId = EditNumber(1082);
+    const int deviceId = EditNumber(kDeviceId);
     m_test->function = ReadNumber(m_functionList->currentText());
-    m_test->address = EditNumber(1079);
-    m_test->value = EditNumber(1080);
+    m_test->address = EditNumber(kAddress);
+    m_test->value = EditNumber(kValue);
     m_test->lastShown = std::time(nullptr);
     m_test->successes = 0;
     m_test->master.m_S_InitModBusRS485(port, baud, 'N', 8, 1);
-    m_test->master.m_F_b_ModBusConnect(deviceId);
+    // A port that does not open still runs the test, every write failing;
+    // the page says why.
+    if (!m_test->master.m_F_b_ModBusConnect(deviceId))
+        ShowProblem(DescribeOpenFailure(m_test->master.LastError(), PortMap::Current().DevicePath(port)).reason);
+    m_heldPort = port;
     m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get());
-    Control<QPushButton>(this, 1068)->setText(kStop);
+    Control<QPushButton>(this, kTestButton)->setText(kStop);
 }
 
+// The port is let go as soon as the test stops, so the terminal or another
+// program can open it.
 void CDlgTab4::StopTest()
 {
     EnableInputs(true);
-    m_worker.m_F_n_CloseThread(10000);
-    Control<QPushButton>(this, 1068)->setText(kStart);
+    if (m_worker.m_F_n_CloseThread(10000)) {
+        // The worker that did not stop in time keeps its test, with the
+        // master and the port it holds; the next test gets a new one.
+        StopShowingRates();
+        m_test.release();
+        m_test = NewTest();
+    } else {
+        m_test->master.m_S_ModBusDisconnect();
+    }
+    m_heldPort = 0;
+    Control<QPushButton>(this, kTestButton)->setText(kStart);
 }
 
 // On the worker thread: one write, and once the clock's second has changed

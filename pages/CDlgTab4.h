@@ -24,6 +24,8 @@ public:
     void UploadParameters() override {}
 
     bool TestRunning() const { return m_worker.vm_nThreadID() != 0; }
+    // The port a running test holds; 0 when none.
+    int HeldPort() const;
 
 protected:
     void OnShowWindow(bool show) override;
@@ -33,12 +35,18 @@ private:
     void StartTest();
     void StopTest();
     void EnableInputs(bool enable);
+    void ShowProblem(const QString& text);
+    QString StartProblem(int port) const;
+    std::unique_ptr<ModbusTest> NewTest() const;
+    void StopShowingRates();
     static int TestTick(void* test);
 
     ComboList* m_portList;
     ComboList* m_baudList;
     ComboList* m_functionList;
     QLabel* m_rate;
+    QLabel* m_problem;
     std::unique_ptr<ModbusTest> m_test;
+    int m_heldPort = 0;
     CStdThread m_worker;
 };

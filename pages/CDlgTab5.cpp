@@ -1,6 +1,6 @@
 #include "pages/CDlgTab5.h"
 
-#include "pages/ParameterBlock.h"
+#include "core/ParameterBlock.h"
 #include "platform/NumberReading.h"
 
 #include <QLineEdit>

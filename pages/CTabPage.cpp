@@ -1,10 +1,10 @@
 #include "pages/CTabPage.h"
 
-#include "app/CPELRIXDlg.h"
-#include "pages/ParameterBlock.h"
+#include "core/Commands.h"
+#include "core/ParameterBlock.h"
+#include "pages/PageHost.h"
 #include "platform/DebugOutput.h"
 #include "platform/NumberReading.h"
-#include "protocol/Commands.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -54,8 +54,7 @@ void CTabPage::CommitField(QWidget*)
 void CTabPage::UploadParameters()
 {
     m_owner->SendCommand(QString::fromLatin1(command::kUploadParameters));
-    m_owner->KillTimer(CPELRIXDlg::TIMER_REPLY_BLOCK);
-    m_owner->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
+    m_owner->ArmReplyCapture();
 }
 
 void CTabPage::OnReplyBlock(const QString& block)

@@ -2,10 +2,11 @@
 
 #include "platform/Application.h"
 #include "platform/TemplateBuilder.h"
+#include "resources/ControlIds.h"
 
 #include <QWidget>
 
-class CPELRIXDlg;
+class PageHost;
 class QLineEdit;
 
 // One page of the main window's tab control, made from its dialog template.
@@ -18,8 +19,8 @@ class CTabPage : public QWidget, public MessageFilter {
 public:
     explicit CTabPage(int templateId, const ControlFactory& factory = {});
 
-    void SetOwner(CPELRIXDlg* owner) { m_owner = owner; }
-    CPELRIXDlg* Owner() const { return m_owner; }
+    void SetOwner(PageHost* owner) { m_owner = owner; }
+    PageHost* Owner() const { return m_owner; }
 
     // Shows or hides the page; the show handler runs only when that changes
     // whether the page is shown.
@@ -53,5 +54,5 @@ protected:
     QString m_storedBlock;
 
 private:
-    CPELRIXDlg* m_owner = nullptr;
+    PageHost* m_owner = nullptr;
 };

@@ -2,11 +2,13 @@
 
 #include "pages/CBtnDwonUp.h"
 #include "platform/TemplateBuilder.h"
+#include "resources/ControlIds.h"
 
-// Makes controls 1024 and 1025 of a page template jog buttons.
+// Makes the jog buttons of a page template (1024 and 1025 on both pages that
+// have them) press-and-release buttons.
 inline QWidget* MakeJogButton(const res::Control& control, QWidget* parent)
 {
-    if (control.id != 1024 && control.id != 1025)
+    if (control.id != ids::motion::kJogForward && control.id != ids::motion::kJogReverse)
         return nullptr;
     auto* button = new CBtnDwonUp(parent);
     button->setText(QString::fromUtf8(control.text));

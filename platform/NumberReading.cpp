@@ -27,6 +27,11 @@ bool IsBlank(QChar c)
 
 int ReadNumber(QStringView text, int base)
 {
+    return ReadNumberIfAny(text, base).value_or(0);
+}
+
+std::optional<int> ReadNumberIfAny(QStringView text, int base)
+{
     qsizetype i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
@@ -37,6 +42,7 @@ int ReadNumber(QStringView text, int base)
     }
     constexpr std::int64_t limit = std::int64_t(std::numeric_limits<int>::max()) + 1;
     std::int64_t value = 0;
+    const qsizetype firstDigit = i;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i]);
         if (digit >= base)
@@ -45,6 +51,8 @@ int ReadNumber(QStringView text, int base)
         if (value > limit)
             value = limit;  // stays clamped; further digits cannot bring it back
     }
+    if (i == firstDigit)
+        return std::nullopt;
     if (negative)
         return int(-value);
     return value >= limit ? std::numeric_limits<int>::max() : int(value);

@@ -1,6 +1,9 @@
+#include "resources/ControlIds.h"
 #include "resources/Dialogs.h"
 
 namespace res::dialogs {
+
+using namespace ids::about;
 
 // The About box, opened from the main window's system menu. Label 1085 gets
 // the real version at start-up.
@@ -9,9 +12,9 @@ const Dialog& About()
     using enum Kind;
     static constexpr Control controls[] = {
         {-1, Icon, "", 14, 14, 21, 20, Plain},
-        {1085, Label, "KORVANT設定器, 1.0 版", 42, 14, 114, 8, Plain},
+        {kVersionText, Label, "KORVANT設定器, 1.0 版", 42, 14, 114, 8, Plain},
         {-1, Label, "伺服與步進驅動器設定程式", 42, 26, 114, 8, Plain},
-        {1, DefPushButton, "確定", 106, 41, 50, 14, Group},
+        {kOk, DefPushButton, "確定", 106, 41, 50, 14, Group},
     };
     static constexpr Dialog dialog{100, "關於 KORVANT設定器", 163, 62, "細明體", 9, SysMenu, controls};
     return dialog;

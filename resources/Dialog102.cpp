@@ -1,6 +1,9 @@
+#include "resources/ControlIds.h"
 #include "resources/Dialogs.h"
 
 namespace res::dialogs {
+
+using namespace ids::mainwin;
 
 // The main window: terminal ("資料") upper left, line settings ("COM") lower
 // left, the five pages in the tab control on the right. The caption is
@@ -11,45 +14,46 @@ const Dialog& MainWindow()
     static constexpr Control controls[] = {
         {-1, GroupBox, "資料", 7, 7, 270, 236, Plain},
         {-1, Label, "接收 :", 14, 20, 26, 8, Plain},
-        {1011, RadioButton, "ASC", 42, 19, 30, 10, Group},
-        {1012, RadioButton, "Modbus", 76, 19, 40, 10, Plain},
-        {1022, Label, "接收 : 0", 125, 20, 90, 8, Plain},
-        {1008, PushButton, "清除", 220, 16, 50, 14, Plain},
-        {1010, Edit, "", 14, 33, 256, 108, Multiline | ReadOnly | VScroll},
+        {kReceiveAsc, RadioButton, "ASC", 42, 19, 30, 10, Group},
+        {kReceiveHex, RadioButton, "Modbus", 76, 19, 40, 10, Plain},
+        {kReceivedCount, Label, "接收 : 0", 125, 20, 90, 8, Plain},
+        {kClearReceived, PushButton, "清除", 220, 16, 50, 14, Plain},
+        {kReceiveView, Edit, "", 14, 33, 256, 108, Multiline | ReadOnly | VScroll},
         {-1, Label, "發送 : ", 14, 150, 26, 8, Plain},
-        {1013, RadioButton, "ASC", 42, 149, 30, 10, Group},
-        {1014, RadioButton, "Modbus", 76, 149, 40, 10, Plain},
-        {1023, Label, "發送 : 0", 125, 150, 90, 8, Plain},
-        {1015, PushButton, "清除", 220, 146, 50, 14, Plain},
-        {1016, Edit, "", 14, 163, 256, 52, Multiline | VScroll | WantReturn},
-        {1017, PushButton, "發送", 14, 221, 50, 14, Disabled},
-        {1018, CheckBox, "AutoSend", 70, 223, 46, 10, Disabled},
-        {1019, Edit, "", 118, 221, 36, 14, Number},
+        {kSendAsc, RadioButton, "ASC", 42, 149, 30, 10, Group},
+        {kSendHex, RadioButton, "Modbus", 76, 149, 40, 10, Plain},
+        {kSentCount, Label, "發送 : 0", 125, 150, 90, 8, Plain},
+        {kClearSend, PushButton, "清除", 220, 146, 50, 14, Plain},
+        {kSendBox, Edit, "", 14, 163, 256, 52, Multiline | VScroll | WantReturn},
+        {kSend, PushButton, "發送", 14, 221, 50, 14, Disabled},
+        {kAutoSend, CheckBox, "AutoSend", 70, 223, 46, 10, Disabled},
+        {kAutoSendPeriod, Edit, "", 118, 221, 36, 14, Number},
         {-1, Label, "ms", 157, 224, 12, 8, Plain},
-        {1086, CheckBox, "Enter即發送", 175, 223, 58, 10, Plain},
-        {1020, CheckBox, "Add CRC", 235, 223, 36, 10, Hidden | Disabled},
+        {kSendOnEnter, CheckBox, "Enter即發送", 175, 223, 58, 10, Plain},
+        {kAddCrc, CheckBox, "Add CRC", 235, 223, 36, 10, Hidden | Disabled},
 
         {-1, GroupBox, "COM", 7, 247, 270, 108, Plain},
         {-1, Label, "連接埠", 14, 259, 80, 8, Plain},
-        {1000, ComboBox, "", 14, 269, 80, 100, Sorted},
+        {kPortList, ComboBox, "", 14, 269, 80, 100, Sorted},
         {-1, Label, "每秒位元數", 102, 259, 80, 8, Plain},
-        {1002, ComboBox, "4800\n9600\n19200\n38400\n57600\n115200", 102, 269, 80, 100, Plain},
+        {kBaudList, ComboBox, "4800\n9600\n19200\n38400\n57600\n115200", 102, 269, 80, 100, Plain},
         {-1, Label, "資料位元", 190, 259, 80, 8, Plain},
-        {1003, ComboBox, "7\n8", 190, 269, 80, 100, Sorted},
+        {kDataBitsList, ComboBox, "7\n8", 190, 269, 80, 100, Sorted},
         {-1, Label, "停止位元", 14, 287, 80, 8, Plain},
-        {1004, ComboBox, "1\n2", 14, 297, 80, 100, Plain},
+        {kStopBitsList, ComboBox, "1\n2", 14, 297, 80, 100, Plain},
         {-1, Label, "同位檢查", 102, 287, 80, 8, Plain},
-        {1005, ComboBox, "None\nEven\nMark\nOdd\nSpace", 102, 297, 80, 100, Plain},
+        {kParityList, ComboBox, "None\nEven\nMark\nOdd\nSpace", 102, 297, 80, 100, Plain},
         {-1, Label, "流量控制", 190, 287, 80, 8, Plain},
-        {1006, ComboBox, "None\nXOn\\XOff\n硬體", 190, 297, 80, 100, Plain},
-        {1001, PushButton, "重整", 14, 320, 50, 14, Plain},
-        {1007, PushButton, "開啟", 70, 320, 50, 14, Plain},
-        {1021, Label, "Stat", 128, 323, 142, 8, Plain},
+        {kFlowList, ComboBox, "None\nXOn\\XOff\n硬體", 190, 297, 80, 100, Plain},
+        {kRefresh, PushButton, "重整", 14, 320, 50, 14, Plain},
+        {kOpenClose, PushButton, "開啟", 70, 320, 50, 14, Plain},
+        {kStatus, Label, "Stat", 128, 323, 142, 8, Plain},
+        {kCancelDialogue, PushButton, "取消", 220, 337, 50, 14, Hidden},
 
-        {1029, TabControl, "", 284, 7, 334, 348, Plain},
+        {kTabs, TabControl, "", 284, 7, 334, 348, Plain},
 
-        {1, DefPushButton, "確定", 450, 341, 50, 14, Hidden},
-        {2, PushButton, "取消", 560, 341, 50, 14, Hidden},
+        {kOk, DefPushButton, "確定", 450, 341, 50, 14, Hidden},
+        {kCancel, PushButton, "取消", 560, 341, 50, 14, Hidden},
     };
     static constexpr Dialog dialog{
         102, "KORVANT設定器", 627, 362, "細明體", 9, SysMenu | MinimizeBox, controls};

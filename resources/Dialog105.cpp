@@ -1,6 +1,9 @@
+#include "resources/ControlIds.h"
 #include "resources/Dialogs.h"
 
 namespace res::dialogs {
+
+using namespace ids::params;
 
 // The parameter page: each setting is an edit followed by its caption, in the
 // order the page fills them from a reply block. Note the crossed pairs: the
@@ -58,9 +61,9 @@ const Dialog& ParameterPage()
         {1093, Edit, "", 155, 263, 40, 14, Plain},
         {-1, Label, "IMX步進最大電流", 205, 266, 61, 8, Plain},
 
-        {1026, PushButton, "回Pusle出廠值", 263, 23, 60, 14, Plain},
-        {1027, PushButton, "儲存", 263, 53, 60, 14, Plain},
-        {1044, PushButton, "重新開機", 263, 83, 60, 14, Plain},
+        {kPulseDefaults, PushButton, "回Pusle出廠值", 263, 23, 60, 14, Plain},
+        {kSave, PushButton, "儲存", 263, 53, 60, 14, Plain},
+        {kReboot, PushButton, "重新開機", 263, 83, 60, 14, Plain},
     };
     static constexpr Dialog dialog{105, "", 330, 337, "細明體", 9, ChildPage, controls};
     return dialog;

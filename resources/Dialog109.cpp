@@ -1,6 +1,9 @@
+#include "resources/ControlIds.h"
 #include "resources/Dialogs.h"
 
 namespace res::dialogs {
+
+using namespace ids::firmware;
 
 // The firmware update dialog: no close box and no visible buttons, only the
 // status line 1113. The hidden 取消 still lets Escape end the dialog.
@@ -8,9 +11,9 @@ const Dialog& FirmwareUpdate()
 {
     using enum Kind;
     static constexpr Control controls[] = {
-        {1, DefPushButton, "確定", 78, 7, 50, 14, Hidden},
-        {2, PushButton, "取消", 7, 7, 50, 14, Hidden},
-        {1113, Label, "", 7, 7, 121, 14, Plain},
+        {kOk, DefPushButton, "確定", 78, 7, 50, 14, Hidden},
+        {kCancel, PushButton, "取消", 7, 7, 50, 14, Hidden},
+        {kStatus, Label, "", 7, 7, 121, 14, Plain},
     };
     static constexpr Dialog dialog{109, "驅動器版本更新", 135, 28, "細明體", 9, 0, controls};
     return dialog;

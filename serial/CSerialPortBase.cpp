@@ -1,6 +1,7 @@
 #include "serial/CSerialPortBase.h"
 
 #include "platform/DebugOutput.h"
+#include "serial/ExclusiveAccess.h"
 #include "serial/LineSettings.h"
 #include "serial/PortMap.h"
 
@@ -14,31 +15,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr auto kWriteTimeoutPerByte = std::chrono::milliseconds(100);
 
 bool IsDeviceGone(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE;
-}
-
-// Fails with EBUSY when another program holds the device: exclusive mode set
-// by it (which root would otherwise pass through) or its advisory lock.
-int TakeExclusively(int fd)
-{
-    int exclusive = 0;
-    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)
-        return EBUSY;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? EBUSY : errno;
-    ::ioctl(fd, TIOCEXCL);
-    return 0;
 }
 
 }  // namespace
@@ -79,12 +65,19 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
         fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         error = fd < 0 ? errno : TakeExclusively(fd);
     }
+    m_openError = error;
+    m_openDevice = devicePath;
     if (error != 0) {
         if (fd >= 0)
             ::close(fd);
         DebugOutput(QString::asprintf("open %s err %d", devicePath.c_str(), error));
         return false;
     }
+    // Start, data, parity and stop bits: how long a byte keeps the wire busy.
+    const int bitsPerByte = 1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits;
+    m_byteTime = baud > 0 ? std::chrono::nanoseconds((bitsPerByte * 1'000'000'000LL + baud - 1) / baud)
+                          : std::chrono::nanoseconds(0);
+    m_lineFreeAt = 0;
 
     // Settings the driver refuses are not reported: the port runs with what it kept.
     termios settings{};
@@ -123,12 +116,13 @@ void CSerialPortBase::Close()
     if (m_fd >= 0) {
         if (m_restoreSettings)
             ::tcsetattr(m_fd, TCSANOW, &m_savedSettings);
-        ::ioctl(m_fd, TIOCNXCL);  // the mode outlives this descriptor while others keep the device open
+        ReleaseExclusively(m_fd);
         ::close(m_fd);
         m_fd = -1;
     }
     const std::lock_guard guard(m_queueLock);
     m_writeQueue.clear();
+    m_headDue.reset();
 }
 
 void CSerialPortBase::Write(const void* data, std::size_t length)
@@ -139,16 +133,59 @@ void CSerialPortBase::Write(const void* data, std::size_t length)
     {
         const std::lock_guard guard(m_queueLock);
         for (std::size_t offset = 0; offset < length; offset += kWriteChunk)
-            m_writeQueue.emplace_back(bytes + offset, bytes + std::min(length, offset + kWriteChunk));
+            m_writeQueue.push_back({{bytes + offset, bytes + std::min(length, offset + kWriteChunk)}});
     }
     ::eventfd_write(m_writeEvent, 1);
+}
+
+void CSerialPortBase::WritePaced(const std::vector<std::vector<std::uint8_t>>& pieces, std::chrono::milliseconds interval)
+{
+    m_pacedWritten = 0;
+    if (m_fd < 0 || m_lost || pieces.empty())
+        return;
+    {
+        const std::lock_guard guard(m_queueLock);
+        const Clock::time_point start = Clock::now();
+        for (const std::vector<std::uint8_t>& piece : pieces)
+            m_writeQueue.push_back({piece, interval, &piece == &pieces.front() ? start : Clock::time_point{}});
+    }
+    ::eventfd_write(m_writeEvent, 1);
+}
+
+void CSerialPortBase::DropPaced()
+{
+    const std::lock_guard guard(m_queueLock);
+    std::erase_if(m_writeQueue, [](const WriteRequest& request) { return request.pace.count() > 0; });
+    m_headDue.reset();
+}
+
+// Asked from the user-interface thread: the descriptor stays valid until
+// Close, which runs on that thread too, and the query changes nothing.
+bool CSerialPortBase::OutputPending() const
+{
+    if (m_fd < 0)
+        return false;
+    {
+        const std::lock_guard guard(m_queueLock);
+        if (m_writing || !m_writeQueue.empty())
+            return true;
+    }
+    int queued = 0;
+    if (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0)
+        return true;
+    return Clock::now().time_since_epoch().count() < m_lineFreeAt.load();
 }
 
 void CSerialPortBase::ReaderThread()
 {
     pollfd events[3] = {{m_shutdownEvent, POLLIN, 0}, {m_writeEvent, POLLIN, 0}, {m_fd, POLLIN, 0}};
+    std::optional<Clock::time_point> nextDue;
     while (true) {
-        if (::poll(events, 3, -1) < 0) {
+        int timeout = -1;
+        if (nextDue)
+            timeout = int(std::max<Clock::rep>(0, std::chrono::ceil<std::chrono::milliseconds>(*nextDue - Clock::now()).count()));
+        const int ready = ::poll(events, 3, timeout);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             LoseDevice();
@@ -156,12 +193,15 @@ void CSerialPortBase::ReaderThread()
         }
         if (events[0].revents)
             break;
-        if (events[1].revents) {
-            if (!ExecuteWrite()) {
+        if (events[1].revents || (nextDue && Clock::now() >= *nextDue)) {
+            if (events[1].revents)
+                ResetEvent(m_writeEvent);
+            if (!ExecuteWrite(&nextDue)) {
                 LoseDevice();
                 break;
             }
-            continue;
+            if (events[1].revents)
+                continue;
         }
         if (events[2].revents && !ReadAvailable()) {
             LoseDevice();
@@ -171,22 +211,55 @@ void CSerialPortBase::ReaderThread()
     m_alive = false;
 }
 
-bool CSerialPortBase::ExecuteWrite()
+bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
 {
-    ResetEvent(m_writeEvent);
+    nextDue->reset();
     while (!ShutdownRequested()) {
-        std::vector<std::uint8_t> request;
+        WriteRequest request;
         {
             const std::lock_guard guard(m_queueLock);
             if (m_writeQueue.empty())
                 return true;
-            request = std::move(m_writeQueue.front());
+            WriteRequest& head = m_writeQueue.front();
+            if (head.pace.count() > 0) {
+                // Each piece `pace` after the slot of the one before; a piece
+                // held up past its slot moves the schedule on with it.
+                if (!m_headDue) {
+                    if (head.scheduleStart != Clock::time_point{})
+                        m_pacedSlot = head.scheduleStart;
+                    m_headDue = std::max(m_pacedSlot, Clock::now() - std::chrono::milliseconds(10)) + head.pace;
+                }
+                if (Clock::now() < *m_headDue) {
+                    *nextDue = m_headDue;
+                    return true;
+                }
+                m_pacedSlot = *m_headDue;
+                m_headDue.reset();
+            }
+            request = std::move(head);
             m_writeQueue.pop_front();
+            m_writing = true;
         }
-        if (!WriteWhole(request))
+        const bool written = WriteWhole(request.bytes);
+        {
+            const std::lock_guard guard(m_queueLock);
+            m_writing = false;
+        }
+        if (!written)
             return false;
+        if (request.pace.count() > 0)
+            ++m_pacedWritten;
     }
     return true;
+}
+
+void CSerialPortBase::NoteOnWire(std::size_t count)
+{
+    if (m_byteTime.count() == 0)
+        return;
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const Clock::rep start = std::max(now, m_lineFreeAt.load());
+    m_lineFreeAt = start + Clock::duration(m_byteTime * count).count();
 }
 
 // A write that is still held up (flow control) after 100 ms per byte is
@@ -199,6 +272,7 @@ bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
         const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
+            NoteOnWire(static_cast<std::size_t>(written));
             continue;
         }
         if (written < 0 && errno == EINTR)

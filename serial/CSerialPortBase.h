@@ -1,11 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,26 @@ public:
     // write, and the call returns at once. Nothing is queued while no device
     // is open.
     void Write(const void* data, std::size_t length);
+    // Queues pieces (a file's lines) that go out one after another, each
+    // `interval` after the one before, on a schedule kept by the reader
+    // thread: a window busy with something else never holds a file up, and
+    // after a stall (flow control) the schedule starts again instead of
+    // catching up. Returns at once; replaces the count of PacedWritten.
+    void WritePaced(const std::vector<std::vector<std::uint8_t>>& pieces, std::chrono::milliseconds interval);
+    // How many pieces of the last paced write have gone out whole.
+    std::size_t PacedWritten() const { return m_pacedWritten.load(); }
+    // Drops the paced pieces that have not begun to go out; a piece on its
+    // way is finished, so the line stops at a line boundary.
+    void DropPaced();
+    // Bytes handed over still wait to go out: in our queue, on their way to
+    // the device, in the device's output buffer, or still on the wire as far
+    // as the line's speed lets them be (a pseudo-terminal has no buffer to
+    // ask, a UART's drains at the line's speed).
+    bool OutputPending() const;
+
+    // The errno of the last Open that failed, and the device it tried.
+    int LastOpenError() const { return m_openError; }
+    const std::string& LastOpenDevice() const { return m_openDevice; }
 
     bool IsOpen() const { return m_fd >= 0; }
     bool IsAlive() const { return m_alive.load(); }
@@ -52,10 +75,21 @@ protected:
     virtual void OnByte(std::uint8_t byte) = 0;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    struct WriteRequest {
+        std::vector<std::uint8_t> bytes;
+        std::chrono::milliseconds pace{0};  // paced pieces only
+        Clock::time_point scheduleStart{};  // the first piece of a paced write only
+    };
+
     void ReaderThread();
-    bool ExecuteWrite();
+    // Writes what is due; when the head of the queue is a paced piece that
+    // is not due yet, says when it will be.
+    bool ExecuteWrite(std::optional<Clock::time_point>* nextDue);
     bool ReadAvailable();
     bool WriteWhole(const std::vector<std::uint8_t>& bytes);
+    void NoteOnWire(std::size_t count);
     bool ShutdownRequested() const;
     void ResetEvent(int eventFd);
     void LoseDevice();
@@ -69,7 +103,18 @@ private:
     int m_fd = -1;
     termios m_savedSettings{};
     bool m_restoreSettings = false;
-    std::mutex m_queueLock;
-    std::deque<std::vector<std::uint8_t>> m_writeQueue;
+    mutable std::mutex m_queueLock;
+    std::deque<WriteRequest> m_writeQueue;
+    bool m_writing = false;  // a request taken from the queue is on its way; under m_queueLock
     std::function<void()> m_onDeviceLost;
+    int m_openError = 0;
+    std::string m_openDevice;
+
+    // The paced schedule (reader thread) and its progress.
+    std::optional<Clock::time_point> m_headDue;
+    Clock::time_point m_pacedSlot{};
+    std::atomic<std::size_t> m_pacedWritten{0};
+    // When the bytes written so far have left the wire at the line's speed.
+    std::chrono::nanoseconds m_byteTime{0};
+    std::atomic<Clock::rep> m_lineFreeAt{0};
 };

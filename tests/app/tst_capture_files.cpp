@@ -3,6 +3,7 @@
 
 #include "DebugCapture.h"
 #include "FakeShell.h"
+#include "FileSizeLimit.h"
 #include "TerminalFixture.h"
 #include "TestMain.h"
 
@@ -90,15 +91,58 @@ private slots:
         QCOMPARE(ReadFile(shell.chosenFile), QByteArray());
     }
 
-    void cancelledOrUnwritableSavesNothing()
+    void cancelledSavesNothing()
     {
         TerminalFixture terminal;
         FakeShell shell;
-        Trigger(*terminal.dialog, 32773);  // cancelled
-        shell.chosenFile = QStringLiteral("/nonexistent-folder/Receive.txt");
         Trigger(*terminal.dialog, 32773);
-        QCOMPARE(shell.requests.size(), 2);
+        QCOMPARE(shell.requests.size(), 1);
         QVERIFY(shell.messages.isEmpty());
+    }
+
+    // A capture that cannot be written is never passed over in silence, and
+    // a file it was to replace stays as it was.
+    void unwritableCaptureSaysWhereAndWhy_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("missing folder") << "missing/Receive.txt";
+        QTest::newRow("a folder") << "folder";
+    }
+    void unwritableCaptureSaysWhereAndWhy()
+    {
+        QFETCH(QString, where);
+        TerminalFixture terminal;
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+        terminal.peer.Send("kept?");
+        QTRY_COMPARE(terminal.Item<QWidget>(1010)->property("plainText").toString(), QStringLiteral("kept?"));
+        FakeShell shell;
+        shell.chosenFile = folder.filePath(where);
+        Trigger(*terminal.dialog, 32773);
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY2(shell.messages[0].contains(shell.chosenFile), qPrintable(shell.messages[0]));
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("folder"))).isDir());
+    }
+
+    void failedSaveLeavesTheOldFileWhole()
+    {
+        TerminalFixture terminal;
+        terminal.peer.Send("a capture longer than the disk takes");
+        QTRY_VERIFY(terminal.Item<QWidget>(1010)->property("plainText").toString().endsWith(u"takes"));
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = folder.filePath(QStringLiteral("Receive.txt"));
+        QFile old(shell.chosenFile);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        {
+            // A disk that takes no more than 8 bytes a file, for root too.
+            const FileSizeLimit limit(8);
+            Trigger(*terminal.dialog, 32773);
+        }
+        QCOMPARE(shell.messages.size(), 1);
+        QCOMPARE(ReadFile(shell.chosenFile), QByteArray("old"));
     }
 
     void documentItemsOpenTheirFiles_data()

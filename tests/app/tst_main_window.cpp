@@ -4,10 +4,11 @@
 #include "platform/ComboList.h"
 #include "platform/TabControl.h"
 #include "platform/TemplateBuilder.h"
-#include "serial/CSerialPort.h"
+#include "serial/CSerialPortBase.h"
 #include "serial/PortMap.h"
 
 #include "DebugCapture.h"
+#include "FakeShell.h"
 #include "PtyPeer.h"
 #include "TestMain.h"
 
@@ -211,14 +212,18 @@ private slots:
             Control<ComboList>(&dialog, 1000)->clear();
 
         DebugCapture debug;
+        FakeShell shell;
         Control<QPushButton>(&dialog, 1007)->click();
         QCOMPARE(Text(dialog, 1021), QStringLiteral("開啟失敗"));
         VerifyClosedState(dialog);
         QVERIFY(!dialog.SerialPort().IsOpen());
+        // The reason follows the errno's line, in words.
         if (how == QLatin1String("missing"))
-            QCOMPARE(debug.Lines(), QStringList{QStringLiteral("open /dev/ttyKorvantMissing err 2")});
+            QCOMPARE(debug.Lines().value(0), QStringLiteral("open /dev/ttyKorvantMissing err 2"));
         if (how == QLatin1String("held"))
-            QCOMPARE(debug.Lines(), QStringList{QStringLiteral("open %1 err 16").arg(path)});
+            QCOMPARE(debug.Lines().value(0), QStringLiteral("open %1 err 16").arg(path));
+        if (how != QLatin1String("empty"))
+            QVERIFY(debug.Lines().value(1).startsWith(QStringLiteral("COM2: ")));
         if (holder >= 0)
             ::close(holder);
     }

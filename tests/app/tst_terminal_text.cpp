@@ -1,5 +1,5 @@
-#include "app/Crc16Modbus.h"
-#include "app/HexText.h"
+#include "core/Crc16Modbus.h"
+#include "core/HexText.h"
 #include "app/LineLayout.h"
 #include "app/Locale8Bit.h"
 

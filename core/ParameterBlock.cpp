@@ -1,7 +1,7 @@
-#include "pages/ParameterBlock.h"
+#include "core/ParameterBlock.h"
 
 #include "platform/NumberReading.h"
-#include "protocol/Commands.h"
+#include "core/Commands.h"
 
 namespace {
 

@@ -27,3 +27,7 @@ bool HexKeyAccepted(QChar typed, qsizetype textLength);
 
 // The bytes a text goes out as: each UTF-16 character's low 8 bits.
 QByteArray LowBytes(QStringView text);
+
+// A text sent as a line: its low bytes with CR LF added when it does not end
+// with them; an empty text stays empty.
+QByteArray LineBytes(QStringView text);

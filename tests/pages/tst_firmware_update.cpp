@@ -1,5 +1,6 @@
-#include "protocol/CDlgFwUpgrade.h"
-#include "serial/CSerialPort.h"
+#include "pages/CDlgFwUpgrade.h"
+#include "platform/ComboList.h"
+#include "serial/CSerialPortBase.h"
 
 #include "FakeShell.h"
 #include "TerminalFixture.h"
@@ -18,12 +19,23 @@
 
 namespace {
 
+// An Intel-HEX record: its bytes (count, address, type, data) and checksum.
+QByteArray HexRecord(QByteArray bytes)
+{
+    bytes.prepend(char(bytes.size() - 3));
+    quint8 sum = 0;
+    for (char byte : bytes)
+        sum += quint8(byte);
+    bytes.append(char(-sum));
+    return ":" + bytes.toHex().toUpper() + "\r\n";
+}
+
 QByteArray HexFile(int lines)
 {
     QByteArray hex;
     for (int line = 0; line < lines; ++line)
-        hex += QByteArray(":10") + QByteArray::number(line * 16, 16).rightJustified(4, '0').toUpper() +
-               "000102030405060708090A0B0C0D0E0F00\r\n";
+        hex += HexRecord(QByteArray::fromHex(QByteArray::number(line * 16, 16).rightJustified(4, '0') +
+                                             "00000102030405060708090A0B0C0D0E0F"));
     return hex + ":00000001FF\r\n";
 }
 
@@ -93,10 +105,15 @@ private slots:
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("firmware.hex")), m_hex);
         QCOMPARE(labels, (QStringList{"等待驅動器回應", "驅動器韌體上傳中", "驅動器韌體上傳完成"}));
         QCOMPARE(shell.messages, QStringList{QStringLiteral("請重新開機")});
-        // The port stays open at 38400 baud while the button still offers to open it.
+        // The port stays open at 38400 baud with XON/XOFF, and the COM group says so.
         QVERIFY(fixture.dialog->SerialPort().IsOpen());
-        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("開啟"));
         QCOMPARE(DeviceSpeed(fixture.peer.SlavePath()), speed_t(B38400));
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("關閉"));
+        QCOMPARE(Control<ComboList>(fixture.dialog.get(), 1002)->currentText(), QStringLiteral("38400"));
+        QCOMPARE(Control<ComboList>(fixture.dialog.get(), 1006)->currentIndex(), 1);
+        QVERIFY(!Control(fixture.dialog.get(), 1002)->isEnabled());
+        QVERIFY(Control(fixture.dialog.get(), 1017)->isEnabled());
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("驅動器韌體上傳完成"));
     }
 
     void progressCountsTheLinesSent()
@@ -221,7 +238,9 @@ private slots:
         shell.chosenFile = m_hexPath;
         const QStringList labels = RunUpdate(*fixture.dialog, 1000);
         QCOMPARE(labels, (QStringList{"等待驅動器回應", "驅動器韌體上傳中", "驅動器韌體上傳失敗"}));
-        QCOMPARE(shell.messages, QStringList{QStringLiteral("請重新開機")});
+        // No reboot: the drive still waits in its loader for another try.
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY(shell.messages[0].contains(QStringLiteral("驅動器仍在載入程式中等待")));
     }
 };
 

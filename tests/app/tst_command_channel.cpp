@@ -38,10 +38,11 @@ private slots:
         QVERIFY(terminal.peer.WaitForReceived(expected.size(), 10000));
         QCOMPARE(terminal.peer.Received(), expected);
         QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : %1").arg(expected.size()));
-        QVERIFY(terminal.Item<CEditStrHex>(1016)->WindowText().isEmpty());
     }
 
-    void commandSwitchesTheSendBoxToTextWithoutConverting()
+    // A page's command goes out once and is counted; what the user has in
+    // the send box, and its mode, stay as they were.
+    void commandLeavesTheSendBoxAsTheUserLeftIt()
     {
         TerminalFixture terminal;
         CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
@@ -52,33 +53,39 @@ private slots:
         QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 2"));
 
         terminal.dialog->SendCommand(QStringLiteral("HON\r\n"));
-        QVERIFY(terminal.Item<QRadioButton>(1013)->isChecked());
-        QVERIFY(!sendBox->HexInput());
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 5"));
-        QVERIFY(sendBox->WindowText().isEmpty());
+        QVERIFY(terminal.Item<QRadioButton>(1014)->isChecked());
+        QVERIFY(sendBox->HexInput());
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("0A-0B"));
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 7"));
         QVERIFY(terminal.peer.WaitForReceived(7, 5000));
         QCOMPARE(terminal.peer.Received(), QByteArray("\x01\x02HON\r\n"));
     }
 
-    void commandRepeatsWithAutoSend()
+    void commandGoesOutOnceBesideAutoSend()
     {
         TerminalFixture terminal;
         terminal.Item<QLineEdit>(1019)->setText(QStringLiteral("50"));
+        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("P"));
         terminal.Item<QCheckBox>(1018)->click();
+        QTRY_VERIFY(terminal.peer.Received().size() >= 2 * 3);
         terminal.dialog->SendCommand(QStringLiteral("STOP\r\n"));
-        QTRY_VERIFY(terminal.peer.Received().size() >= 3 * 6);
+        QTRY_VERIFY(terminal.peer.Received().contains("STOP\r\nP\r\n"));
         terminal.Item<QCheckBox>(1018)->click();
-        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("STOP\r\n"));
+        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("P"));
         const QByteArray sent = terminal.peer.Received();
-        QCOMPARE(sent, QByteArray("STOP\r\n").repeated(sent.size() / 6));
+        QCOMPARE(sent.count("STOP\r\n"), 1);
+        const QByteArray autoSent = QByteArray(sent).replace("STOP\r\n", "");
+        QCOMPARE(autoSent, QByteArray("P\r\n").repeated(autoSent.size() / 3));
     }
 
-    void commandWithThePortClosedStaysInTheBox()
+    void commandWithThePortClosedSendsNothing()
     {
         TerminalFixture terminal;
+        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("typed"));
         terminal.Item<QPushButton>(1007)->click();
         terminal.dialog->SendCommand(QStringLiteral("HON\r\n"));
-        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("HON\r\n"));
+        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("typed"));
+        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 0"));
         QTest::qWait(100);
         QVERIFY(terminal.peer.Received().isEmpty());
     }

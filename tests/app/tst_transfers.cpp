@@ -83,7 +83,7 @@ private slots:
         // "Y" goes straight to the port: not counted with the commands (6 + 6 + 5 + 5 + 8 bytes).
         QCOMPARE(fixture.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 30"));
         QVERIFY(shown.contains(QStringLiteral("程式下載中 20/41")));
-        QCOMPARE(status->text(), QStringLiteral("COM1 已開啟"));
+        QCOMPARE(status->text(), QStringLiteral("程式下載完成"));
     }
 
     void cancelledChoiceSendsNothing()
@@ -118,13 +118,14 @@ private slots:
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(50);
+        // A command asked for meanwhile does not slip in between the program's lines.
         QTimer::singleShot(200, [&] { fixture.dialog->SendCommand(QStringLiteral("STOP\r\n")); });
         QElapsedTimer clock;
         clock.start();
         fixture.dialog->DownloadProgram();
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(ticks >= elapsed / 50 - 10, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
-        QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).contains("STOP\r\n"));
+        QVERIFY(!fixture.peer.ReadRecord(QStringLiteral("received.bin")).contains("STOP\r\n"));
         QTRY_VERIFY(fixture.Item<QWidget>(1010)->property("plainText").toString().contains(QStringLiteral("Download Finished")));
     }
 };

@@ -1,6 +1,6 @@
-#include "app/Crc16Modbus.h"
+#include "core/Crc16Modbus.h"
 
-#include "app/HexText.h"
+#include "core/HexText.h"
 
 std::uint16_t Crc16Modbus(const std::uint8_t* data, std::size_t length)
 {

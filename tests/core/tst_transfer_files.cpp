@@ -1,5 +1,5 @@
-#include "protocol/FilePieces.h"
-#include "protocol/ParameterFile.h"
+#include "core/FilePieces.h"
+#include "core/ParameterFile.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "protocol/FilePieces.h"
+#include "core/FilePieces.h"
 
 QList<QByteArray> SplitAfterLineFeeds(const QByteArray& bytes)
 {

@@ -1,4 +1,4 @@
-#include "protocol/ParameterFile.h"
+#include "core/ParameterFile.h"
 
 #include "platform/NumberReading.h"
 

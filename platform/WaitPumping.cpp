@@ -1,4 +1,4 @@
-#include "protocol/WaitPumping.h"
+#include "platform/WaitPumping.h"
 
 #include "platform/MessagePump.h"
 

@@ -1,4 +1,4 @@
-#include "app/HexText.h"
+#include "core/HexText.h"
 
 namespace {
 
@@ -67,5 +67,13 @@ QByteArray LowBytes(QStringView text)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         bytes[i] = char(text[i].unicode() & 0xFF);
+    return bytes;
+}
+
+QByteArray LineBytes(QStringView text)
+{
+    QByteArray bytes = LowBytes(text);
+    if (!text.isEmpty() && !text.endsWith(u"\r\n"))
+        bytes += "\r\n";
     return bytes;
 }

@@ -1,4 +1,4 @@
-#include "pages/ParameterBlock.h"
+#include "core/ParameterBlock.h"
 
 #include <QtTest>
 

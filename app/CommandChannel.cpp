@@ -1,0 +1,82 @@
+// The main window's drive command channel: commands counted with the
+// terminal's sends, waits for the drive's prompts, files sent a line at a
+// time, and the capture of the parameter block for the page that asked for
+// it.
+
+#include "app/CPELRIXDlg.h"
+#include "app/CReceiveView.h"
+#include "app/WindowHost.h"
+#include "core/Dialogue.h"
+#include "core/HexText.h"
+#include "core/ReplyBlock.h"
+#include "platform/DebugOutput.h"
+
+#include <QLabel>
+
+// A page's command goes out once and is counted; the send box and AutoSend
+// stay as the user left them. While a dialogue runs nothing of a page's may
+// slip in between its lines.
+void CPELRIXDlg::SendCommand(const QString& text)
+{
+    if (m_dialogueRunning) {
+        DebugOutput(QStringLiteral("not sent, a dialogue is running: %1").arg(text.trimmed()));
+        return;
+    }
+    SendCounted(LineBytes(text));
+}
+
+void CPELRIXDlg::SendCounted(QByteArrayView bytes)
+{
+    m_session.Send(bytes);
+    ShowSentCount();
+}
+
+bool CPELRIXDlg::WaitForPrompt(const QByteArray& prompt, int timeoutMs)
+{
+    WindowHost host(*this);
+    bool found = false;
+    Dialogue(m_session, host).Await(prompt, timeoutMs, &found);
+    return found;
+}
+
+bool CPELRIXDlg::SendBlock(const QString& path, const std::function<void(qsizetype, qsizetype)>& progress)
+{
+    QByteArray content;
+    if (!ReadTransferFile(DialogueKind::ProgramDownload, path, &content))
+        return false;
+    WindowHost host(*this, DialogueKind::ProgramDownload, [&](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
+        if (progress && stage == DialogueHost::Stage::SendingData && sent > 0)
+            progress(sent, total);
+    });
+    return Dialogue(m_session, host).SendFile(content);
+}
+
+void CPELRIXDlg::ArmReplyCapture()
+{
+    m_timers.KillTimer(TIMER_REPLY_BLOCK);
+    m_timers.SetTimer(TIMER_REPLY_BLOCK, 100);
+}
+
+QString CPELRIXDlg::ReceivedText() const
+{
+    return m_receiveView->toPlainText();
+}
+
+// The block is taken from what the view shows: in hex display there is no
+// "{" to find, and the capture waits until the port closes.
+void CPELRIXDlg::CaptureReplyBlock()
+{
+    if (!m_session.IsOpen()) {
+        m_timers.KillTimer(TIMER_REPLY_BLOCK);
+        return;
+    }
+    const std::optional<ReplyBlockSpan> span =
+        FindReplyBlock(m_receiveView->LastIndexOf(u'{'), m_receiveView->LastIndexOf(u'}'));
+    if (!span)
+        return;
+    const QString block = m_receiveView->Mid(span->from, span->length);
+    m_timers.KillTimer(TIMER_REPLY_BLOCK);
+    CTabPage* page = CurrentPage();
+    if (page && page != &m_tab4)
+        page->OnReplyBlock(block);
+}

@@ -1,0 +1,134 @@
+#include "core/Dialogue.h"
+
+#include "core/FilePieces.h"
+#include "core/Session.h"
+#include "platform/DebugOutput.h"
+
+#include <QString>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kSlice = std::chrono::milliseconds(10);
+constexpr auto kLineInterval = std::chrono::milliseconds(20);
+
+}  // namespace
+
+Dialogue::Dialogue(Session& session, DialogueHost& host)
+    : m_session(session), m_host(host), m_opening(session.Opening()), m_needsPort(session.IsOpen())
+{
+}
+
+bool Dialogue::GoesOn()
+{
+    if (m_stopped)
+        return false;
+    if (m_needsPort && m_session.DeviceLost())
+        m_stopped = DialogueEnding::DeviceLost;
+    else if (m_needsPort && (m_session.Opening() != m_opening || !m_session.IsOpen()))
+        m_stopped = DialogueEnding::PortClosed;
+    else if (m_host.StopRequested())
+        m_stopped = DialogueEnding::Cancelled;
+    return !m_stopped;
+}
+
+bool Dialogue::Slice(Clock::time_point until)
+{
+    m_host.WaitSlice(until);
+    return GoesOn();
+}
+
+bool Dialogue::Command(QByteArrayView text)
+{
+    if (!GoesOn())
+        return false;
+    m_host.SendCommand(text);
+    return true;
+}
+
+bool Dialogue::Write(QByteArrayView data)
+{
+    if (!GoesOn())
+        return false;
+    m_session.Write(data);
+    return true;
+}
+
+// Each slice ends 10 ms after the one before began, so a long pause does not
+// drift by the time the host spends working.
+bool Dialogue::Pause(int milliseconds)
+{
+    const auto start = Clock::now();
+    for (int slice = 1; slice <= milliseconds / 10; ++slice) {
+        if (!Slice(start + slice * kSlice))
+            return false;
+    }
+    return GoesOn();
+}
+
+bool Dialogue::Await(QByteArrayView prompt, int timeoutMs, bool* found)
+{
+    if (found)
+        *found = false;
+    if (timeoutMs < 0)
+        return GoesOn();
+    for (int cycle = 0; cycle <= timeoutMs / 100; ++cycle) {
+        if (!Pause(100))
+            return false;
+        // Every byte counts, a NUL among them too.
+        if (m_session.Received().Size() > 0 && m_session.Received().Contains(prompt)) {
+            if (found)
+                *found = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool Dialogue::SendFile(const QByteArray& file)
+{
+    if (!GoesOn())
+        return false;
+    const QList<QByteArray> pieces = SplitAfterLineFeeds(file);
+    m_session.WritePaced(pieces, kLineInterval);
+    qsizetype shown = 0;
+    m_host.Progress(DialogueHost::Stage::SendingData, 0, pieces.size());
+    while (shown < pieces.size()) {
+        if (!Slice(Clock::now() + kSlice)) {
+            m_session.DropPaced();
+            return false;
+        }
+        // Every line is reported as it goes out, also when several went out
+        // within one slice.
+        for (const qsizetype sent = m_session.PacedWritten(); shown < sent;) {
+            if (pieces[shown].endsWith('\n'))
+                DebugOutput(QString::fromLatin1(pieces[shown]).trimmed());
+            m_host.Progress(DialogueHost::Stage::SendingData, ++shown, pieces.size());
+        }
+    }
+    m_host.Progress(DialogueHost::Stage::WaitingForConfirmation, 0, 0);
+    return true;
+}
+
+bool Dialogue::Reopen(int baud)
+{
+    if (!GoesOn())
+        return false;
+    if (!m_host.Reopen(baud)) {
+        m_stopped = DialogueEnding::OpenFailed;
+        return false;
+    }
+    m_opening = m_session.Opening();
+    m_needsPort = true;
+    return GoesOn();
+}
+
+void Dialogue::EmptyReceived()
+{
+    m_host.EmptyReceived();
+}
+
+DialogueEnding Dialogue::Stopped() const
+{
+    return m_stopped.value_or(DialogueEnding::Cancelled);
+}

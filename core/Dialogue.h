@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/DialogueEnding.h"
+#include "core/DialogueHost.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <optional>
+
+class Session;
+
+// What every drive dialogue is made of: commands, waits for the drive's
+// prompts, data, and an end. Each step returns false once the dialogue has to
+// stop (the user cancelled, the port was closed under it or its device went
+// away); Stopped() then says why, and nothing more may be sent. A prompt that
+// does not come only lets its wait run out: the steps after it still run.
+// The named dialogues are made of these steps; a host may also take single
+// steps (a wait for one prompt, one file sent).
+class Dialogue {
+public:
+    Dialogue(Session& session, DialogueHost& host);
+    Dialogue(const Dialogue&) = delete;
+    Dialogue& operator=(const Dialogue&) = delete;
+
+    // One command through the host.
+    bool Command(QByteArrayView text);
+    // Data straight to the port, not counted as a command.
+    bool Write(QByteArrayView data);
+    // About `milliseconds`, rounded down to 10 ms slices; less than one
+    // slice returns at once.
+    bool Pause(int milliseconds);
+    // Looks for `prompt` among the bytes received since they were last
+    // emptied after each 100 ms, for about `timeoutMs` rounded down to 100 ms
+    // plus one look; a negative limit does not look. `found` says whether it
+    // came.
+    bool Await(QByteArrayView prompt, int timeoutMs, bool* found = nullptr);
+    // A file line by line, one line every 20 ms, paced below the host so
+    // that nothing the host does in the meantime holds it up. Stopped, the
+    // lines not begun are dropped: the drive never gets part of a line.
+    bool SendFile(const QByteArray& file);
+    // Closes the port and opens it again (the firmware loader's line); false
+    // also when it does not open.
+    bool Reopen(int baud);
+    void EmptyReceived();
+
+    DialogueEnding Stopped() const;
+
+protected:
+    Session& GetSession() { return m_session; }
+    DialogueHost& Host() { return m_host; }
+
+private:
+    bool GoesOn();
+    bool Slice(std::chrono::steady_clock::time_point until);
+
+    Session& m_session;
+    DialogueHost& m_host;
+    // The opening the dialogue runs on: the port must stay that one.
+    std::uint64_t m_opening;
+    bool m_needsPort;
+    std::optional<DialogueEnding> m_stopped;
+};

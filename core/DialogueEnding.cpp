@@ -1,0 +1,111 @@
+#include "core/DialogueEnding.h"
+
+namespace {
+
+struct Texts {
+    const char* confirmed;
+    const char* unconfirmed;
+};
+
+Texts CompletionTexts(DialogueKind kind)
+{
+    switch (kind) {
+    case DialogueKind::ParameterDownload:
+        return {"參數下載完成", "參數下載未確認"};
+    case DialogueKind::ProgramDownload:
+        return {"程式下載完成", "程式下載未確認"};
+    case DialogueKind::MotorSetup:
+        return {"馬達機種設定完成", "馬達機種設定未確認"};
+    case DialogueKind::FirmwareUpdate:
+        return {"驅動器韌體上傳完成", "驅動器韌體上傳失敗"};
+    case DialogueKind::VersionQuery:
+        return {"", ""};
+    }
+    return {"", ""};
+}
+
+const char* KindName(DialogueKind kind)
+{
+    switch (kind) {
+    case DialogueKind::ParameterDownload:
+        return "parameter download";
+    case DialogueKind::ProgramDownload:
+        return "program download";
+    case DialogueKind::MotorSetup:
+        return "motor setup";
+    case DialogueKind::FirmwareUpdate:
+        return "firmware update";
+    case DialogueKind::VersionQuery:
+        return "version query";
+    }
+    return "";
+}
+
+const char* EndingName(DialogueEnding ending)
+{
+    switch (ending) {
+    case DialogueEnding::Confirmed:
+        return "confirmed";
+    case DialogueEnding::Unconfirmed:
+        return "not confirmed by the drive";
+    case DialogueEnding::Cancelled:
+        return "cancelled";
+    case DialogueEnding::PortClosed:
+        return "cancelled: the port was closed";
+    case DialogueEnding::DeviceLost:
+        return "device lost, nothing more sent";
+    case DialogueEnding::NotOpen:
+        return "no port open, nothing sent";
+    case DialogueEnding::NothingToSend:
+        return "no parameter block in the file, nothing sent";
+    case DialogueEnding::FileUnreadable:
+        return "the file cannot be read, nothing sent";
+    case DialogueEnding::InvalidFile:
+        return "not an Intel HEX file, nothing sent";
+    case DialogueEnding::OpenFailed:
+        return "the port did not open";
+    case DialogueEnding::Busy:
+        return "another dialogue is running, not started";
+    }
+    return "";
+}
+
+}  // namespace
+
+QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber)
+{
+    switch (ending) {
+    case DialogueEnding::Confirmed:
+        return QString::fromUtf8(CompletionTexts(kind).confirmed);
+    case DialogueEnding::Unconfirmed:
+        return QString::fromUtf8(CompletionTexts(kind).unconfirmed);
+    case DialogueEnding::Cancelled:
+    case DialogueEnding::PortClosed:
+        return QStringLiteral("已取消");
+    case DialogueEnding::DeviceLost:
+        return QStringLiteral("COM%1 已斷線").arg(portNumber);
+    case DialogueEnding::NotOpen:
+        return QStringLiteral("未連線");
+    case DialogueEnding::NothingToSend:
+        return QStringLiteral("參數檔沒有參數區塊，沒有下載");
+    case DialogueEnding::FileUnreadable:
+        return QStringLiteral("檔案無法讀取，沒有下載");
+    case DialogueEnding::InvalidFile:
+        return QStringLiteral("不是 Intel HEX 檔，沒有下載");
+    case DialogueEnding::OpenFailed:
+        return QStringLiteral("開啟失敗");
+    case DialogueEnding::Busy:
+        return QStringLiteral("另一個作業進行中");
+    }
+    return {};
+}
+
+QString EndingTrace(DialogueKind kind, DialogueEnding ending)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(KindName(kind)), QLatin1String(EndingName(ending)));
+}
+
+bool RanToTheEnd(DialogueEnding ending)
+{
+    return ending == DialogueEnding::Confirmed || ending == DialogueEnding::Unconfirmed;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Writes a file whole or not at all: the bytes go to a new file beside it,
+// which takes the old one's place only once every byte is on the disk. A
+// failure (no room, a file size limit, no permission, a folder in the way)
+// leaves an old file as it was and says why in `error`. Every write's count
+// is checked: a short write is a failure, never a smaller file.
+bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Dialogue.h"
+
+// The drive's firmware from an Intel-HEX file (checked whole beforehand). The
+// port is opened again at 38400 baud with XON/XOFF, and an empty line goes out
+// about every 300 ms until the drive's loader answers "Enter Y/N please"; the
+// port is opened anew every 21st call. Then "Y" twice 100 ms apart, up to ten
+// seconds for "Please download the program", the file a line every 20 ms, and
+// up to the finish wait (20 minutes) for "Download finished".
+class FirmwareUpdate : public Dialogue {
+public:
+    static constexpr int kFinishWaitMs = 1200000;
+    static constexpr int kLoaderBaud = 38400;
+
+    FirmwareUpdate(Session& session, DialogueHost& host, QByteArray firmware, int finishWaitMs = kFinishWaitMs);
+
+    DialogueEnding Run();
+    // The loader answered: from then on the drive waits in its loader, and
+    // an update that stops leaves it there.
+    bool LoaderReached() const { return m_loaderReached; }
+
+private:
+    QByteArray m_firmware;
+    int m_finishWaitMs;
+    bool m_loaderReached = false;
+};

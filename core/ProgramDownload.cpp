@@ -1,0 +1,26 @@
+#include "core/ProgramDownload.h"
+
+#include "core/Commands.h"
+#include "core/Session.h"
+
+ProgramDownload::ProgramDownload(Session& session, DialogueHost& host, QByteArray program)
+    : Dialogue(session, host), m_program(std::move(program))
+{
+}
+
+DialogueEnding ProgramDownload::Run()
+{
+    if (!GetSession().IsOpen())
+        return DialogueEnding::NotOpen;
+    EmptyReceived();
+    for (const char* text : {command::kMode5, command::kExit, command::kProgramInit}) {
+        if (!Command(text) || !Await(prompt::kOk, 10000))
+            return Stopped();
+    }
+    bool finished = false;
+    if (!Command(command::kDownloadProgram) || !Await(prompt::kContinue, 10000) || !Write(command::kYes) ||
+        !Await(prompt::kDownloadProgramNow, 10000) || !SendFile(m_program) ||
+        !Await(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveProgram))
+        return Stopped();
+    return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
+}

@@ -1,0 +1,14 @@
+#include "core/ReplyBlock.h"
+
+std::optional<ReplyBlockSpan> FindReplyBlock(qsizetype lastOpen, qsizetype lastClose)
+{
+    if (lastOpen < 0 || lastClose < 0 || lastOpen > lastClose)
+        return std::nullopt;
+    return ReplyBlockSpan{lastOpen, lastClose - lastOpen + 1};
+}
+
+QByteArray ReplyBlockIn(QByteArrayView received)
+{
+    const std::optional<ReplyBlockSpan> span = FindReplyBlock(received.lastIndexOf('{'), received.lastIndexOf('}'));
+    return span ? received.sliced(span->from, span->length).toByteArray() : QByteArray();
+}

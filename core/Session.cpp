@@ -1,0 +1,98 @@
+#include "core/Session.h"
+
+#include "platform/DebugOutput.h"
+#include "serial/CSerialPort.h"
+
+#include <QString>
+
+#include <vector>
+
+Session::Session() : m_port(std::make_unique<CSerialPort>(&m_received))
+{
+}
+
+Session::~Session()
+{
+    m_port->Close();
+}
+
+bool Session::Open(const PortSettings& settings)
+{
+    ++m_opening;
+    m_settings = settings;
+    if (!m_port->Open(settings.portNumber, settings.baud, settings.parity, settings.dataBits, settings.stopBits,
+                      settings.flowControl)) {
+        m_failure = DescribeOpenFailure(m_port->LastOpenError(), QString::fromStdString(m_port->LastOpenDevice()));
+        DebugOutput(QStringLiteral("COM%1: %2 %3").arg(settings.portNumber).arg(m_failure.reason, m_failure.remedy).trimmed());
+        return false;
+    }
+    m_failure = {};
+    m_received.Clear();
+    m_port->StartReaderThread();
+    return true;
+}
+
+void Session::Close()
+{
+    if (m_port->IsOpen())
+        ++m_opening;
+    m_port->Close();
+}
+
+bool Session::IsOpen() const
+{
+    return m_port->IsOpen();
+}
+
+bool Session::DeviceLost() const
+{
+    return m_port->DeviceLost();
+}
+
+void Session::SetDeviceLostHandler(std::function<void()> handler)
+{
+    m_port->SetDeviceLostHandler(std::move(handler));
+}
+
+void Session::Send(QByteArrayView bytes)
+{
+    if (!m_port->IsOpen())
+        return;
+    Write(bytes);
+    m_sentCount = int(unsigned(m_sentCount) + unsigned(bytes.size()));
+}
+
+void Session::Write(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        m_port->Write(bytes.data(), std::size_t(bytes.size()));
+}
+
+void Session::WritePaced(const QList<QByteArray>& pieces, std::chrono::milliseconds interval)
+{
+    std::vector<std::vector<std::uint8_t>> copies;
+    copies.reserve(std::size_t(pieces.size()));
+    for (const QByteArray& piece : pieces)
+        copies.emplace_back(piece.begin(), piece.end());
+    m_port->WritePaced(copies, interval);
+}
+
+qsizetype Session::PacedWritten() const
+{
+    return qsizetype(m_port->PacedWritten());
+}
+
+void Session::DropPaced()
+{
+    m_port->DropPaced();
+}
+
+const CSerialPortBase& Session::Port() const
+{
+    return *m_port;
+}
+
+bool Session::OutputPending() const
+{
+    return m_port->OutputPending();
+}

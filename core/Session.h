@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/OpenFailure.h"
+#include "core/PortSettings.h"
+#include "serial/ReceivedBytes.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CSerialPort;
+class CSerialPortBase;
+
+// One conversation with a drive: the open port, every byte received since
+// the buffer was last emptied, and what was sent. It belongs to one thread
+// (the window's, or a command-line tool's worker); only the port's reader
+// thread works beside it, filling the received bytes.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens the port, closing what was open; the received bytes are emptied.
+    // False when it did not open: LastFailure says why.
+    bool Open(const PortSettings& settings);
+    const OpenFailure& LastFailure() const { return m_failure; }
+    // Stops the reader thread and closes the port; what waited to go out is
+    // dropped.
+    void Close();
+    bool IsOpen() const;
+    // The settings of the open port (or of the last one opened).
+    const PortSettings& Settings() const { return m_settings; }
+    // Changes with every Open and Close, so a dialogue notices when the port
+    // it started on went away, also when another one has been opened since.
+    std::uint64_t Opening() const { return m_opening; }
+    // The device went away while open (a USB converter unplugged).
+    bool DeviceLost() const;
+    // Called on the reader thread when the device goes away.
+    void SetDeviceLostHandler(std::function<void()> handler);
+
+    ReceivedBytes& Received() { return m_received; }
+    const ReceivedBytes& Received() const { return m_received; }
+
+    // Sends the terminal's text or a command: after everything sent before,
+    // whole, and counted. Nothing goes out, and nothing is counted, while no
+    // port is open.
+    void Send(QByteArrayView bytes);
+    // Data that goes straight to the port, not counted as sent.
+    void Write(QByteArrayView bytes);
+    // File pieces, one every `interval`, paced below the window (see
+    // CSerialPortBase::WritePaced); PacedWritten counts those gone out.
+    void WritePaced(const QList<QByteArray>& pieces, std::chrono::milliseconds interval);
+    qsizetype PacedWritten() const;
+    void DropPaced();
+    // Earlier bytes still wait to go out (our queue, the device, the wire).
+    bool OutputPending() const;
+
+    const CSerialPortBase& Port() const;
+
+    // Bytes sent since the count was last reset: a 32-bit counter that wraps.
+    int SentCount() const { return m_sentCount; }
+    void ResetSentCount() { m_sentCount = 0; }
+
+private:
+    ReceivedBytes m_received;
+    std::unique_ptr<CSerialPort> m_port;
+    PortSettings m_settings;
+    OpenFailure m_failure;
+    std::uint64_t m_opening = 0;
+    int m_sentCount = 0;
+};

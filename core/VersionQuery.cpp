@@ -1,0 +1,15 @@
+#include "core/VersionQuery.h"
+
+#include "core/Commands.h"
+#include "core/Session.h"
+
+DialogueEnding VersionQuery::Run()
+{
+    if (!GetSession().IsOpen())
+        return DialogueEnding::NotOpen;
+    EmptyReceived();
+    bool answered = false;
+    if (!Command(command::kQueryVersion) || !Await(prompt::kVersion, 10000, &answered) || !Pause(100))
+        return Stopped();
+    return answered ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/DialogueEnding.h"
+#include "core/FirmwareUpdate.h"
+#include "platform/TimerHost.h"
+
+#include <QDialog>
+
+class PageHost;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The drive firmware update: after the user chooses an Intel-HEX file, which
+// is checked whole before anything is sent, the port is reopened at 38400
+// baud with XON/XOFF and an empty line is sent every step until the drive's
+// loader answers; then it is confirmed twice, the file goes out a line at a
+// time and the drive gets up to 20 minutes to report the end. Escape, or the
+// cancel button, stops it at any time.
+class CDlgFwUpgrade : public QDialog {
+public:
+    static constexpr int TIMER_FW_STEP = 1000;
+    // How long the drive has to report the end of the transfer.
+    static constexpr int kFinishWaitMs = FirmwareUpdate::kFinishWaitMs;
+
+    CDlgFwUpgrade(QWidget* parent, PageHost* owner, int finishWaitMs = kFinishWaitMs);
+
+    // Shows the file choice, then runs modally until the update ends; the
+    // window then shows the port as it is.
+    int Run();
+
+protected:
+    void reject() override;
+
+private:
+    void OnInitDialog();
+    void OnTimer(int id);
+    void FirmwareStep();
+    void ShowEnding(DialogueEnding ending, bool loaderReached);
+    void EndLater();
+
+    PageHost* m_owner;
+    int m_finishWaitMs;
+    QByteArray m_firmware;
+    bool m_running = false;
+    QLabel* m_status;
+    QProgressBar* m_progress;
+    QPushButton* m_cancel;
+    TimerHost m_timers;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/DialogueEnding.h"
+#include "core/DialogueHost.h"
+
+#include <QString>
+
+#include <functional>
+
+class ComboList;
+class QWidget;
+class Session;
+
+// What the pages need from the window that holds them. The pages know
+// nothing of the window itself: it hands each page and jog button this
+// interface.
+class PageHost {
+public:
+    using Run = std::function<DialogueEnding(DialogueHost& host)>;
+    using ProgressShown = std::function<void(DialogueHost::Stage stage, qsizetype sent, qsizetype total)>;
+
+    // A page's command: goes out once, after everything sent before, and is
+    // counted with the terminal's sends; nothing goes out while no port is
+    // open. The terminal's send box and AutoSend are left as they are.
+    virtual void SendCommand(const QString& text) = 0;
+    // Looks for the drive's parameter block from now on, every 100 ms, until
+    // one comes; it goes to the page of the current tab.
+    virtual void ArmReplyCapture() = 0;
+    // Empties the received bytes and the receive view.
+    virtual void EmptyReceived() = 0;
+    // The receive view's text as shown.
+    virtual QString ReceivedText() const = 0;
+    // A line in the status line.
+    virtual void ShowStatus(const QString& text) = 0;
+    // Fills `list` with the COM names of the ports present.
+    virtual void ListPorts(ComboList* list) = 0;
+    // The port number the terminal has open; 0 when none.
+    virtual int TerminalPort() const = 0;
+    virtual Session& DriveSession() = 0;
+
+    // Runs a drive dialogue, one at a time: while it runs, every control that
+    // sends is locked and the user can cancel it; its ending goes to the
+    // status line (and `progress`, when given, hears its progress instead).
+    // A dialogue asked for while another runs does not start (Busy).
+    virtual DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {}) = 0;
+    // A page's own short exchange with the drive (the version query): it
+    // locks nothing and shows no ending; it stops when the port goes away.
+    virtual DialogueEnding RunQuery(const Run& run) = 0;
+    // Asks the running dialogue to stop at its next step.
+    virtual void CancelDialogue() = 0;
+
+    // The motion page's transfers: a file chosen, then its dialogue.
+    virtual void DownloadParameters() = 0;
+    virtual void DownloadProgram() = 0;
+    // Before the firmware update: the port closed as the open/close button
+    // closes it, when it is open.
+    virtual void ClosePortForUpdate() = 0;
+    // After it: the COM group shows the port as it now is (open at the
+    // loader's speed, or closed).
+    virtual void ShowPortState() = 0;
+    // The window dialogs of the pages belong to.
+    virtual QWidget* DialogParent() = 0;
+
+protected:
+    ~PageHost() = default;
+};
