@@ -10,19 +10,18 @@ FirmwareUpdate::FirmwareUpdate(Session& session, DialogueHost& host, QByteArray 
 DialogueEnding FirmwareUpdate::Run()
 {
     Host().Progress(DialogueHost::Stage::WaitingForDrive, 0, 0);
-    // Each call is a step after a 100 ms rest; the first step opens the port.
+    // A step, then 100 ms of rest before the next one; the first step opens
+    // the port.
     int callsSinceReopen = 100;
-    bool answered = false;
-    while (!answered) {
-        if (!Pause(100))
-            return Stopped();
+    for (bool answered = false; !answered;) {
         if (callsSinceReopen > 20) {
             callsSinceReopen = 0;
             if (!Reopen(kLoaderBaud))
                 return Stopped();
         }
         ++callsSinceReopen;
-        if (!Pause(100) || !Command(command::kEmptyLine) || !Await(prompt::kLoaderReady, 0, &answered))
+        if (!Pause(100) || !Command(command::kEmptyLine) || !Await(prompt::kLoaderReady, 0, &answered) ||
+            (!answered && !Pause(100)))
             return Stopped();
     }
     m_loaderReached = true;

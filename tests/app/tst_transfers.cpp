@@ -45,6 +45,7 @@ private slots:
         QVERIFY(shell.requests[0].filter.isEmpty());
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("parameters.bin")), kBlock);
+        QCOMPARE(fixture.Item<QLabel>(1021)->text(), QStringLiteral("參數下載完成"));
     }
 
     void parametersAreSavedAlsoWithoutTheDrivesAnswer()
@@ -55,6 +56,7 @@ private slots:
         shell.chosenFile = WriteFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
         fixture.dialog->DownloadParameters();
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
+        QCOMPARE(fixture.Item<QLabel>(1021)->text(), QStringLiteral("參數下載未確認"));
     }
 
     void programDownloadFollowsItsDialogue()
@@ -104,6 +106,7 @@ private slots:
         FakeShell shell;
         shell.chosenFile = WriteFile(folder, QStringLiteral("notes.txt"), "PN10=5\r\n");
         fixture.dialog->DownloadParameters();
+        QCOMPARE(fixture.Item<QLabel>(1021)->text(), QStringLiteral("參數檔沒有參數區塊，沒有下載"));
         QTest::qWait(200);
         QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "pages/CDlgTab4.h"
 #include "platform/ComboList.h"
 #include "platform/TabControl.h"
+#include "serial/CSerialPortBase.h"
 
 #include "PtyPeer.h"
 #include "TerminalFixture.h"
@@ -12,6 +13,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +187,80 @@ private slots:
         test.Press();
         const QStringList again = Writes(test.drive).mid(stopped);
         QCOMPARE(again.count(QStringLiteral("0 7")), again.size());
+    }
+
+    // The test holds its port as the terminal does, and lets it go when it
+    // stops, so another program can open it.
+    void testHoldsItsPortOnlyWhileItRuns()
+    {
+        ModbusPage test;
+        test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
+        test.Press();
+        QTRY_VERIFY(Writes(test.drive).size() > 5);
+        const QByteArray device = test.drive.SlavePath().toLocal8Bit();
+        const int other = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+        test.Press();
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ::close(other);
+    }
+
+    // Two masters on one line would split the drive's answers: neither the
+    // test nor the terminal takes the port the other one holds, and each
+    // says why.
+    void testAndTerminalNeverShareAPort()
+    {
+        ModbusPage test;
+        auto* window = test.dialog.get();
+        Control<ComboList>(window, 1000)->setCurrentText(QStringLiteral("COM3"));
+        Control<QPushButton>(window, 1007)->click();
+        QCOMPARE(Control<QLabel>(window, 1021)->text(), QStringLiteral("COM3 已開啟"));
+        test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
+        test.Press();
+        QVERIFY(!test.page->TestRunning());
+        QVERIFY(test.Item<QLabel>(1116)->text().contains(QStringLiteral("COM3")));
+        QVERIFY(test.Item(1000)->isEnabled());
+
+        Control<QPushButton>(window, 1007)->click();  // the terminal lets it go: now the test may
+        test.Press();
+        QVERIFY(test.page->TestRunning());
+        QVERIFY(test.Item<QLabel>(1116)->text().isEmpty());
+        QTRY_VERIFY(Writes(test.drive).size() > 5);
+        Control<QPushButton>(window, 1007)->click();
+        QCOMPARE(Control<QLabel>(window, 1021)->text(), QStringLiteral("開啟失敗"));
+        QVERIFY(Control(window, 1021)->toolTip().contains(QStringLiteral("Modbos測試")));
+        QVERIFY(!test.dialog->SerialPort().IsOpen());
+        test.Press();
+    }
+
+    // A test that would write nowhere, or to every drive on the bus, does
+    // not start; the page says why.
+    void testDoesNotStartWithBadInputs_data()
+    {
+        QTest::addColumn<QString>("deviceId");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("id empty") << "" << "40400";
+        QTest::newRow("id 0: every drive on the bus") << "0" << "40400";
+        QTest::newRow("id 248") << "248" << "40400";
+        QTest::newRow("address empty") << "1" << "";
+        QTest::newRow("address of no register") << "1" << "99999";
+    }
+    void testDoesNotStartWithBadInputs()
+    {
+        QFETCH(QString, deviceId);
+        QFETCH(QString, address);
+        ModbusPage test;
+        test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
+        test.Item<QLineEdit>(1082)->setText(deviceId);
+        test.Item<QLineEdit>(1079)->setText(address);
+        test.Press();
+        QVERIFY(!test.page->TestRunning());
+        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("開始測試"));
+        QVERIFY(!test.Item<QLabel>(1116)->text().isEmpty());
+        QVERIFY(test.Item(1082)->isEnabled());
+        QTest::qWait(300);
+        QVERIFY(test.drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
     }
 
     void leavingThePageKeepsTheTestRunning()

@@ -231,6 +231,102 @@ private slots:
         QCOMPARE(Control<QLabel>(dialog.get(), 1021)->text(), QStringLiteral("開啟失敗"));
     }
 
+    // A file that is not Intel HEX never reaches the drive: it is refused
+    // before the port is even opened, and the user is told which line is bad.
+    void badFirmwareFilesAreRefusedBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("says");
+        QByteArray badChecksum = HexFile(5);
+        const qsizetype lastDigit = 2 * 45 + 42;  // of line 3's checksum: 43 characters and CR LF a line
+        badChecksum[lastDigit] = badChecksum[lastDigit] == '0' ? '1' : '0';
+        QTest::newRow("bad checksum on line 3") << badChecksum << "第 3 行：檢查碼錯誤";
+        QTest::newRow("no end record") << HexFile(3).replace(":00000001FF\r\n", "") << "結束記錄";
+        QTest::newRow("a program, not HEX") << QByteArray("MA 100\r\nMR 5\r\n") << "第 1 行";
+        QTest::newRow("binary") << QByteArray("\x7F""ELF\x02\x01\x00\x00", 8) << "第 1 行";
+    }
+    void badFirmwareFilesAreRefusedBeforeAnythingIsSent()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, says);
+        DriveFixture fixture(QStringList{QStringLiteral("--loader")});
+        const QString path = m_folder.filePath(QStringLiteral("bad.hex"));
+        QFile bad(path);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(file);
+        bad.close();
+        FakeShell shell;
+        shell.chosenFile = path;
+        QElapsedTimer clock;
+        clock.start();
+        RunUpdate(*fixture.dialog);
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY2(shell.messages[0].contains(says), qPrintable(shell.messages[0]));
+        QVERIFY(!fixture.dialog->SerialPort().IsOpen());
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("開啟"));
+        fixture.dialog->OnOpenClose();  // a barrier: opening asks nothing on the Modbus page, so nothing at all arrives
+        QTest::qWait(200);
+        QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    // The drive's last answer may take 20 minutes; the user need not wait
+    // for it. The drive is left in its loader, and the user is told so.
+    void cancellingTheFinishWait_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("cancel button") << false;
+    }
+    void cancellingTheFinishWait()
+    {
+        QFETCH(bool, escape);
+        DriveFixture fixture(QStringList{QStringLiteral("--loader"), QStringLiteral("--never-finish")});
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        Control<QPushButton>(fixture.dialog.get(), 1007)->click();
+        CDlgFwUpgrade update(fixture.dialog.get(), fixture.dialog.get());
+        auto* progress = update.findChild<QProgressBar*>();
+        QTimer cancel;
+        QElapsedTimer clock;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (progress->value() < 61 || clock.isValid())
+                return;
+            clock.start();
+            if (escape)
+                QTest::keyClick(&update, Qt::Key_Escape);
+            else
+                Control<QPushButton>(&update, 2)->click();
+        });
+        cancel.start(20);
+        update.Run();
+        QVERIFY(clock.isValid());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY(shell.messages[0].contains(QStringLiteral("驅動器仍在載入程式中等待")));
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("已取消"));
+        QVERIFY(fixture.dialog->SerialPort().IsOpen());
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("關閉"));
+    }
+
+    void hangUpDuringTheTransfer()
+    {
+        DriveFixture fixture(QStringList{QStringLiteral("--loader"), QStringLiteral("--fault"), QStringLiteral("hangup-after-lines=10")});
+        FakeShell shell;
+        shell.chosenFile = m_hexPath;
+        RunUpdate(*fixture.dialog);
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("COM1 已斷線"));
+        QVERIFY(!fixture.dialog->SerialPort().IsOpen());
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("開啟"));
+        QVERIFY(Control(fixture.dialog.get(), 1000)->isEnabled());
+        QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("received.bin")), "\r\nY\r\nY\r\n" + m_hex.left(10 * 45));
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY(shell.messages[0].contains(QStringLiteral("連線中斷")));
+        QVERIFY(fixture.peer.Command(QStringLiteral("plug")));
+        Control<QPushButton>(fixture.dialog.get(), 1007)->click();
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("COM1 已開啟"));
+    }
+
     void unconfirmedTransferIsReportedAsFailed()
     {
         DriveFixture fixture(QStringList{QStringLiteral("--loader"), QStringLiteral("--never-finish")});

@@ -110,6 +110,38 @@ private slots:
         QTRY_COMPARE(line.New(), sent);
     }
 
+    // An empty target must not send the axis to 0: a move goes out only with
+    // a number typed, and the status line says what is missing.
+    void moveWithoutATargetSendsNothing_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("status");
+        const QString noTarget = QStringLiteral("絕對移動：沒有目標位置，未送出");
+        const QString noDistance = QStringLiteral("相對移動：沒有移動距離，未送出");
+        QTest::newRow("absolute, empty") << 1037 << "" << 1038 << noTarget;
+        QTest::newRow("absolute, blanks") << 1037 << "   " << 1038 << noTarget;
+        QTest::newRow("absolute, a word") << 1037 << "abc" << 1038 << noTarget;
+        QTest::newRow("absolute, a sign alone") << 1037 << "-" << 1038 << noTarget;
+        QTest::newRow("relative, empty") << 1039 << "" << 1040 << noDistance;
+    }
+    void moveWithoutATargetSendsNothing()
+    {
+        QFETCH(int, edit);
+        QFETCH(QString, value);
+        QFETCH(int, button);
+        QFETCH(QString, status);
+        Pages pages;
+        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        const Line line(pages.peer);
+        pages.Type("104", edit, value);
+        pages.Click("104", button);
+        QCOMPARE(pages.Item<QLabel>(1021)->text(), status);
+        pages.Click("104", 1041);  // a barrier: "STOP" alone arrives
+        QTRY_COMPARE(line.New(), QByteArray("STOP\r\n"));
+    }
+
     void jogButtonsOnBothPages_data()
     {
         QTest::addColumn<int>("tab");

@@ -325,6 +325,55 @@ private slots:
         ::close(holder);
         QVERIFY(OpenAndStart());
     }
+
+    // A file's lines go out one every 20 ms on a schedule the reader thread
+    // keeps; dropped, the lines not begun never go out, and the line stops
+    // after a whole one.
+    void pacedPiecesKeepTheirScheduleAndStopAtALine()
+    {
+        QVERIFY(OpenAndStart());
+        std::vector<std::vector<std::uint8_t>> pieces;
+        QByteArray all;
+        for (int i = 0; i < 30; ++i) {
+            const QByteArray line = "LINE " + QByteArray::number(i) + "\r\n";
+            pieces.emplace_back(line.begin(), line.end());
+            all += line;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        m_port->WritePaced(pieces, std::chrono::milliseconds(20));
+        QVERIFY(WaitUntil([&] { return m_port->PacedWritten() >= 10; }, 5000));
+        QVERIFY2(clock.elapsed() >= 9 * 20, qPrintable(QString::number(clock.elapsed())));
+        m_port->DropPaced();
+        const std::size_t written = m_port->PacedWritten();
+        m_port->Write("END", 3);  // the queue is in order: once END is here, nothing paced follows
+        QVERIFY(m_peer->WaitForReceived(3, 5000));
+        QVERIFY(WaitUntil([&] { return m_peer->Received().endsWith("END"); }, 5000));
+        const QByteArray received = m_peer->Received().chopped(3);
+        QVERIFY2(all.startsWith(received) && received.endsWith("\r\n"), received.constData());
+        QCOMPARE(std::size_t(received.count('\n')), m_port->PacedWritten());
+        QVERIFY(m_port->PacedWritten() <= written + 1);
+        QVERIFY(m_port->PacedWritten() < 30);
+    }
+
+    // The bytes a UART would still be sending at the line's speed count as
+    // waiting, also on a pseudo-terminal, which has no buffer to ask.
+    void outputWaitsWhileTheWireCarriesIt()
+    {
+        QVERIFY(OpenAndStart());  // 9600 baud, 10 bits a byte: 960 bytes a second
+        QVERIFY(!m_port->OutputPending());
+        QElapsedTimer clock;
+        clock.start();
+        m_port->Write(QByteArray(480, 'x').constData(), 480);
+        QVERIFY(m_port->OutputPending());
+        QVERIFY(m_peer->WaitForReceived(480, 5000));
+        const bool pendingWhileOnTheWire = m_port->OutputPending();
+        const qint64 at = clock.elapsed();
+        QVERIFY(WaitUntil([&] { return !m_port->OutputPending(); }, 5000));
+        if (at < 400)  // the half second the wire needs is not over yet
+            QVERIFY(pendingWhileOnTheWire);
+        QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -25,6 +25,11 @@ inline std::unique_ptr<CPELRIXDlg> MainWindowOn(const QString& device, int tab =
     return dialog;
 }
 
+// The device a window's COM1 stands for: a bare peer's terminal, or the link
+// to the virtual drive's, which leads to its new terminal after a replug.
+inline QString PortDevice(const PtyPeer& peer) { return peer.SlavePath(); }
+inline QString PortDevice(const VirtualDrive& drive) { return drive.LinkPath(); }
+
 // The main window on COM1, whose other end the test holds: a bare
 // pseudo-terminal peer or the virtual drive.
 template <typename OtherEnd, int Tab = 4>
@@ -34,7 +39,7 @@ struct WindowFixture {
 
     template <typename... Arguments>
     explicit WindowFixture(Arguments&&... arguments)
-        : peer(std::forward<Arguments>(arguments)...), dialog(MainWindowOn(peer.SlavePath(), Tab))
+        : peer(std::forward<Arguments>(arguments)...), dialog(MainWindowOn(PortDevice(peer), Tab))
     {
     }
 

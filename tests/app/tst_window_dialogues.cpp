@@ -1,0 +1,340 @@
+#include "app/CEditStrHex.h"
+#include "platform/TabControl.h"
+#include "serial/CSerialPortBase.h"
+
+#include "FakeShell.h"
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace ids::mainwin;
+
+// The window running the drive's dialogues: one at a time, nothing else on
+// the line meanwhile, a way out, and an ending for each.
+namespace {
+
+QByteArray Lines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "MA " + QByteArray::number(i * 100) + "\r\n";
+    return lines;
+}
+
+const QByteArray kProgram = Lines(40);
+const QByteArray kProgramStart = "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n";
+
+// Runs `action` once, as soon as the window's status line starts with
+// `prefix` (a download's progress, say), from inside the dialogue's waits.
+class WhenStatus {
+public:
+    WhenStatus(const CPELRIXDlg& window, const QString& prefix, std::function<void()> action)
+    {
+        auto* status = Control<QLabel>(&window, kStatus);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, status, prefix, action] {
+            if (!status->text().startsWith(prefix))
+                return;
+            m_timer.stop();
+            action();
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The main window on the motion page, on a virtual drive that has answered
+// its first question; a program file to download.
+struct Downloads : WindowFixture<VirtualDrive, 0> {
+    QTemporaryDir folder;
+    FakeShell shell;
+    qsizetype before = 0;
+
+    explicit Downloads(const QStringList& drive = {}) : WindowFixture(drive)
+    {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTRY_COMPARE(Page()->findChild<QLineEdit*>(QStringLiteral("1036"))->text(), QStringLiteral("1000"));
+        before = Received().size();
+        shell.chosenFile = folder.filePath(QStringLiteral("program.txt"));
+        QFile file(shell.chosenFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kProgram);
+    }
+    QWidget* Page() const { return dialog->findChild<QWidget*>(QStringLiteral("104")); }
+    QString Status() const { return Item<QLabel>(kStatus)->text(); }
+    QByteArray Received() const { return peer.ReadRecord(QStringLiteral("received.bin")); }
+    // What the drive received since the fixture was ready.
+    QByteArray New() const { return Received().mid(before); }
+    void Download() const { Control<QPushButton>(Page(), ids::motion::kDownloadProgram)->click(); }
+    // Everything that sends is there to be used.
+    void VerifyUnlocked() const
+    {
+        QVERIFY(Item(kTabs)->isEnabled());
+        QVERIFY(Item(kSendBox)->isEnabled());
+        QCOMPARE(Item(kSend)->isEnabled(), dialog->SerialPort().IsOpen());
+        QCOMPARE(Item(kAutoSend)->isEnabled(), dialog->SerialPort().IsOpen());
+        QVERIFY(dialog->findChild<QMenuBar*>()->isEnabled());
+        QVERIFY(Item(kCancelDialogue)->isHidden());
+        QVERIFY(Control(Page(), ids::motion::kStop)->isEnabled());
+    }
+};
+
+// The program lines a drive received, checked to be whole lines from the
+// program's start; their count.
+int WholeProgramLines(const QByteArray& received)
+{
+    if (!received.startsWith(kProgramStart))
+        return -1;
+    const QByteArray lines = received.mid(kProgramStart.size());
+    if (!kProgram.startsWith(lines) || (!lines.isEmpty() && !lines.endsWith("\r\n")))
+        return -1;
+    return int(lines.count('\n'));
+}
+
+}  // namespace
+
+class TestWindowDialogues : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A click on another tab, on "停止", a typed send, the About box: none of
+    // them reaches the line while the program goes out.
+    void nothingSlipsIntoADownload()
+    {
+        Downloads test;
+        QStringList enabledMeanwhile;
+        bool tried = false;
+        WhenStatus meanwhile(*test.dialog, QStringLiteral("程式下載中 5/"), [&] {
+            auto* tabs = test.Item<TabControl>(kTabs);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            Control<QPushButton>(test.Page(), ids::motion::kStop)->click();
+            test.Item<CEditStrHex>(kSendBox)->SetWindowText(QStringLiteral("TYPED"));
+            test.Item<QPushButton>(kSend)->click();
+            test.dialog->findChild<QAction*>(QStringLiteral("16"))->trigger();  // About
+            for (int id : {kTabs, kSendBox, kSend, kAutoSend})
+                if (test.Item(id)->isEnabled())
+                    enabledMeanwhile << QString::number(id);
+            if (test.dialog->findChild<QMenuBar*>()->isEnabled())
+                enabledMeanwhile << QStringLiteral("menus");
+            QVERIFY(test.Item(kCancelDialogue)->isVisible());
+            tried = true;
+        });
+        test.Download();
+        QVERIFY(tried);
+        QCOMPARE(enabledMeanwhile, QStringList());
+        QTRY_COMPARE(test.New(), kProgramStart + kProgram + "SAVE P\r\n");
+        QCOMPARE(test.peer.ReadRecord(QStringLiteral("program.bin")), kProgram);
+        QCOMPARE(test.Item<TabControl>(kTabs)->currentIndex(), 0);
+        QCOMPARE(test.Status(), QStringLiteral("程式下載完成"));
+        test.VerifyUnlocked();
+        // The user's text waited; it goes out now.
+        test.Item<QPushButton>(kSend)->click();
+        QTRY_VERIFY(test.New().endsWith("SAVE P\r\nTYPED\r\n"));
+    }
+
+    // Every way of stopping a download stops it at a line, and nothing of
+    // it follows: no more lines, no "SAVE P".
+    void stoppingADownload_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Escape") << "escape" << "已取消";
+        QTest::newRow("cancel button") << "cancel" << "已取消";
+        QTest::newRow("port closed") << "close port" << "已取消";
+    }
+    void stoppingADownload()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, status);
+        Downloads test;
+        WhenStatus stop(*test.dialog, QStringLiteral("程式下載中 10/"), [&] {
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(test.dialog.get(), Qt::Key_Escape);
+            else if (how == QLatin1String("cancel"))
+                test.Item<QPushButton>(kCancelDialogue)->click();
+            else
+                test.Item<QPushButton>(kOpenClose)->click();
+        });
+        test.Download();
+        QCOMPARE(test.Status(), status);
+        QVERIFY(test.dialog->isVisible());
+        if (how != QLatin1String("close port")) {
+            // A barrier: once the drive has it, everything sent before has arrived.
+            test.dialog->SendCommand(QStringLiteral("?VER\r\n"));
+            QTRY_VERIFY(test.New().endsWith("?VER\r\n"));
+        }
+        QTest::qWait(how == QLatin1String("close port") ? 300 : 0);
+        const QByteArray received = test.New().replace("?VER\r\n", "");
+        const int lines = WholeProgramLines(received);
+        QVERIFY2(lines >= 10 && lines < 40, received.constData());
+        QVERIFY(!received.contains("SAVE P"));
+        test.VerifyUnlocked();
+    }
+
+    // The close box in the middle of a download: the download stops and the
+    // program ends, at once rather than after the file.
+    void closingTheWindowStopsTheDownloadAndEnds()
+    {
+        Downloads test;
+        QElapsedTimer clock;
+        WhenStatus stop(*test.dialog, QStringLiteral("程式下載中 3/"), [&] {
+            clock.start();
+            test.dialog->close();
+        });
+        test.Download();
+        QVERIFY(clock.isValid());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!test.dialog->isVisible());
+        QVERIFY(!test.dialog->SerialPort().IsOpen());
+        QVERIFY(!test.New().contains("SAVE P"));
+        QVERIFY(WholeProgramLines(test.New()) < 40);
+    }
+
+    // A hang-up ends a transfer at once: the closed state, nothing more sent,
+    // and the port opens again once the device is back.
+    void hangUpDuringATransfer_data()
+    {
+        QTest::addColumn<bool>("program");
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("parameters") << false << QByteArray("DLC\r\n{\r\nPN10=1500\r\n");
+        QTest::newRow("program") << true << kProgramStart + Lines(5);
+    }
+    void hangUpDuringATransfer()
+    {
+        QFETCH(bool, program);
+        QFETCH(QByteArray, received);
+        Downloads test{{QStringLiteral("--fault"), program ? "hangup-after-lines=5" : "hangup-after-lines=2"}};
+        if (program) {
+            test.Download();
+        } else {
+            QFile file(test.shell.chosenFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\r\nPN10=1500\r\nPN11=300\r\n}\r\n");
+            file.close();
+            Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
+        }
+        QCOMPARE(test.Status(), QStringLiteral("COM1 已斷線"));
+        QCOMPARE(test.Item<QPushButton>(kOpenClose)->text(), QStringLiteral("開啟"));
+        QVERIFY(!test.dialog->SerialPort().IsOpen());
+        test.VerifyUnlocked();
+        QCOMPARE(test.New(), received);
+
+        QVERIFY(test.peer.Command(QStringLiteral("plug")));
+        test.Item<QPushButton>(kOpenClose)->click();
+        QCOMPARE(test.Status(), QStringLiteral("COM1 已開啟"));
+        QTRY_COMPARE(test.New(), received + "ULC\r\n");  // the shown page asks, nothing of the transfer
+    }
+
+    // Unplugged while the program goes out, plugged in and opened again:
+    // the drive never gets a program line outside the program, and no
+    // "SAVE P".
+    void unplugAndOpenAgainDuringADownload()
+    {
+        Downloads test;
+        qsizetype atReplug = -1;
+        WhenStatus unplug(*test.dialog, QStringLiteral("程式下載中 8/"), [&] {
+            QVERIFY(test.peer.Command(QStringLiteral("unplug")));
+            QVERIFY(test.peer.Command(QStringLiteral("plug")));
+            atReplug = test.Received().size();
+        });
+        test.Download();
+        QCOMPARE(test.Status(), QStringLiteral("COM1 已斷線"));
+        QVERIFY(atReplug > 0);
+        test.Item<QPushButton>(kOpenClose)->click();
+        QCOMPARE(test.Status(), QStringLiteral("COM1 已開啟"));
+        QTRY_COMPARE(test.Received().mid(atReplug), QByteArray("ULC\r\n"));
+        QVERIFY(WholeProgramLines(test.Received().mid(test.before, atReplug - test.before)) >= 7);
+        QVERIFY(!test.Received().contains("SAVE P"));
+    }
+
+    // A box held open in the middle of a download (nothing the user can open
+    // then, but the desktop may) does not hold the file up: the lines go on
+    // at their pace, and the drive, which ends a program after a quiet
+    // moment, gets it whole.
+    void aModalBoxHeldOpenDoesNotStallTheFile()
+    {
+        Downloads test;
+        WhenStatus box(*test.dialog, QStringLiteral("程式下載中 5/"), [&] {
+            QMessageBox message(QMessageBox::Information, QStringLiteral("held"), QStringLiteral("held"));
+            QTimer::singleShot(2000, &message, &QMessageBox::accept);
+            message.exec();
+        });
+        test.Download();
+        QTRY_COMPARE(test.New(), kProgramStart + kProgram + "SAVE P\r\n");
+        QCOMPARE(test.peer.ReadRecord(QStringLiteral("program.bin")), kProgram);
+    }
+
+    void aSecondDialogueDoesNotStartDuringOne()
+    {
+        Downloads test;
+        WhenStatus second(*test.dialog, QStringLiteral("程式下載中 5/"), [&] {
+            test.dialog->DownloadProgram();
+            test.dialog->DownloadParameters();
+        });
+        test.Download();
+        QCOMPARE(test.shell.requests.size(), 1);
+        QTRY_COMPARE(test.New(), kProgramStart + kProgram + "SAVE P\r\n");
+    }
+
+    // A file that cannot be read ends a transfer before its first byte.
+    void unreadableFilesSendNothing_data()
+    {
+        QTest::addColumn<bool>("program");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("program: a folder") << true << "folder";
+        QTest::newRow("program: removed") << true << "removed.txt";
+        QTest::newRow("parameters: a folder") << false << "folder";
+    }
+    void unreadableFilesSendNothing()
+    {
+        QFETCH(bool, program);
+        QFETCH(QString, name);
+        Downloads test;
+        QVERIFY(QDir(test.folder.path()).mkdir(QStringLiteral("folder")));
+        test.shell.chosenFile = test.folder.filePath(name);
+        if (program)
+            test.Download();
+        else
+            Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
+        QCOMPARE(test.shell.messages.size(), 1);
+        QVERIFY(test.shell.messages[0].startsWith(test.shell.chosenFile));
+        QCOMPARE(test.Status(), QStringLiteral("檔案無法讀取，沒有下載"));
+        test.dialog->SendCommand(QStringLiteral("?VER\r\n"));
+        QTRY_COMPARE(test.New(), QByteArray("?VER\r\n"));
+    }
+
+    // With AutoSend outrunning a slow line, nothing piles up behind it: a
+    // page's command gets through within a second.
+    void aCommandGetsPastAutoSendOnASlowLine()
+    {
+        Downloads test{{QStringLiteral("--baud"), QStringLiteral("9600")}};
+        test.Item<QLineEdit>(kAutoSendPeriod)->setText(QStringLiteral("10"));
+        test.Item<CEditStrHex>(kSendBox)->SetWindowText(QStringLiteral("AUTOSEND TEXT OF A FEW WORDS"));
+        test.Item<QCheckBox>(kAutoSend)->click();
+        QTest::qWait(3000);  // time for a backlog to build, were there one
+        QElapsedTimer clock;
+        clock.start();
+        Control<QPushButton>(test.Page(), ids::motion::kStop)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(test.New().contains("STOP\r\n"), 10000);
+        const qint64 elapsed = clock.elapsed();
+        test.Item<QCheckBox>(kAutoSend)->click();
+        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("STOP arrived after %1 ms").arg(elapsed)));
+        // What was counted as sent went out: the drive is at most a text or two behind.
+        const int counted = test.Item<QLabel>(kSentCount)->text().mid(QStringLiteral("已發送 : ").size()).toInt();
+        QVERIFY2(counted - test.New().size() < 200, qPrintable(QStringLiteral("%1 counted, %2 received").arg(counted).arg(test.New().size())));
+    }
+};
+
+KORVANT_TEST_MAIN(TestWindowDialogues)
+#include "tst_window_dialogues.moc"

@@ -1,0 +1,238 @@
+#include "core/Commands.h"
+#include "core/FirmwareUpdate.h"
+#include "core/MotorSetup.h"
+#include "core/ParameterDownload.h"
+#include "core/ProgramDownload.h"
+#include "core/Session.h"
+#include "core/VersionQuery.h"
+#include "serial/PortMap.h"
+
+#include "VirtualDrive.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <thread>
+
+// The drive dialogues as a program without a window runs them: its host
+// sends, sleeps and counts the lines sent. Each runs against the virtual
+// drive, whose record shows the bytes on the line.
+namespace {
+
+class SleepingHost : public DialogueHost {
+public:
+    explicit SleepingHost(Session& session) : m_session(session) {}
+
+    void SendCommand(QByteArrayView text) override { m_session.Send(text); }
+    void WaitSlice(std::chrono::steady_clock::time_point until) override { std::this_thread::sleep_until(until); }
+    void EmptyReceived() override { m_session.Received().Clear(); }
+    void Progress(Stage stage, qsizetype sent, qsizetype) override
+    {
+        if (stage == Stage::SendingData)
+            linesSent = sent;
+    }
+    bool StopRequested() override { return stopAfterLines >= 0 && linesSent >= stopAfterLines; }
+    bool Reopen(int baud) override
+    {
+        PortSettings settings = m_session.Settings();
+        settings.baud = baud;
+        settings.flowControl = 1;
+        m_session.Close();
+        return m_session.Open(settings);
+    }
+
+    qsizetype linesSent = 0;
+    qsizetype stopAfterLines = -1;
+
+private:
+    Session& m_session;
+};
+
+QByteArray Lines(const char* form, int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += QByteArray(form).replace("%d", QByteArray::number(i)) + "\r\n";
+    return lines;
+}
+
+// An Intel-HEX file of `records` data records and its end record.
+QByteArray HexFile(int records)
+{
+    QByteArray hex;
+    for (int record = 0; record < records; ++record) {
+        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') +
+                                               "0001020304");
+        quint8 sum = 0;
+        for (char byte : bytes)
+            sum += quint8(byte);
+        hex += ":" + (bytes + char(-sum)).toHex().toUpper() + "\r\n";
+    }
+    return hex + ":00000001FF\r\n";
+}
+
+QByteArray FirstLines(const QByteArray& text, int count)
+{
+    qsizetype end = 0;
+    for (int line = 0; line < count; ++line)
+        end = text.indexOf('\n', end) + 1;
+    return text.left(end);
+}
+
+const QByteArray kBlock = "{\r\nPN10=1500\r\nPN11=300\r\nPN23=200\r\n}\r\n";
+const QByteArray kProgram = Lines("MA %d00", 20);
+const QByteArray kFirmware = HexFile(10);
+
+using RunDialogue = std::function<DialogueEnding(Session&, DialogueHost&)>;
+
+DialogueEnding Parameters(Session& session, DialogueHost& host)
+{
+    return ParameterDownload(session, host, kBlock).Run();
+}
+
+DialogueEnding Program(Session& session, DialogueHost& host)
+{
+    return ProgramDownload(session, host, kProgram).Run();
+}
+
+DialogueEnding Motor(Session& session, DialogueHost& host)
+{
+    return MotorSetup(session, host, 42, QStringLiteral("MT=H350A"), QStringLiteral("IMD=0")).Run();
+}
+
+DialogueEnding Firmware(Session& session, DialogueHost& host)
+{
+    return FirmwareUpdate(session, host, kFirmware, 3000).Run();
+}
+
+const QByteArray kParameterBytes = "DLC\r\n" + kBlock + "SAVE C\r\n";
+const QByteArray kProgramBytes = "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + kProgram + "SAVE P\r\n";
+const QByteArray kMotorBytes = "SU=042\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n";
+const QByteArray kFirmwareBytes = "\r\nY\r\nY\r\n" + kFirmware;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(RunDialogue)
+Q_DECLARE_METATYPE(DialogueEnding)
+
+class TestDialogues : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every dialogue against a drive that answers, slowly, in pieces, under
+    // a flood of other text, or not at all; what goes on the line never
+    // changes, only the ending does.
+    void dialoguesAgainstTheDrivesFaults_data()
+    {
+        QTest::addColumn<RunDialogue>("dialogue");
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<DialogueEnding>("ending");
+        QTest::addColumn<QByteArray>("line");
+        const QStringList pieces{"--fault", "pieces"};
+        const QStringList late{"--fault", "late=400"};
+        const QStringList flood{"--fault", "flood=20000"};
+        QTest::newRow("parameters") << RunDialogue(Parameters) << QStringList() << DialogueEnding::Confirmed << kParameterBytes;
+        QTest::newRow("parameters, answers in pieces") << RunDialogue(Parameters) << pieces << DialogueEnding::Confirmed << kParameterBytes;
+        QTest::newRow("parameters, flood") << RunDialogue(Parameters) << flood << DialogueEnding::Confirmed << kParameterBytes;
+        QTest::newRow("parameters, never finished") << RunDialogue(Parameters) << QStringList{"--never-finish"}
+                                                    << DialogueEnding::Unconfirmed << kParameterBytes;
+        QTest::newRow("program") << RunDialogue(Program) << QStringList() << DialogueEnding::Confirmed << kProgramBytes;
+        QTest::newRow("program, answers late") << RunDialogue(Program) << late << DialogueEnding::Confirmed << kProgramBytes;
+        QTest::newRow("program, answers in pieces") << RunDialogue(Program) << pieces << DialogueEnding::Confirmed << kProgramBytes;
+        QTest::newRow("motor setup") << RunDialogue(Motor) << QStringList() << DialogueEnding::Confirmed << kMotorBytes;
+        QTest::newRow("motor setup, garbled prompts") << RunDialogue(Motor) << QStringList{"--fault", "garbled"}
+                                                      << DialogueEnding::Unconfirmed << kMotorBytes;
+        QTest::newRow("firmware") << RunDialogue(Firmware) << QStringList{"--loader"} << DialogueEnding::Confirmed << kFirmwareBytes;
+        QTest::newRow("firmware, in pieces") << RunDialogue(Firmware) << QStringList{"--loader", "--fault", "pieces"}
+                                             << DialogueEnding::Confirmed << kFirmwareBytes;
+        QTest::newRow("firmware, never finished") << RunDialogue(Firmware) << QStringList{"--loader", "--never-finish"}
+                                                  << DialogueEnding::Unconfirmed << kFirmwareBytes;
+    }
+    void dialoguesAgainstTheDrivesFaults()
+    {
+        QFETCH(RunDialogue, dialogue);
+        QFETCH(QStringList, drive);
+        QFETCH(DialogueEnding, ending);
+        QFETCH(QByteArray, line);
+        VirtualDrive virtualDrive(drive);
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        SleepingHost host(session);
+        QCOMPARE(dialogue(session, host), ending);
+        QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line);
+    }
+
+    // Once the line is gone, nothing more of a dialogue is sent; what went
+    // out before is whole lines.
+    void hangUpEndsADialogueAtOnce_data()
+    {
+        QTest::addColumn<RunDialogue>("dialogue");
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("parameters") << RunDialogue(Parameters) << QStringList() << 2 << "DLC\r\n" + FirstLines(kBlock, 2);
+        QTest::newRow("program") << RunDialogue(Program) << QStringList() << 5
+                                 << "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + FirstLines(kProgram, 5);
+        QTest::newRow("firmware") << RunDialogue(Firmware) << QStringList{"--loader"} << 3
+                                  << "\r\nY\r\nY\r\n" + FirstLines(kFirmware, 3);
+    }
+    void hangUpEndsADialogueAtOnce()
+    {
+        QFETCH(RunDialogue, dialogue);
+        QFETCH(QStringList, drive);
+        QFETCH(int, lines);
+        QFETCH(QByteArray, line);
+        VirtualDrive virtualDrive(drive + QStringList{"--fault", QStringLiteral("hangup-after-lines=%1").arg(lines)});
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        SleepingHost host(session);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(dialogue(session, host), DialogueEnding::DeviceLost);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line);
+        // The device comes back: the session opens it again, and the drive
+        // hears nothing of the dialogue that ended.
+        QVERIFY(virtualDrive.Command(QStringLiteral("plug")));
+        QVERIFY(session.Open(session.Settings()));
+        session.Send("?VER\r\n");
+        QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line + "?VER\r\n");
+    }
+
+    void cancelledDownloadStopsAtALineAndSavesNothing()
+    {
+        VirtualDrive virtualDrive;
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        SleepingHost host(session);
+        host.stopAfterLines = 7;
+        QCOMPARE(Program(session, host), DialogueEnding::Cancelled);
+        session.Send("?VER\r\n");  // a barrier: everything sent before it has arrived once it has
+        QTRY_VERIFY(virtualDrive.ReadRecord(QStringLiteral("received.bin")).endsWith("?VER\r\n"));
+        const QByteArray received = virtualDrive.ReadRecord(QStringLiteral("received.bin"));
+        const QByteArray start = "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n";
+        QVERIFY(received.startsWith(start + FirstLines(kProgram, 7)));
+        const QByteArray sentOfTheFile = received.mid(start.size()).chopped(6);
+        QVERIFY2(sentOfTheFile.size() <= FirstLines(kProgram, 8).size() && kProgram.startsWith(sentOfTheFile) &&
+                     sentOfTheFile.endsWith("\r\n"),
+                 sentOfTheFile.constData());
+        QVERIFY(!received.contains("SAVE P"));
+    }
+
+    void nothingIsSentWithoutAPortOrABlock()
+    {
+        Session session;
+        SleepingHost host(session);
+        QCOMPARE(ParameterDownload(session, host, {}).Run(), DialogueEnding::NothingToSend);
+        QCOMPARE(Parameters(session, host), DialogueEnding::NotOpen);
+        QCOMPARE(Program(session, host), DialogueEnding::NotOpen);
+        QCOMPARE(Motor(session, host), DialogueEnding::NotOpen);
+        QCOMPARE(VersionQuery(session, host).Run(), DialogueEnding::NotOpen);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDialogues)
+#include "tst_dialogues.moc"

@@ -1,0 +1,11 @@
+# PROGRAM must need neither Qt Widgets nor Qt Gui.
+execute_process(COMMAND readelf -d ${PROGRAM} RESULT_VARIABLE result OUTPUT_VARIABLE needed)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "readelf failed on ${PROGRAM}")
+endif()
+if(needed MATCHES "libQt6(Widgets|Gui)")
+    message(FATAL_ERROR "${PROGRAM} links ${CMAKE_MATCH_0}:\n${needed}")
+endif()
+if(NOT needed MATCHES "libQt6Core")
+    message(FATAL_ERROR "${PROGRAM}: no Qt found at all, the check looks at the wrong file:\n${needed}")
+endif()

@@ -1,0 +1,2 @@
+// Must not build: the core is below the pages.
+#include "pages/CTabPage.h"

@@ -1,0 +1,2 @@
+// Must not build: the core is below the window.
+#include "app/CPELRIXDlg.h"

@@ -1,0 +1,2 @@
+// Must not build: the core runs where there is no display.
+#include <QWidget>

@@ -1,0 +1,2 @@
+// Must not build: the pages reach the window only through PageHost.
+#include "app/CPELRIXDlg.h"
