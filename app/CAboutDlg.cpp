@@ -2,6 +2,7 @@
 
 #include "app/VersionText.h"
 #include "platform/TemplateBuilder.h"
+#include "resources/ControlIds.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,6 @@
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     BuildFromTemplate(this, res::DialogTemplate(100));
-    Control<QLabel>(this, 1085)->setText(QStringLiteral("KORVANT設定器, ") + GetVersionText());
+    Control<QLabel>(this, ids::about::kVersionText)->setText(QStringLiteral("KORVANT設定器, ") + GetVersionText());
     connect(Control<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
 }

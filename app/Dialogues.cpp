@@ -31,7 +31,8 @@ DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const 
     DebugOutput(EndingTrace(kind, ending));
     if (ending == DialogueEnding::DeviceLost)
         OnPortLost();  // the closed state at once, not only once the reader thread's report comes
-    if (kind != DialogueKind::VersionQuery)
+    // A port that did not open already says so, and why.
+    if (kind != DialogueKind::VersionQuery && ending != DialogueEnding::OpenFailed)
         ShowStatus(EndingText(kind, ending, m_session.Settings().portNumber));
     if (m_exitRequested && m_runs == 0)
         OnExit();

@@ -157,9 +157,10 @@ void CDlgTab4::StartTest()
     m_test->master.m_S_InitModBusRS485(port, baud, 'N', 8, 1);
     // A port that does not open still runs the test, every write failing;
     // the page says why.
-    if (!m_test->master.m_F_b_ModBusConnect(deviceId))
+    const bool connected = m_test->master.m_F_b_ModBusConnect(deviceId);
+    if (!connected)
         ShowProblem(DescribeOpenFailure(m_test->master.LastError(), PortMap::Current().DevicePath(port)).reason);
-    m_heldPort = port;
+    m_heldPort = connected ? port : 0;
     m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get());
     Control<QPushButton>(this, kTestButton)->setText(kStop);
 }

@@ -229,6 +229,7 @@ private slots:
         update.Run();
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(Control<QLabel>(dialog.get(), 1021)->text(), QStringLiteral("開啟失敗"));
+        QVERIFY(Control(dialog.get(), 1021)->toolTip().contains(link));  // why: no such device
     }
 
     // A file that is not Intel HEX never reaches the drive: it is refused
