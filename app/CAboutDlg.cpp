@@ -11,5 +11,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     BuildFromTemplate(this, res::DialogTemplate(100));
     Control<QLabel>(this, ids::about::kVersionText)->setText(QStringLiteral("KORVANT設定器, ") + GetVersionText());
-    connect(Control<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
+    connect(Control<QPushButton>(this, ids::about::kOk), &QPushButton::clicked, this, &QDialog::accept);
 }
