@@ -5,15 +5,10 @@
 #include <QList>
 #include <QString>
 
-namespace {
-
-// Whether a parameter file's line belongs in the block, by its number.
 bool IsDownloadedParameter(int number)
 {
     return (number >= 1 && number <= 51) || number == 66 || number == 76;
 }
-
-}  // namespace
 
 QByteArray ParameterBlockFromFile(const QByteArray& file)
 {

@@ -8,3 +8,7 @@
 // read from a line's third character on), each line ended by CR LF. CR LF and
 // LF files give the same block. The bytes are kept as they are.
 QByteArray ParameterBlockFromFile(const QByteArray& file);
+
+// Whether the download takes parameter n from a file (1 to 51, 66 and 76);
+// the drive keeps the others as they are.
+bool IsDownloadedParameter(int number);

@@ -1,0 +1,34 @@
+#include "core/ParameterBackup.h"
+
+#include "core/FileReplacing.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString BackupFolder()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/korvant/backups");
+}
+
+QString BackupPath(const QString& folder, const QString& portName, const QDateTime& when)
+{
+    const QString stem = QStringLiteral("%1/%2-%3").arg(folder, portName, when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString path = stem + QStringLiteral(".txt");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1-%2.txt").arg(stem).arg(n);
+    return path;
+}
+
+bool SaveBackup(QByteArrayView block, const QString& portName, QString* path, QString* error)
+{
+    const QString folder = BackupFolder();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("無法建立資料夾 %1").arg(folder);
+        return false;
+    }
+    *path = BackupPath(folder, portName, QDateTime::currentDateTime());
+    return ReplaceFile(*path, block, error);
+}
