@@ -37,6 +37,14 @@ std::optional<DriveParameter> ParameterLine(QByteArrayView line)
     return DriveParameter{number, value.toByteArray()};
 }
 
+ParameterListReading Refused(int line, QString problem)
+{
+    ParameterListReading reading;
+    reading.line = line;
+    reading.problem = std::move(problem);
+    return reading;
+}
+
 // The characters (1 to 5 from the left, one bit each) in which two values
 // differ; every one when their lengths differ.
 unsigned DifferingPlaces(const QByteArray& a, const QByteArray& b)
@@ -55,13 +63,11 @@ unsigned DifferingPlaces(const QByteArray& a, const QByteArray& b)
 
 ParameterListReading ReadParameterList(QByteArrayView text)
 {
-    ParameterListReading reading;
     for (char byte : text) {
-        if (!IsText(byte)) {
-            reading.problem = QStringLiteral("不是文字檔（含有控制字元或 NUL 位元組）");
-            return reading;
-        }
+        if (!IsText(byte))
+            return Refused(0, QStringLiteral("不是文字檔（含有控制字元或 NUL 位元組）"));
     }
+    ParameterListReading reading;
     bool inBlock = false;
     QMap<int, int> seenOnLine;
     int lineNumber = 0;
@@ -85,28 +91,21 @@ ParameterListReading ReadParameterList(QByteArrayView text)
         if (line.trimmed().isEmpty())
             continue;
         const std::optional<DriveParameter> parameter = ParameterLine(line);
-        reading.line = lineNumber;
         if (!parameter) {
-            reading.problem = QStringLiteral("第 %1 行不是 PN<編號>=<值>：%2")
-                                  .arg(lineNumber)
-                                  .arg(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)).toByteArray()));
-            return reading;
+            return Refused(lineNumber, QStringLiteral("第 %1 行不是 PN<編號>=<值>：%2")
+                                           .arg(lineNumber)
+                                           .arg(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)).toByteArray())));
         }
         if (seenOnLine.contains(parameter->number)) {
-            reading.problem = QStringLiteral("第 %1 行：PN%2 已在第 %3 行出現過")
-                                  .arg(lineNumber)
-                                  .arg(parameter->number)
-                                  .arg(seenOnLine[parameter->number]);
-            return reading;
+            return Refused(lineNumber, QStringLiteral("第 %1 行：PN%2 已在第 %3 行出現過")
+                                           .arg(lineNumber)
+                                           .arg(parameter->number)
+                                           .arg(seenOnLine[parameter->number]));
         }
         seenOnLine[parameter->number] = lineNumber;
         reading.parameters.append(*parameter);
-        reading.line = 0;
     }
-    reading.parameters.clear();
-    reading.problem = inBlock ? QStringLiteral("參數區塊沒有結束（沒有 } 行）")
-                              : QStringLiteral("沒有參數區塊（沒有 { 行）");
-    return reading;
+    return Refused(0, inBlock ? QStringLiteral("參數區塊沒有結束（沒有 } 行）") : QStringLiteral("沒有參數區塊（沒有 { 行）"));
 }
 
 QByteArray ParameterBlockText(const QList<DriveParameter>& parameters)

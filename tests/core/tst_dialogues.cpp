@@ -4,6 +4,7 @@
 #include "core/ParameterDownload.h"
 #include "core/ProgramDownload.h"
 #include "core/Session.h"
+#include "core/SleepingHost.h"
 #include "core/VersionQuery.h"
 #include "serial/PortMap.h"
 
@@ -19,33 +20,18 @@
 // drive, whose record shows the bytes on the line.
 namespace {
 
-class SleepingHost : public DialogueHost {
-public:
-    explicit SleepingHost(Session& session) : m_session(session) {}
-
-    void SendCommand(QByteArrayView text) override { m_session.Send(text); }
-    void WaitSlice(std::chrono::steady_clock::time_point until) override { std::this_thread::sleep_until(until); }
-    void EmptyReceived() override { m_session.Received().Clear(); }
-    void Progress(Stage stage, qsizetype sent, qsizetype) override
+// Stops the dialogue once `stopAfterLines` of a file are out.
+struct StoppingHost {
+    explicit StoppingHost(Session& session)
+        : host(session, &stop, [this](DialogueHost::Stage stage, qsizetype sent, qsizetype) {
+              if (stage == DialogueHost::Stage::SendingData && stopAfterLines >= 0 && sent >= stopAfterLines)
+                  stop = true;
+          })
     {
-        if (stage == Stage::SendingData)
-            linesSent = sent;
     }
-    bool StopRequested() override { return stopAfterLines >= 0 && linesSent >= stopAfterLines; }
-    bool Reopen(int baud) override
-    {
-        PortSettings settings = m_session.Settings();
-        settings.baud = baud;
-        settings.flowControl = 1;
-        m_session.Close();
-        return m_session.Open(settings);
-    }
-
-    qsizetype linesSent = 0;
+    std::atomic<bool> stop{false};
     qsizetype stopAfterLines = -1;
-
-private:
-    Session& m_session;
+    SleepingHost host;
 };
 
 QByteArray Lines(const char* form, int count)
@@ -209,10 +195,10 @@ private slots:
         PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
         Session session;
         QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
-        SleepingHost host(session);
-        host.stopAfterLines = 7;
+        StoppingHost stopping(session);
+        stopping.stopAfterLines = 7;
         const QByteArray program = Lines("MA %d00", 100);
-        QCOMPARE(ProgramDownload(session, host, program).Run(), DialogueEnding::Cancelled);
+        QCOMPARE(ProgramDownload(session, stopping.host, program).Run(), DialogueEnding::Cancelled);
         session.Send("?VER\r\n");  // a barrier: everything sent before it has arrived once it has
         QTRY_VERIFY(virtualDrive.ReadRecord(QStringLiteral("received.bin")).endsWith("?VER\r\n"));
         const QByteArray received = virtualDrive.ReadRecord(QStringLiteral("received.bin"));

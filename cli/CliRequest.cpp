@@ -1,0 +1,308 @@
+#include "cli/CliRequest.h"
+
+#include "modbus/RegisterAddress.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int kBauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
+
+const char kUsage[] =
+    "用法：\n"
+    "  korvant-cli ports [--json]\n"
+    "  korvant-cli --port P [--port P]... [--baud N] [--json] COMMAND\n"
+    "\n"
+    "COMMAND：\n"
+    "  params save FILE            讀取驅動器的參數區塊，寫入 FILE\n"
+    "  params load FILE [--verify] 下載 FILE 的參數；--verify 之後再讀回比較\n"
+    "  params diff FILE            比較驅動器與 FILE 的參數\n"
+    "  program load FILE           下載程式檔\n"
+    "  firmware FILE               以 Intel HEX 檔更新驅動器韌體\n"
+    "  version                     顯示驅動器的版本\n"
+    "  send TEXT [--expect PROMPT] [--timeout MS]\n"
+    "                              送出一行命令，顯示回應\n"
+    "  modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
+    "                              Modbus 寫入暫存器的每秒次數\n"
+    "\n"
+    "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序），或裝置路徑。\n"
+    "--port 可給多次：每台驅動器同時執行，各用一個執行緒；FILE 中的 {port}\n"
+    "換成各埠的名稱（COM 名稱或裝置檔名）。--baud 預設 9600（8 位元、無同位、\n"
+    "1 停止位元、XON/XOFF）。--json 每個埠輸出一個 JSON 物件。\n"
+    "\n"
+    "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認；2 用法或\n"
+    "檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應或連線中斷；130 被中斷。\n"
+    "多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help\n";
+
+struct CommandHelp {
+    CliCommand command;
+    const char* text;
+};
+
+constexpr CommandHelp kHelp[] = {
+    {CliCommand::Ports, "korvant-cli ports [--json]\n"
+                        "列出通訊埠：COM 名稱、裝置、/dev/serial/by-id 名稱、USB 廠商:產品與序號，\n"
+                        "以及目前的使用者能否開啟。\n"},
+    {CliCommand::ParamsSave, "korvant-cli --port P params save FILE\n"
+                             "送出 ULC，把驅動器的參數區塊（{ 到 }，每行 CR LF）寫入 FILE；\n"
+                             "寫成的檔案可由 params load 與視窗的參數下載讀回。檔案只在完整寫好後取代舊檔。\n"},
+    {CliCommand::ParamsLoad, "korvant-cli --port P params load FILE [--verify]\n"
+                             "以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同），\n"
+                             "然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中的每個參數。\n"},
+    {CliCommand::ParamsDiff, "korvant-cli --port P params diff FILE\n"
+                             "讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，\n"
+                             "PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。\n"},
+    {CliCommand::ProgramLoad, "korvant-cli --port P program load FILE\n"
+                              "以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。\n"},
+    {CliCommand::Firmware, "korvant-cli --port P firmware FILE\n"
+                           "先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。之後以 38400\n"
+                           "baud 與 XON/XOFF 呼叫驅動器的載入程式，送出檔案，最多等 20 分鐘確認。\n"},
+    {CliCommand::Version, "korvant-cli --port P version\n送出 ?VER，顯示驅動器的版本文字。\n"},
+    {CliCommand::Send, "korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]\n"
+                       "送出 TEXT（補上 CR LF），顯示回應：有 --expect 時直到收到 PROMPT 或逾時\n"
+                       "（預設 10000 ms，沒收到時結束碼 4），否則等 --timeout（預設 1000 ms）。\n"},
+    {CliCommand::ModbusRate, "korvant-cli --port P modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
+                             "以 Modbus RTU 反覆寫入一個保持暫存器（功能 06），顯示每秒確認的次數與平均。\n"
+                             "預設 10 秒、裝置 ID 1（1-247）、位址 40400、值 1。\n"},
+};
+
+QString HelpOf(CliCommand command)
+{
+    for (const CommandHelp& help : kHelp) {
+        if (help.command == command)
+            return QString::fromUtf8(help.text);
+    }
+    return QString::fromUtf8(kUsage);
+}
+
+std::optional<int> WholeNumber(const QString& text, int least, int most)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || text.startsWith(u'+') || value < least || value > most)
+        return std::nullopt;
+    return value;
+}
+
+class Reader {
+public:
+    explicit Reader(const QStringList& arguments) : m_arguments(arguments) {}
+
+    CliParse Read()
+    {
+        QStringList words;
+        for (qsizetype i = 0; i < m_arguments.size(); ++i) {
+            const QString& argument = m_arguments[i];
+            QString name = argument;
+            std::optional<QString> attached;
+            if (argument.startsWith(QStringLiteral("--")) && argument.contains(u'=')) {
+                name = argument.section(u'=', 0, 0);
+                attached = argument.section(u'=', 1);
+            }
+            if (name == QStringLiteral("--") ) {
+                words += m_arguments.mid(i + 1);
+                break;
+            }
+            if (!name.startsWith(QStringLiteral("--")) || name.size() == 2) {
+                words << argument;
+                continue;
+            }
+            if (name == QStringLiteral("--help")) {
+                m_help = true;
+                continue;
+            }
+            if (name == QStringLiteral("--json") || name == QStringLiteral("--verify")) {
+                if (attached)
+                    return Usage(QStringLiteral("%1 不接受值").arg(name));
+                m_flags << name;
+                continue;
+            }
+            if (!IsValued(name))
+                return Usage(QStringLiteral("不認得的選項 %1").arg(name));
+            QString value;
+            if (attached) {
+                value = *attached;
+            } else if (i + 1 < m_arguments.size()) {
+                value = m_arguments[++i];
+            } else {
+                return Usage(QStringLiteral("%1 需要一個值").arg(name));
+            }
+            m_values << std::pair{name, value};
+        }
+        return Interpret(words);
+    }
+
+private:
+    static bool IsValued(const QString& name)
+    {
+        for (const char* valued : {"--port", "--baud", "--expect", "--timeout", "--seconds", "--id", "--address", "--value"})
+            if (name == QLatin1String(valued))
+                return true;
+        return false;
+    }
+
+    CliParse Usage(const QString& message) const
+    {
+        CliParse parse;
+        parse.outcome = CliParse::Outcome::Usage;
+        parse.message = message;
+        return parse;
+    }
+
+    CliParse Interpret(const QStringList& words)
+    {
+        CliParse parse;
+        CliRequest& request = parse.request;
+        if (words.isEmpty()) {
+            if (m_help) {
+                parse.outcome = CliParse::Outcome::Help;
+                parse.message = QString::fromUtf8(kUsage);
+                return parse;
+            }
+            return Usage(QStringLiteral("沒有命令"));
+        }
+        const QString first = words[0];
+        QStringList rest = words.mid(1);
+        if (first == QStringLiteral("params")) {
+            if (rest.isEmpty())
+                return m_help ? Help(CliCommand::ParamsSave, true) : Usage(QStringLiteral("params 之後要有 save、load 或 diff"));
+            const QString what = rest.takeFirst();
+            if (what == QStringLiteral("save"))
+                request.command = CliCommand::ParamsSave;
+            else if (what == QStringLiteral("load"))
+                request.command = CliCommand::ParamsLoad;
+            else if (what == QStringLiteral("diff"))
+                request.command = CliCommand::ParamsDiff;
+            else
+                return Usage(QStringLiteral("params 之後要有 save、load 或 diff，不是 %1").arg(what));
+        } else if (first == QStringLiteral("program")) {
+            if (rest.isEmpty() || rest.takeFirst() != QStringLiteral("load"))
+                return m_help ? Help(CliCommand::ProgramLoad) : Usage(QStringLiteral("program 之後要有 load"));
+            request.command = CliCommand::ProgramLoad;
+        } else if (first == QStringLiteral("firmware")) {
+            request.command = CliCommand::Firmware;
+        } else if (first == QStringLiteral("version")) {
+            request.command = CliCommand::Version;
+        } else if (first == QStringLiteral("send")) {
+            request.command = CliCommand::Send;
+        } else if (first == QStringLiteral("modbus-rate")) {
+            request.command = CliCommand::ModbusRate;
+        } else if (first == QStringLiteral("ports")) {
+            request.command = CliCommand::Ports;
+        } else {
+            return Usage(QStringLiteral("不認得的命令 %1").arg(first));
+        }
+        if (m_help)
+            return Help(request.command);
+        return Complete(parse, rest);
+    }
+
+    CliParse Help(CliCommand command, bool allParams = false) const
+    {
+        CliParse parse;
+        parse.outcome = CliParse::Outcome::Help;
+        parse.message = allParams ? HelpOf(CliCommand::ParamsSave) + HelpOf(CliCommand::ParamsLoad) + HelpOf(CliCommand::ParamsDiff)
+                                  : HelpOf(command);
+        return parse;
+    }
+
+    // The command's own words and options, and the options it may not take.
+    CliParse Complete(CliParse parse, const QStringList& rest)
+    {
+        CliRequest& request = parse.request;
+        const CliCommand command = request.command;
+        const bool takesFile = command == CliCommand::ParamsSave || command == CliCommand::ParamsLoad ||
+                               command == CliCommand::ParamsDiff || command == CliCommand::ProgramLoad ||
+                               command == CliCommand::Firmware;
+        const int words = takesFile || command == CliCommand::Send ? 1 : 0;
+        if (rest.size() != words) {
+            if (rest.size() < words)
+                return Usage(command == CliCommand::Send ? QStringLiteral("send 需要要送出的文字") : QStringLiteral("需要檔案 FILE"));
+            return Usage(QStringLiteral("多餘的引數 %1").arg(rest.at(words)));
+        }
+        if (takesFile) {
+            request.file = rest[0];
+            if (request.file.isEmpty())
+                return Usage(QStringLiteral("FILE 不可為空"));
+        }
+        if (command == CliCommand::Send)
+            request.text = rest[0];
+        request.json = m_flags.contains(QStringLiteral("--json"));
+        request.verify = m_flags.contains(QStringLiteral("--verify"));
+        if (request.verify && command != CliCommand::ParamsLoad)
+            return Usage(QStringLiteral("--verify 只用於 params load"));
+
+        bool timeoutGiven = false;
+        for (const auto& [name, value] : m_values) {
+            const auto only = [&](CliCommand allowed) { return command == allowed; };
+            std::optional<int> number;
+            if (name == QStringLiteral("--port")) {
+                if (value.isEmpty())
+                    return Usage(QStringLiteral("--port 不可為空"));
+                if (request.ports.contains(value))
+                    return Usage(QStringLiteral("--port %1 給了兩次").arg(value));
+                request.ports << value;
+            } else if (name == QStringLiteral("--baud")) {
+                number = WholeNumber(value, 1, 115200);
+                if (!number || std::find(std::begin(kBauds), std::end(kBauds), *number) == std::end(kBauds))
+                    return Usage(QStringLiteral("--baud 必須是 4800、9600、19200、38400、57600 或 115200，不是 %1").arg(value));
+                request.baud = *number;
+            } else if (name == QStringLiteral("--expect") && only(CliCommand::Send)) {
+                if (value.isEmpty())
+                    return Usage(QStringLiteral("--expect 不可為空"));
+                request.expect = value;
+            } else if (name == QStringLiteral("--timeout") && only(CliCommand::Send)) {
+                if (!(number = WholeNumber(value, 0, 3'600'000)))
+                    return Usage(QStringLiteral("--timeout 必須是 0 到 3600000 的毫秒數，不是 %1").arg(value));
+                request.timeoutMs = *number;
+                timeoutGiven = true;
+            } else if (name == QStringLiteral("--seconds") && only(CliCommand::ModbusRate)) {
+                if (!(number = WholeNumber(value, 1, 86'400)))
+                    return Usage(QStringLiteral("--seconds 必須是 1 到 86400，不是 %1").arg(value));
+                request.seconds = *number;
+            } else if (name == QStringLiteral("--id") && only(CliCommand::ModbusRate)) {
+                if (!(number = WholeNumber(value, 1, 247)))
+                    return Usage(QStringLiteral("--id 必須是 1 到 247（0 會寫到匯流排上的每一台），不是 %1").arg(value));
+                request.deviceId = *number;
+            } else if (name == QStringLiteral("--address") && only(CliCommand::ModbusRate)) {
+                number = WholeNumber(value, 0, 465536);
+                if (!number || !RegisterAddress(*number))
+                    return Usage(QStringLiteral("--address %1 不是暫存器位址（40001-49999、400001-465536 或 0-40000）").arg(value));
+                request.address = *number;
+            } else if (name == QStringLiteral("--value") && only(CliCommand::ModbusRate)) {
+                if (!(number = WholeNumber(value, 0, 65535)))
+                    return Usage(QStringLiteral("--value 必須是 0 到 65535，不是 %1").arg(value));
+                request.value = *number;
+            } else {
+                return Usage(QStringLiteral("%1 不用於這個命令").arg(name));
+            }
+        }
+        if (!timeoutGiven)
+            request.timeoutMs = request.expect.isEmpty() ? 1000 : 10000;
+        if (command == CliCommand::Ports && !request.ports.isEmpty())
+            return Usage(QStringLiteral("ports 不用 --port"));
+        if (command != CliCommand::Ports && request.ports.isEmpty())
+            return Usage(QStringLiteral("需要 --port"));
+        if (command == CliCommand::ParamsSave && request.ports.size() > 1 && !request.file.contains(QStringLiteral("{port}")))
+            return Usage(QStringLiteral("從幾台驅動器儲存時 FILE 要含 {port}，否則每台都寫到同一個檔案"));
+        parse.outcome = CliParse::Outcome::Run;
+        return parse;
+    }
+
+    const QStringList& m_arguments;
+    bool m_help = false;
+    QStringList m_flags;
+    QList<std::pair<QString, QString>> m_values;
+};
+
+}  // namespace
+
+CliParse ParseCli(const QStringList& arguments)
+{
+    return Reader(arguments).Read();
+}
+
+QString FileForPort(const QString& file, const QString& portName)
+{
+    return QString(file).replace(QStringLiteral("{port}"), portName);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of korvant-cli, read without touching anything.
+
+enum class CliCommand { Ports, ParamsSave, ParamsLoad, ParamsDiff, ProgramLoad, Firmware, Version, Send, ModbusRate };
+
+struct CliRequest {
+    CliCommand command = CliCommand::Ports;
+    QStringList ports;  // as given: a COM name of the port map, or a device path
+    int baud = 9600;
+    bool json = false;
+    QString file;       // may hold "{port}"
+    bool verify = false;
+    QString text;       // send
+    QString expect;     // send: the prompt that ends the wait
+    int timeoutMs = 0;  // send: how long to wait
+    int seconds = 10;   // modbus-rate
+    int deviceId = 1;
+    int address = 40400;
+    int value = 1;
+};
+
+struct CliParse {
+    enum class Outcome { Run, Help, Usage };
+    Outcome outcome = Outcome::Usage;
+    CliRequest request;
+    QString message;  // the help text, or what is wrong with the command line
+};
+
+// Reads the arguments after the program's name.
+CliParse ParseCli(const QStringList& arguments);
+
+// The file of a command for one port: "{port}" replaced by the port's name.
+QString FileForPort(const QString& file, const QString& portName);

@@ -1,0 +1,45 @@
+#include "core/SleepingHost.h"
+
+#include "core/Session.h"
+
+#include <thread>
+
+SleepingHost::SleepingHost(Session& session, const std::atomic<bool>* stop, ProgressShown progress)
+    : m_session(session), m_stop(stop), m_progress(std::move(progress))
+{
+}
+
+void SleepingHost::SendCommand(QByteArrayView text)
+{
+    m_session.Send(text);
+}
+
+void SleepingHost::WaitSlice(std::chrono::steady_clock::time_point until)
+{
+    std::this_thread::sleep_until(until);
+}
+
+void SleepingHost::EmptyReceived()
+{
+    m_session.Received().Clear();
+}
+
+void SleepingHost::Progress(Stage stage, qsizetype sent, qsizetype total)
+{
+    if (m_progress)
+        m_progress(stage, sent, total);
+}
+
+bool SleepingHost::StopRequested()
+{
+    return m_stop && m_stop->load();
+}
+
+bool SleepingHost::Reopen(int baud)
+{
+    PortSettings settings = m_session.Settings();
+    settings.baud = baud;
+    settings.flowControl = 1;
+    m_session.Close();
+    return m_session.Open(settings);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/DialogueHost.h"
+
+#include <atomic>
+#include <functional>
+
+class Session;
+
+// A host for a program without a window: commands go straight to the
+// session, waits sleep, and the progress goes to whoever wants it. A stop
+// flag another thread (or a signal handler) may set ends the dialogue.
+class SleepingHost : public DialogueHost {
+public:
+    using ProgressShown = std::function<void(Stage stage, qsizetype sent, qsizetype total)>;
+
+    explicit SleepingHost(Session& session, const std::atomic<bool>* stop = nullptr, ProgressShown progress = {});
+
+    void SendCommand(QByteArrayView text) override;
+    void WaitSlice(std::chrono::steady_clock::time_point until) override;
+    void EmptyReceived() override;
+    void Progress(Stage stage, qsizetype sent, qsizetype total) override;
+    bool StopRequested() override;
+    bool Reopen(int baud) override;
+
+private:
+    Session& m_session;
+    const std::atomic<bool>* m_stop;
+    ProgressShown m_progress;
+};

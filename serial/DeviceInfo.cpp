@@ -1,0 +1,78 @@
+#include "serial/DeviceInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <unistd.h>
+
+namespace {
+
+QString ReadAttribute(const QString& folder, const char* name)
+{
+    QFile file(folder + u'/' + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Attributes are one short line; a device may report anything in them.
+    return QString::fromUtf8(file.read(256)).trimmed().replace(u'\n', u' ');
+}
+
+}  // namespace
+
+SerialDeviceInfo DescribeSerialDevice(const QString& path, const QString& devRoot, const QString& sysRoot)
+{
+    SerialDeviceInfo info;
+    info.path = path;
+    info.realPath = QFileInfo(path).canonicalFilePath();
+    if (info.realPath.isEmpty())
+        return info;  // not there
+
+    const QDir byId(devRoot + QStringLiteral("/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files, QDir::Name)) {
+        if (link.isSymLink() && link.canonicalFilePath() == info.realPath) {
+            info.byId = link.absoluteFilePath();
+            break;
+        }
+    }
+
+    // The tty's device is the USB interface's port; the USB device, with its
+    // ids and names, is a few folders up.
+    const QString name = QFileInfo(info.realPath).fileName();
+    QString folder = QFileInfo(sysRoot + QStringLiteral("/class/tty/") + name + QStringLiteral("/device")).canonicalFilePath();
+    for (int up = 0; up < 6 && !folder.isEmpty() && folder != sysRoot; ++up) {
+        const QString vendor = ReadAttribute(folder, "idVendor");
+        if (!vendor.isEmpty()) {
+            info.vendorId = vendor;
+            info.productId = ReadAttribute(folder, "idProduct");
+            info.manufacturer = ReadAttribute(folder, "manufacturer");
+            info.product = ReadAttribute(folder, "product");
+            info.serial = ReadAttribute(folder, "serial");
+            break;
+        }
+        folder = QFileInfo(folder).path();
+    }
+    return info;
+}
+
+QString SerialDeviceInfo::Description() const
+{
+    QStringList parts{path};
+    if (IsUsb()) {
+        QStringList usb{QStringLiteral("USB %1:%2").arg(vendorId, productId)};
+        for (const QString& part : {manufacturer, product})
+            if (!part.isEmpty())
+                usb << part;
+        if (!serial.isEmpty())
+            usb << QStringLiteral("序號 %1").arg(serial);
+        parts << usb.join(u' ');
+    }
+    if (!byId.isEmpty())
+        parts << byId;
+    return parts.join(QStringLiteral("，"));
+}
+
+bool MayOpen(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+}
