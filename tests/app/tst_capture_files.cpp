@@ -1,5 +1,6 @@
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
+#include "resources/ControlIds.h"
 
 #include "DebugCapture.h"
 #include "FakeShell.h"
@@ -11,6 +12,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+using namespace ids::mainwin;
 
 namespace {
 
@@ -49,10 +52,10 @@ private slots:
         FakeShell shell;
         shell.chosenFile = folder.filePath(QStringLiteral("Receive.txt"));
         if (hex)
-            terminal.Item<QRadioButton>(1012)->click();
+            terminal.Item<QRadioButton>(kReceiveHex)->click();
         terminal.peer.Send("OK\r\n");
         QTRY_COMPARE(terminal.dialog->Received().Size(), 4);
-        QTRY_COMPARE(terminal.Item<CReceiveView>(1010)->TextLength(), file.size());
+        QTRY_COMPARE(terminal.Item<CReceiveView>(kReceiveView)->TextLength(), file.size());
 
         Trigger(*terminal.dialog, 32773);
         QCOMPARE(shell.requests.size(), 1);
@@ -73,7 +76,7 @@ private slots:
         existing.write("an older and much longer content");
         existing.close();
 
-        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("ULC\r\nHON"));
+        terminal.Item<CEditStrHex>(kSendBox)->SetWindowText(QStringLiteral("ULC\r\nHON"));
         Trigger(*terminal.dialog, 32774);
         QCOMPARE(shell.requests[0].filter, QStringLiteral("Text File(*.txt)|*.txt||"));
         QCOMPARE(shell.requests[0].proposedName, QStringLiteral("Send.txt"));
@@ -115,7 +118,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
         terminal.peer.Send("kept?");
-        QTRY_COMPARE(terminal.Item<QWidget>(1010)->property("plainText").toString(), QStringLiteral("kept?"));
+        QTRY_COMPARE(terminal.Item<QWidget>(kReceiveView)->property("plainText").toString(), QStringLiteral("kept?"));
         FakeShell shell;
         shell.chosenFile = folder.filePath(where);
         Trigger(*terminal.dialog, 32773);
@@ -128,7 +131,7 @@ private slots:
     {
         TerminalFixture terminal;
         terminal.peer.Send("a capture longer than the disk takes");
-        QTRY_VERIFY(terminal.Item<QWidget>(1010)->property("plainText").toString().endsWith(u"takes"));
+        QTRY_VERIFY(terminal.Item<QWidget>(kReceiveView)->property("plainText").toString().endsWith(u"takes"));
         QTemporaryDir folder;
         FakeShell shell;
         shell.chosenFile = folder.filePath(QStringLiteral("Receive.txt"));

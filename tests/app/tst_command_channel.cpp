@@ -2,6 +2,7 @@
 #include "pages/CTabPage.h"
 #include "platform/TabControl.h"
 #include "platform/TimerHost.h"
+#include "resources/ControlIds.h"
 
 #include "TerminalFixture.h"
 #include "TestMain.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryFile>
+
+using namespace ids::mainwin;
 
 namespace {
 
@@ -37,7 +40,7 @@ private slots:
         }
         QVERIFY(terminal.peer.WaitForReceived(expected.size(), 10000));
         QCOMPARE(terminal.peer.Received(), expected);
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : %1").arg(expected.size()));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(expected.size()));
     }
 
     // A page's command goes out once and is counted; what the user has in
@@ -45,18 +48,18 @@ private slots:
     void commandLeavesTheSendBoxAsTheUserLeftIt()
     {
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
-        terminal.Item<QRadioButton>(1014)->click();
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        terminal.Item<QRadioButton>(kSendHex)->click();
         sendBox->SetWindowText(QStringLiteral("01-02"));
-        terminal.Item<QPushButton>(1017)->click();
+        terminal.Item<QPushButton>(kSend)->click();
         sendBox->SetWindowText(QStringLiteral("0A-0B"));
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 2"));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 2"));
 
         terminal.dialog->SendCommand(QStringLiteral("HON\r\n"));
-        QVERIFY(terminal.Item<QRadioButton>(1014)->isChecked());
+        QVERIFY(terminal.Item<QRadioButton>(kSendHex)->isChecked());
         QVERIFY(sendBox->HexInput());
         QCOMPARE(sendBox->WindowText(), QStringLiteral("0A-0B"));
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 7"));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 7"));
         QVERIFY(terminal.peer.WaitForReceived(7, 5000));
         QCOMPARE(terminal.peer.Received(), QByteArray("\x01\x02HON\r\n"));
     }
@@ -64,14 +67,14 @@ private slots:
     void commandGoesOutOnceBesideAutoSend()
     {
         TerminalFixture terminal;
-        terminal.Item<QLineEdit>(1019)->setText(QStringLiteral("50"));
-        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("P"));
-        terminal.Item<QCheckBox>(1018)->click();
+        terminal.Item<QLineEdit>(kAutoSendPeriod)->setText(QStringLiteral("50"));
+        terminal.Item<CEditStrHex>(kSendBox)->SetWindowText(QStringLiteral("P"));
+        terminal.Item<QCheckBox>(kAutoSend)->click();
         QTRY_VERIFY(terminal.peer.Received().size() >= 2 * 3);
         terminal.dialog->SendCommand(QStringLiteral("STOP\r\n"));
         QTRY_VERIFY(terminal.peer.Received().contains("STOP\r\nP\r\n"));
-        terminal.Item<QCheckBox>(1018)->click();
-        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("P"));
+        terminal.Item<QCheckBox>(kAutoSend)->click();
+        QCOMPARE(terminal.Item<CEditStrHex>(kSendBox)->WindowText(), QStringLiteral("P"));
         const QByteArray sent = terminal.peer.Received();
         QCOMPARE(sent.count("STOP\r\n"), 1);
         const QByteArray autoSent = QByteArray(sent).replace("STOP\r\n", "");
@@ -81,11 +84,11 @@ private slots:
     void commandWithThePortClosedSendsNothing()
     {
         TerminalFixture terminal;
-        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("typed"));
-        terminal.Item<QPushButton>(1007)->click();
+        terminal.Item<CEditStrHex>(kSendBox)->SetWindowText(QStringLiteral("typed"));
+        terminal.Item<QPushButton>(kOpenClose)->click();
         terminal.dialog->SendCommand(QStringLiteral("HON\r\n"));
-        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("typed"));
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 0"));
+        QCOMPARE(terminal.Item<CEditStrHex>(kSendBox)->WindowText(), QStringLiteral("typed"));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 0"));
         QTest::qWait(100);
         QVERIFY(terminal.peer.Received().isEmpty());
     }
@@ -150,14 +153,15 @@ private slots:
         TerminalFixture terminal;
         QTimer::singleShot(100, [&] { terminal.peer.Send("streaming\r\n"); });
         terminal.dialog->WaitForPrompt("never", 500);
-        QCOMPARE(terminal.Item<QWidget>(1010)->property("plainText").toString(), QStringLiteral("streaming\r\n"));
-        QCOMPARE(terminal.Item<QLabel>(1022)->text(), QStringLiteral("已接收 : 11"));
+        QCOMPARE(terminal.Item<QWidget>(kReceiveView)->property("plainText").toString(),
+                 QStringLiteral("streaming\r\n"));
+        QCOMPARE(terminal.Item<QLabel>(kReceivedCount)->text(), QStringLiteral("已接收 : 11"));
     }
 
     void replyBlockInTwoPiecesIsDeliveredWhole()
     {
         TerminalFixture terminal;
-        terminal.Item<TabControl>(1029)->setCurrentIndex(0);
+        terminal.Item<TabControl>(kTabs)->setCurrentIndex(0);
         CTabPage* motion = Page(*terminal.dialog, "104");
         auto* timers = terminal.dialog->findChild<TimerHost*>();
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
@@ -184,9 +188,9 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, page);
         TerminalFixture terminal;
-        terminal.Item<TabControl>(1029)->setCurrentIndex(tab);
+        terminal.Item<TabControl>(kTabs)->setCurrentIndex(tab);
         terminal.peer.Send("{\r\nPN1=00120\r\n}\r\n");
-        QTRY_VERIFY(terminal.Item<QWidget>(1010)->property("plainText").toString().endsWith(u'\n'));
+        QTRY_VERIFY(terminal.Item<QWidget>(kReceiveView)->property("plainText").toString().endsWith(u'\n'));
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
         QTRY_VERIFY(!terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
         for (const char* id : {"104", "105", "106", "107", "108"})
@@ -196,8 +200,8 @@ private slots:
     void hexDisplayNeverDeliversABlock()
     {
         TerminalFixture terminal;
-        terminal.Item<TabControl>(1029)->setCurrentIndex(0);
-        terminal.Item<QRadioButton>(1012)->click();
+        terminal.Item<TabControl>(kTabs)->setCurrentIndex(0);
+        terminal.Item<QRadioButton>(kReceiveHex)->click();
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
         terminal.peer.Send("{\r\nPN10=1500\r\n}\r\n");
         QTest::qWait(400);
@@ -208,7 +212,7 @@ private slots:
     void captureStopsWhenThePortIsClosed()
     {
         TerminalFixture terminal;
-        terminal.Item<QPushButton>(1007)->click();
+        terminal.Item<QPushButton>(kOpenClose)->click();
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
         QTRY_VERIFY(!terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
     }

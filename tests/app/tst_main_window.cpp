@@ -4,6 +4,7 @@
 #include "platform/ComboList.h"
 #include "platform/TabControl.h"
 #include "platform/TemplateBuilder.h"
+#include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
 #include "serial/PortMap.h"
 
@@ -23,6 +24,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+using namespace ids::mainwin;
 
 namespace {
 
@@ -53,7 +56,7 @@ void UsePorts(const QString& setting)
     PortMap::Current() = PortMap::FromSettings(setting, {}, nullptr);
 }
 
-const QList<int> kComGroup{1000, 1002, 1003, 1004, 1005, 1006, 1001};
+const QList<int> kComGroup{kPortList, kBaudList, kDataBitsList, kStopBitsList, kParityList, kFlowList, kRefresh};
 
 }  // namespace
 
@@ -63,12 +66,12 @@ class TestMainWindow : public QObject {
 private:
     void VerifyClosedState(const CPELRIXDlg& dialog)
     {
-        QCOMPARE(Text(dialog, 1007), QStringLiteral("開啟"));
+        QCOMPARE(Text(dialog, kOpenClose), QStringLiteral("開啟"));
         for (int id : kComGroup)
             QVERIFY2(Control(&dialog, id)->isEnabled(), qPrintable(QString::number(id)));
-        QVERIFY(!Control(&dialog, 1017)->isEnabled());
-        QVERIFY(!Control(&dialog, 1018)->isEnabled());
-        QVERIFY(!Control<QCheckBox>(&dialog, 1018)->isChecked());
+        QVERIFY(!Control(&dialog, kSend)->isEnabled());
+        QVERIFY(!Control(&dialog, kAutoSend)->isEnabled());
+        QVERIFY(!Control<QCheckBox>(&dialog, kAutoSend)->isChecked());
     }
 
 private slots:
@@ -78,17 +81,17 @@ private slots:
         PtyPeer com3;
         UsePorts(QStringLiteral("COM12=%1;COM3=%2").arg(com12.SlavePath(), com3.SlavePath()));
         CPELRIXDlg dialog;
-        auto* ports = Control<ComboList>(&dialog, 1000);
+        auto* ports = Control<ComboList>(&dialog, kPortList);
         QCOMPARE(Entries(ports), (QStringList{"COM12", "COM3"}));
         QCOMPARE(ports->currentText(), QStringLiteral("COM12"));
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("未連線"));
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("未連線"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("KORVANT設定器 - " KORVANT_VERSION_TEXT));
         QVERIFY(QRegularExpression(QStringLiteral("^KORVANT設定器 - \\d+\\.\\d+\\.\\d+\\.\\d+$"))
                     .match(dialog.windowTitle())
                     .hasMatch());
 
-        Control<QPushButton>(&dialog, 1001)->click();
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("OK!"));
+        Control<QPushButton>(&dialog, kRefresh)->click();
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("OK!"));
         QCOMPARE(Entries(ports), (QStringList{"COM12", "COM3"}));
     }
 
@@ -97,44 +100,44 @@ private slots:
         PtyPeer peer;
         UsePorts(QStringLiteral("COM21=%1;COM20=%1;COM2=/dev/ttyKorvantMissing;COM4=/dev/null").arg(peer.SlavePath()));
         CPELRIXDlg dialog;
-        QCOMPARE(Entries(Control<ComboList>(&dialog, 1000)), QStringList{"COM20"});
+        QCOMPARE(Entries(Control<ComboList>(&dialog, kPortList)), QStringList{"COM20"});
     }
 
     void withoutPortsSaysSo()
     {
         UsePorts(QStringLiteral("COM1=/dev/ttyKorvantMissing"));
         CPELRIXDlg dialog;
-        QCOMPARE(Control<ComboList>(&dialog, 1000)->count(), 0);
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("未找到通訊埠"));
-        Control<QPushButton>(&dialog, 1001)->click();
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("No COM Found!"));
+        QCOMPARE(Control<ComboList>(&dialog, kPortList)->count(), 0);
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("未找到通訊埠"));
+        Control<QPushButton>(&dialog, kRefresh)->click();
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("No COM Found!"));
     }
 
     void startsWithTheDefaults()
     {
         UsePorts(QStringLiteral("COM1=/dev/ttyKorvantMissing"));
         CPELRIXDlg dialog;
-        QCOMPARE(Text(dialog, 1002), QStringLiteral("9600"));
-        QCOMPARE(Text(dialog, 1003), QStringLiteral("8"));
-        QCOMPARE(Text(dialog, 1004), QStringLiteral("1"));
-        QCOMPARE(Text(dialog, 1005), QStringLiteral("None"));
-        QCOMPARE(Text(dialog, 1006), QStringLiteral("XOn\\XOff"));
-        QCOMPARE(Entries(Control<ComboList>(&dialog, 1006)), (QStringList{"None", "XOn\\XOff", "硬體"}));
-        QVERIFY(Control<QCheckBox>(&dialog, 1086)->isChecked());
-        QCOMPARE(Text(dialog, 1019), QStringLiteral("1000"));
-        QVERIFY(Control<QRadioButton>(&dialog, 1011)->isChecked());
-        QVERIFY(Control<QRadioButton>(&dialog, 1013)->isChecked());
-        QVERIFY(!Control<QRadioButton>(&dialog, 1012)->isChecked());
-        QVERIFY(!Control<QRadioButton>(&dialog, 1014)->isChecked());
-        QVERIFY(Control(&dialog, 1020)->isHidden());
-        QCOMPARE(Text(dialog, 1023), QStringLiteral("已發送 : 0"));
-        QCOMPARE(Text(dialog, 1022), QStringLiteral("接收 : 0"));
+        QCOMPARE(Text(dialog, kBaudList), QStringLiteral("9600"));
+        QCOMPARE(Text(dialog, kDataBitsList), QStringLiteral("8"));
+        QCOMPARE(Text(dialog, kStopBitsList), QStringLiteral("1"));
+        QCOMPARE(Text(dialog, kParityList), QStringLiteral("None"));
+        QCOMPARE(Text(dialog, kFlowList), QStringLiteral("XOn\\XOff"));
+        QCOMPARE(Entries(Control<ComboList>(&dialog, kFlowList)), (QStringList{"None", "XOn\\XOff", "硬體"}));
+        QVERIFY(Control<QCheckBox>(&dialog, kSendOnEnter)->isChecked());
+        QCOMPARE(Text(dialog, kAutoSendPeriod), QStringLiteral("1000"));
+        QVERIFY(Control<QRadioButton>(&dialog, kReceiveAsc)->isChecked());
+        QVERIFY(Control<QRadioButton>(&dialog, kSendAsc)->isChecked());
+        QVERIFY(!Control<QRadioButton>(&dialog, kReceiveHex)->isChecked());
+        QVERIFY(!Control<QRadioButton>(&dialog, kSendHex)->isChecked());
+        QVERIFY(Control(&dialog, kAddCrc)->isHidden());
+        QCOMPARE(Text(dialog, kSentCount), QStringLiteral("已發送 : 0"));
+        QCOMPARE(Text(dialog, kReceivedCount), QStringLiteral("接收 : 0"));
         VerifyClosedState(dialog);
 
         // The two radio pairs switch separately.
-        Control<QRadioButton>(&dialog, 1012)->click();
-        QVERIFY(Control<QRadioButton>(&dialog, 1013)->isChecked());
-        QVERIFY(!Control<QRadioButton>(&dialog, 1011)->isChecked());
+        Control<QRadioButton>(&dialog, kReceiveHex)->click();
+        QVERIFY(Control<QRadioButton>(&dialog, kSendAsc)->isChecked());
+        QVERIFY(!Control<QRadioButton>(&dialog, kReceiveAsc)->isChecked());
     }
 
     void opensAndClosesThePort()
@@ -142,21 +145,21 @@ private slots:
         PtyPeer peer;
         UsePorts(QStringLiteral("COM12=%1").arg(peer.SlavePath()));
         CPELRIXDlg dialog;
-        auto* openClose = Control<QPushButton>(&dialog, 1007);
+        auto* openClose = Control<QPushButton>(&dialog, kOpenClose);
 
         openClose->click();
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("COM12 已開啟"));
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("COM12 已開啟"));
         QCOMPARE(openClose->text(), QStringLiteral("關閉"));
         for (int id : kComGroup)
             QVERIFY(!Control(&dialog, id)->isEnabled());
-        QVERIFY(Control(&dialog, 1017)->isEnabled());
-        QVERIFY(Control(&dialog, 1018)->isEnabled());
+        QVERIFY(Control(&dialog, kSend)->isEnabled());
+        QVERIFY(Control(&dialog, kAutoSend)->isEnabled());
         QVERIFY(dialog.SerialPort().IsAlive());
         peer.Send("abc");
         QTRY_COMPARE(dialog.Received().CopyFrom(), QByteArray("abc"));
 
         openClose->click();
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("未連線"));
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("未連線"));
         VerifyClosedState(dialog);
         QVERIFY(!dialog.SerialPort().IsOpen());
     }
@@ -166,10 +169,10 @@ private slots:
         PtyPeer peer;
         UsePorts(QStringLiteral("COM5=%1").arg(peer.SlavePath()));
         CPELRIXDlg dialog;
-        Control<ComboList>(&dialog, 1002)->setCurrentText(QStringLiteral("57600"));
-        Control<ComboList>(&dialog, 1004)->setCurrentText(QStringLiteral("2"));
-        Control<ComboList>(&dialog, 1006)->setCurrentIndex(2);
-        Control<QPushButton>(&dialog, 1007)->click();
+        Control<ComboList>(&dialog, kBaudList)->setCurrentText(QStringLiteral("57600"));
+        Control<ComboList>(&dialog, kStopBitsList)->setCurrentText(QStringLiteral("2"));
+        Control<ComboList>(&dialog, kFlowList)->setCurrentIndex(2);
+        Control<QPushButton>(&dialog, kOpenClose)->click();
         termios settings = peer.DeviceSettings();
         QCOMPARE(cfgetospeed(&settings), speed_t(B57600));
         QVERIFY(settings.c_cflag & CSTOPB);
@@ -177,7 +180,7 @@ private slots:
         QVERIFY(!(settings.c_iflag & IXON));
 
         // A speed given by the caller also means XON/XOFF, whatever the list shows.
-        Control<ComboList>(&dialog, 1006)->setCurrentIndex(0);
+        Control<ComboList>(&dialog, kFlowList)->setCurrentIndex(0);
         QVERIFY(dialog.OpenPort(38400));
         settings = peer.DeviceSettings();
         QCOMPARE(cfgetospeed(&settings), speed_t(B38400));
@@ -200,8 +203,8 @@ private slots:
         UsePorts(QStringLiteral("COM2=%1").arg(path));
         CPELRIXDlg dialog;
         if (how == QLatin1String("missing")) {
-            Control<ComboList>(&dialog, 1000)->AddString(QStringLiteral("COM2"));
-            Control<ComboList>(&dialog, 1000)->setCurrentIndex(0);
+            Control<ComboList>(&dialog, kPortList)->AddString(QStringLiteral("COM2"));
+            Control<ComboList>(&dialog, kPortList)->setCurrentIndex(0);
         }
         int holder = -1;
         if (how == QLatin1String("held")) {
@@ -209,12 +212,12 @@ private slots:
             QCOMPARE(::flock(holder, LOCK_EX), 0);
         }
         if (how == QLatin1String("empty"))
-            Control<ComboList>(&dialog, 1000)->clear();
+            Control<ComboList>(&dialog, kPortList)->clear();
 
         DebugCapture debug;
         FakeShell shell;
-        Control<QPushButton>(&dialog, 1007)->click();
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("開啟失敗"));
+        Control<QPushButton>(&dialog, kOpenClose)->click();
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("開啟失敗"));
         VerifyClosedState(dialog);
         QVERIFY(!dialog.SerialPort().IsOpen());
         // The reason follows the errno's line, in words.
@@ -236,11 +239,11 @@ private slots:
         QVERIFY(QFile::link(peer->SlavePath(), link));
         UsePorts(QStringLiteral("COM12=%1").arg(link));
         CPELRIXDlg dialog;
-        Control<QPushButton>(&dialog, 1007)->click();
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("COM12 已開啟"));
+        Control<QPushButton>(&dialog, kOpenClose)->click();
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("COM12 已開啟"));
 
         peer->HangUp();
-        QTRY_COMPARE(Text(dialog, 1021), QStringLiteral("COM12 已斷線"));
+        QTRY_COMPARE(Text(dialog, kStatus), QStringLiteral("COM12 已斷線"));
         VerifyClosedState(dialog);
         QVERIFY(!dialog.SerialPort().IsOpen());
         QVERIFY(!dialog.SerialPort().IsAlive());
@@ -248,8 +251,8 @@ private slots:
         peer = std::make_unique<PtyPeer>();
         QVERIFY(QFile::remove(link));
         QVERIFY(QFile::link(peer->SlavePath(), link));
-        Control<QPushButton>(&dialog, 1007)->click();
-        QCOMPARE(Text(dialog, 1021), QStringLiteral("COM12 已開啟"));
+        Control<QPushButton>(&dialog, kOpenClose)->click();
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("COM12 已開啟"));
         peer->Send("back");
         QTRY_COMPARE(dialog.Received().CopyFrom(), QByteArray("back"));
     }
@@ -259,22 +262,22 @@ private slots:
         PtyPeer peer;
         UsePorts(QStringLiteral("COM1=%1").arg(peer.SlavePath()));
         CPELRIXDlg dialog;
-        auto* tabs = Control<TabControl>(&dialog, 1029);
+        auto* tabs = Control<TabControl>(&dialog, kTabs);
         QCOMPARE(tabs->count(), 5);
         const QStringList texts{"通訊模式", "參數設定", "參數設定2", "馬達機種設定", "Modbos測試"};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(tabs->tabText(i), texts[i]);
 
         const QStringList pageOfTab{"104", "105", "108", "106", "107"};
-        Control<QPushButton>(&dialog, 1007)->click();
+        Control<QPushButton>(&dialog, kOpenClose)->click();
         for (int tab : {2, 0, 4, 3, 1}) {
             peer.Send("data");
             QTRY_VERIFY(dialog.Received().Size() > 0);
-            Control(&dialog, 1010)->setProperty("plainText", QStringLiteral("data"));
+            Control(&dialog, kReceiveView)->setProperty("plainText", QStringLiteral("data"));
 
             tabs->setCurrentIndex(tab);
             QCOMPARE(dialog.Received().Size(), 0);
-            QVERIFY(Control(&dialog, 1010)->property("plainText").toString().isEmpty());
+            QVERIFY(Control(&dialog, kReceiveView)->property("plainText").toString().isEmpty());
             for (const QString& page : pageOfTab) {
                 auto* widget = tabs->findChild<QWidget*>(page, Qt::FindDirectChildrenOnly);
                 QVERIFY(widget);
@@ -290,8 +293,8 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        QTest::keyClick(Control(&dialog, 1019), Qt::Key_Escape);
-        QTest::keyClick(Control(&dialog, 1019), Qt::Key_Return);
+        QTest::keyClick(Control(&dialog, kAutoSendPeriod), Qt::Key_Escape);
+        QTest::keyClick(Control(&dialog, kAutoSendPeriod), Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), 0);
     }
@@ -310,7 +313,7 @@ private slots:
         UsePorts(QStringLiteral("COM1=%1").arg(peer.SlavePath()));
         CPELRIXDlg dialog;
         dialog.show();
-        Control<QPushButton>(&dialog, 1007)->click();
+        Control<QPushButton>(&dialog, kOpenClose)->click();
         QVERIFY(dialog.SerialPort().IsAlive());
         QSignalSpy finished(&dialog, &QDialog::finished);
 
@@ -320,7 +323,7 @@ private slots:
             QCOMPARE(exit->text(), QStringLiteral("離開"));
             exit->trigger();
         } else if (how == QLatin1String("button")) {
-            Control<QPushButton>(&dialog, 2)->click();
+            Control<QPushButton>(&dialog, kCancel)->click();
         } else {
             dialog.close();
         }
@@ -349,8 +352,8 @@ private slots:
             QWidget* about = QApplication::activeModalWidget();
             QVERIFY(about);
             QCOMPARE(about->objectName(), QStringLiteral("100"));
-            shown = Control<QLabel>(about, 1085)->text();
-            Control<QPushButton>(about, 1)->click();
+            shown = Control<QLabel>(about, ids::about::kVersionText)->text();
+            Control<QPushButton>(about, ids::about::kOk)->click();
         });
         items[3]->trigger();
         QCOMPARE(shown, QStringLiteral("KORVANT設定器, " KORVANT_VERSION_TEXT));

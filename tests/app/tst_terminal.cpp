@@ -1,5 +1,6 @@
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
+#include "resources/ControlIds.h"
 
 #include "TerminalFixture.h"
 #include "TestMain.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+using namespace ids::mainwin;
 
 class TestTerminal : public QObject {
     Q_OBJECT
@@ -28,17 +31,17 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, hex);
         TerminalFixture terminal;
-        CReceiveView* view = terminal.Item<CReceiveView>(1010);
-        auto* count = terminal.Item<QLabel>(1022);
+        CReceiveView* view = terminal.Item<CReceiveView>(kReceiveView);
+        auto* count = terminal.Item<QLabel>(kReceivedCount);
         QCOMPARE(count->text(), QStringLiteral("接收 : 0"));
 
         terminal.peer.Send(bytes);
         QTRY_COMPARE(view->toPlainText(), text);
         QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(bytes.size()));
 
-        terminal.Item<QRadioButton>(1012)->click();
+        terminal.Item<QRadioButton>(kReceiveHex)->click();
         QTRY_COMPARE(view->toPlainText(), hex);
-        terminal.Item<QRadioButton>(1011)->click();
+        terminal.Item<QRadioButton>(kReceiveAsc)->click();
         QTRY_COMPARE(view->toPlainText(), text);
         QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(bytes.size()));
     }
@@ -82,17 +85,17 @@ private slots:
     void clearingKeepsTheCountUntilNewBytes()
     {
         TerminalFixture terminal;
-        auto* count = terminal.Item<QLabel>(1022);
+        auto* count = terminal.Item<QLabel>(kReceivedCount);
         terminal.peer.Send("abc");
         QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 3"));
-        terminal.Item<QPushButton>(1008)->click();
+        terminal.Item<QPushButton>(kClearReceived)->click();
         QCOMPARE(terminal.dialog->Received().Size(), 0);
-        QCOMPARE(terminal.Item<CReceiveView>(1010)->TextLength(), 0);
+        QCOMPARE(terminal.Item<CReceiveView>(kReceiveView)->TextLength(), 0);
         QTest::qWait(100);
         QCOMPARE(count->text(), QStringLiteral("已接收 : 3"));
         terminal.peer.Send("x");
         QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 1"));
-        QCOMPARE(terminal.Item<CReceiveView>(1010)->toPlainText(), QStringLiteral("x"));
+        QCOMPARE(terminal.Item<CReceiveView>(kReceiveView)->toPlainText(), QStringLiteral("x"));
     }
 
     void sendsText_data()
@@ -111,22 +114,22 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QByteArray, line);
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
         sendBox->SetWindowText(box);
-        terminal.Item<QPushButton>(1017)->click();
+        terminal.Item<QPushButton>(kSend)->click();
         QVERIFY(terminal.peer.WaitForReceived(line.size(), 5000));
         QTest::qWait(50);
         QCOMPARE(terminal.peer.Received(), line);
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : %1").arg(line.size()));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(line.size()));
         QVERIFY(sendBox->WindowText().isEmpty());
     }
 
     void emptyBoxSendsNothing()
     {
         TerminalFixture terminal;
-        terminal.Item<QLabel>(1023)->setText(QStringLiteral("stale"));
-        terminal.Item<QPushButton>(1017)->click();
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 0"));
+        terminal.Item<QLabel>(kSentCount)->setText(QStringLiteral("stale"));
+        terminal.Item<QPushButton>(kSend)->click();
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 0"));
         QTest::qWait(100);
         QVERIFY(terminal.peer.Received().isEmpty());
     }
@@ -134,26 +137,26 @@ private slots:
     void sendsHexBytes()
     {
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
-        terminal.Item<QRadioButton>(1014)->click();
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        terminal.Item<QRadioButton>(kSendHex)->click();
         sendBox->SetWindowText(QStringLiteral("01-03-00-00-00-01"));
-        terminal.Item<QPushButton>(1017)->click();
+        terminal.Item<QPushButton>(kSend)->click();
         sendBox->SetWindowText(QStringLiteral("0a-ff"));
-        terminal.Item<QPushButton>(1017)->click();
+        terminal.Item<QPushButton>(kSend)->click();
         QVERIFY(terminal.peer.WaitForReceived(8, 5000));
         QCOMPARE(terminal.peer.Received(), QByteArray::fromHex("0103000000010aff"));
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 8"));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 8"));
     }
 
     void longSendGoesOutWholeAndCountsEveryByte()
     {
         TerminalFixture terminal;
         const QString text = QString(1498, u'x');
-        terminal.Item<CEditStrHex>(1016)->SetWindowText(text);
-        terminal.Item<QPushButton>(1017)->click();
+        terminal.Item<CEditStrHex>(kSendBox)->SetWindowText(text);
+        terminal.Item<QPushButton>(kSend)->click();
         QVERIFY(terminal.peer.WaitForReceived(1500, 5000));
         QCOMPARE(terminal.peer.Received(), text.toLatin1() + "\r\n");
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 1500"));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 1500"));
     }
 
     void switchingModesConvertsTheBox_data()
@@ -171,19 +174,19 @@ private slots:
         QFETCH(QString, hex);
         QFETCH(QString, back);
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
-        auto* crc = terminal.Item<QCheckBox>(1020);
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        auto* crc = terminal.Item<QCheckBox>(kAddCrc);
         sendBox->SetWindowText(text);
-        terminal.Item<QRadioButton>(1014)->click();
+        terminal.Item<QRadioButton>(kSendHex)->click();
         QCOMPARE(sendBox->WindowText(), hex);
         QVERIFY(sendBox->HexInput());
         QVERIFY(crc->isEnabled());
         QVERIFY(crc->isHidden());
-        terminal.Item<QRadioButton>(1014)->click();  // already hex: nothing changes
+        terminal.Item<QRadioButton>(kSendHex)->click();  // already hex: nothing changes
         QCOMPARE(sendBox->WindowText(), hex);
 
         crc->click();
-        terminal.Item<QRadioButton>(1013)->click();
+        terminal.Item<QRadioButton>(kSendAsc)->click();
         QVERIFY(!sendBox->HexInput());
         QVERIFY(!crc->isEnabled());
         QVERIFY(!crc->isChecked());
@@ -193,8 +196,8 @@ private slots:
     void typingInHexModeKeepsTheRhythm()
     {
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
-        terminal.Item<QRadioButton>(1014)->click();
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        terminal.Item<QRadioButton>(kSendHex)->click();
         sendBox->setFocus();
         QTest::keyClicks(sendBox, QStringLiteral("123-G 4a"));
         QCOMPARE(sendBox->WindowText(), QStringLiteral("12-4a"));
@@ -203,7 +206,7 @@ private slots:
         QTest::keyClick(sendBox, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(sendBox->WindowText(), QStringLiteral("12-4"));
 
-        terminal.Item<QRadioButton>(1013)->click();
+        terminal.Item<QRadioButton>(kSendAsc)->click();
         sendBox->clear();
         QTest::keyClicks(sendBox, QStringLiteral("G z-"));
         QCOMPARE(sendBox->WindowText(), QStringLiteral("G z-"));
@@ -223,9 +226,9 @@ private slots:
         QFETCH(QString, withCrc);
         QFETCH(QString, withoutCrc);
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
-        auto* crc = terminal.Item<QCheckBox>(1020);
-        terminal.Item<QRadioButton>(1014)->click();
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        auto* crc = terminal.Item<QCheckBox>(kAddCrc);
+        terminal.Item<QRadioButton>(kSendHex)->click();
         sendBox->SetWindowText(text);
         crc->click();
         QCOMPARE(sendBox->WindowText(), withCrc);
@@ -236,9 +239,9 @@ private slots:
     void autoSendRepeatsAndKeepsTheBox()
     {
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
-        auto* autoSend = terminal.Item<QCheckBox>(1018);
-        terminal.Item<QLineEdit>(1019)->setText(QStringLiteral("50"));
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        auto* autoSend = terminal.Item<QCheckBox>(kAutoSend);
+        terminal.Item<QLineEdit>(kAutoSendPeriod)->setText(QStringLiteral("50"));
         sendBox->SetWindowText(QStringLiteral("P"));
         autoSend->click();
         QTRY_VERIFY(terminal.peer.Received().size() >= 3 * 3);
@@ -249,31 +252,31 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(terminal.peer.Received(), sent);
         QCOMPARE(sent, QByteArray("P\r\n").repeated(sent.size() / 3));
-        QCOMPARE(terminal.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : %1").arg(sent.size()));
+        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(sent.size()));
     }
 
     void autoSendWithoutPeriodRunsAtTheShortestPeriod()
     {
         TerminalFixture terminal;
-        terminal.Item<QLineEdit>(1019)->clear();
-        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("P"));
-        terminal.Item<QCheckBox>(1018)->click();
+        terminal.Item<QLineEdit>(kAutoSendPeriod)->clear();
+        terminal.Item<CEditStrHex>(kSendBox)->SetWindowText(QStringLiteral("P"));
+        terminal.Item<QCheckBox>(kAutoSend)->click();
         QTest::qWait(300);  // a period of 0 runs every 10 ms, not at the 1000 ms the edit held before
-        terminal.Item<QCheckBox>(1018)->click();
+        terminal.Item<QCheckBox>(kAutoSend)->click();
         QVERIFY(terminal.peer.WaitForReceived(5 * 3, 2000));
     }
 
     void closingTheSendButtonStopsAutoSend()
     {
         TerminalFixture terminal;
-        terminal.Item<QLineEdit>(1019)->setText(QStringLiteral("20"));
-        terminal.Item<CEditStrHex>(1016)->SetWindowText(QStringLiteral("P"));
-        terminal.Item<QCheckBox>(1018)->click();
-        terminal.Item<QPushButton>(1007)->click();  // closes the port
-        QVERIFY(!terminal.Item<QCheckBox>(1018)->isChecked());
-        QVERIFY(!terminal.Item<QCheckBox>(1018)->isEnabled());
+        terminal.Item<QLineEdit>(kAutoSendPeriod)->setText(QStringLiteral("20"));
+        terminal.Item<CEditStrHex>(kSendBox)->SetWindowText(QStringLiteral("P"));
+        terminal.Item<QCheckBox>(kAutoSend)->click();
+        terminal.Item<QPushButton>(kOpenClose)->click();  // closes the port
+        QVERIFY(!terminal.Item<QCheckBox>(kAutoSend)->isChecked());
+        QVERIFY(!terminal.Item<QCheckBox>(kAutoSend)->isEnabled());
         terminal.dialog->OnSend();  // the send action does nothing while closed
-        QCOMPARE(terminal.Item<CEditStrHex>(1016)->WindowText(), QStringLiteral("P"));
+        QCOMPARE(terminal.Item<CEditStrHex>(kSendBox)->WindowText(), QStringLiteral("P"));
     }
 
     void enterInTheSendBoxSendsTenMillisecondsLater_data()
@@ -286,8 +289,8 @@ private slots:
     {
         QFETCH(bool, sendOnEnter);
         TerminalFixture terminal;
-        terminal.Item<QCheckBox>(1086)->setChecked(sendOnEnter);
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
+        terminal.Item<QCheckBox>(kSendOnEnter)->setChecked(sendOnEnter);
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
         terminal.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(terminal.dialog.get()));
         sendBox->setFocus();
@@ -306,8 +309,8 @@ private slots:
     void enterInHexModeSendsTheBytesAsTheyStand()
     {
         TerminalFixture terminal;
-        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(1016);
-        terminal.Item<QRadioButton>(1014)->click();
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        terminal.Item<QRadioButton>(kSendHex)->click();
         terminal.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(terminal.dialog.get()));
         sendBox->setFocus();

@@ -1,3 +1,5 @@
+#include "resources/ControlIds.h"
+
 #include "FakeShell.h"
 #include "TerminalFixture.h"
 #include "TestMain.h"
@@ -5,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
+
+using namespace ids::mainwin;
 
 namespace {
 
@@ -45,7 +49,7 @@ private slots:
         QVERIFY(shell.requests[0].filter.isEmpty());
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("parameters.bin")), kBlock);
-        QCOMPARE(fixture.Item<QLabel>(1021)->text(), QStringLiteral("參數下載完成"));
+        QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載完成"));
     }
 
     void parametersAreSavedAlsoWithoutTheDrivesAnswer()
@@ -56,7 +60,7 @@ private slots:
         shell.chosenFile = WriteFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
         fixture.dialog->DownloadParameters();
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
-        QCOMPARE(fixture.Item<QLabel>(1021)->text(), QStringLiteral("參數下載未確認"));
+        QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載未確認"));
     }
 
     void programDownloadFollowsItsDialogue()
@@ -69,7 +73,7 @@ private slots:
             program += "MA " + QByteArray::number(line * 100) + "\r\n";
         program += "END";  // the last line without a line end
         shell.chosenFile = WriteFile(folder, QStringLiteral("program.txt"), program);
-        auto* status = fixture.Item<QLabel>(1021);
+        auto* status = fixture.Item<QLabel>(kStatus);
         QStringList shown;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -83,7 +87,7 @@ private slots:
                      "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + program + "SAVE P\r\n");
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("program.bin")), program);
         // "Y" goes straight to the port: not counted with the commands (6 + 6 + 5 + 5 + 8 bytes).
-        QCOMPARE(fixture.Item<QLabel>(1023)->text(), QStringLiteral("已發送 : 30"));
+        QCOMPARE(fixture.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 30"));
         QVERIFY(shown.contains(QStringLiteral("程式下載中 20/41")));
         QCOMPARE(status->text(), QStringLiteral("程式下載完成"));
     }
@@ -106,7 +110,7 @@ private slots:
         FakeShell shell;
         shell.chosenFile = WriteFile(folder, QStringLiteral("notes.txt"), "PN10=5\r\n");
         fixture.dialog->DownloadParameters();
-        QCOMPARE(fixture.Item<QLabel>(1021)->text(), QStringLiteral("參數檔沒有參數區塊，沒有下載"));
+        QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數檔沒有參數區塊，沒有下載"));
         QTest::qWait(200);
         QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
     }
@@ -129,7 +133,7 @@ private slots:
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(ticks >= elapsed / 50 - 10, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
         QVERIFY(!fixture.peer.ReadRecord(QStringLiteral("received.bin")).contains("STOP\r\n"));
-        QTRY_VERIFY(fixture.Item<QWidget>(1010)->property("plainText").toString().contains(QStringLiteral("Download Finished")));
+        QTRY_VERIFY(fixture.Item<QWidget>(kReceiveView)->property("plainText").toString().contains(QStringLiteral("Download Finished")));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/CEditStrHex.h"
 #include "platform/TabControl.h"
+#include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
 
 #include "FakeShell.h"
@@ -64,7 +65,8 @@ struct Downloads : WindowFixture<VirtualDrive, 0> {
     {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        QTRY_COMPARE(Page()->findChild<QLineEdit*>(QStringLiteral("1036"))->text(), QStringLiteral("1000"));
+        QTRY_COMPARE(Page()->findChild<QLineEdit*>(QString::number(ids::motion::kMoveSpeed))->text(),
+                     QStringLiteral("1000"));
         before = Received().size();
         shell.chosenFile = folder.filePath(QStringLiteral("program.txt"));
         QFile file(shell.chosenFile);

@@ -3,6 +3,7 @@
 #include "pages/CDlgTab4.h"
 #include "platform/ComboList.h"
 #include "platform/TabControl.h"
+#include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
 
 #include "PtyPeer.h"
@@ -43,22 +44,22 @@ struct ModbusPage {
             QStringLiteral("COM3=%1;COM5=%2").arg(drive.SlavePath(), mute.SlavePath()), {}, nullptr);
         dialog = std::make_unique<CPELRIXDlg>();
         page = dialog->findChild<CDlgTab4*>(QStringLiteral("107"));
-        Control<TabControl>(dialog.get(), 1029)->setCurrentIndex(4);
+        Control<TabControl>(dialog.get(), ids::mainwin::kTabs)->setCurrentIndex(4);
     }
     template <typename Widget = QWidget>
     Widget* Item(int id) const { return Control<Widget>(page, id); }
     void Choose(const QString& port, const QString& baud) const
     {
-        Item<ComboList>(1000)->setCurrentText(port);
-        Item<ComboList>(1002)->setCurrentText(baud);
+        Item<ComboList>(ids::modbus::kPortList)->setCurrentText(port);
+        Item<ComboList>(ids::modbus::kBaudList)->setCurrentText(baud);
     }
-    void Press() const { Item<QPushButton>(1068)->click(); }
+    void Press() const { Item<QPushButton>(ids::modbus::kTestButton)->click(); }
 
     // The rates the page shows during `ms`: when and how many. The label is
     // emptied after each look, so a second with the same count shows too.
     QList<std::pair<qint64, int>> WatchRate(int ms) const
     {
-        auto* rate = Item<QLabel>(1075);
+        auto* rate = Item<QLabel>(ids::modbus::kRate);
         QList<std::pair<qint64, int>> rates;
         QElapsedTimer clock;
         clock.start();
@@ -134,25 +135,26 @@ private slots:
     void pageStartsWithItsDefaults()
     {
         ModbusPage test;
-        QCOMPARE(test.Item<QLineEdit>(1082)->text(), QStringLiteral("1"));
-        QCOMPARE(test.Item<ComboList>(1083)->currentText(), QStringLiteral("6"));
-        QCOMPARE(test.Item<QLineEdit>(1079)->text(), QStringLiteral("40400"));
-        QCOMPARE(test.Item<QLineEdit>(1080)->text(), QStringLiteral("1"));
-        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("開始測試"));
-        QCOMPARE(test.Item<ComboList>(1000)->count(), 2);
-        QCOMPARE(test.Item<ComboList>(1000)->currentText(), QStringLiteral("COM3"));
-        QCOMPARE(test.Item<ComboList>(1002)->currentText(), QStringLiteral("38400"));
-        QCOMPARE(Control<QLabel>(test.dialog.get(), 1021)->text(), QStringLiteral("未連線"));
+        QCOMPARE(test.Item<QLineEdit>(ids::modbus::kDeviceId)->text(), QStringLiteral("1"));
+        QCOMPARE(test.Item<ComboList>(ids::modbus::kFunctionList)->currentText(), QStringLiteral("6"));
+        QCOMPARE(test.Item<QLineEdit>(ids::modbus::kAddress)->text(), QStringLiteral("40400"));
+        QCOMPARE(test.Item<QLineEdit>(ids::modbus::kValue)->text(), QStringLiteral("1"));
+        QCOMPARE(test.Item<QPushButton>(ids::modbus::kTestButton)->text(), QStringLiteral("開始測試"));
+        QCOMPARE(test.Item<ComboList>(ids::modbus::kPortList)->count(), 2);
+        QCOMPARE(test.Item<ComboList>(ids::modbus::kPortList)->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(test.Item<ComboList>(ids::modbus::kBaudList)->currentText(), QStringLiteral("38400"));
+        QCOMPARE(Control<QLabel>(test.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("未連線"));
     }
 
     void testWritesOverAndOverAndShowsTheRate()
     {
+        using namespace ids::modbus;
         ModbusPage test;
         test.Choose(QStringLiteral("COM3"), QStringLiteral("19200"));
         test.Press();
         QVERIFY(test.page->TestRunning());
-        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("停止測試"));
-        for (int id : {1000, 1002, 1083, 1079, 1080, 1082})
+        QCOMPARE(test.Item<QPushButton>(kTestButton)->text(), QStringLiteral("停止測試"));
+        for (int id : {kPortList, kBaudList, kFunctionList, kAddress, kValue, kDeviceId})
             QVERIFY(!test.Item(id)->isEnabled());
 
         const QList<std::pair<qint64, int>> rates = test.WatchRate(3600);
@@ -172,16 +174,16 @@ private slots:
 
         test.Press();
         QVERIFY(!test.page->TestRunning());
-        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("開始測試"));
-        for (int id : {1000, 1002, 1083, 1079, 1080, 1082})
+        QCOMPARE(test.Item<QPushButton>(kTestButton)->text(), QStringLiteral("開始測試"));
+        for (int id : {kPortList, kBaudList, kFunctionList, kAddress, kValue, kDeviceId})
             QVERIFY(test.Item(id)->isEnabled());
         const qsizetype stopped = Writes(test.drive).size();
         QTest::qWait(300);
         QCOMPARE(Writes(test.drive).size(), stopped);
 
         // A new test takes the values now in the inputs.
-        test.Item<QLineEdit>(1079)->setText(QStringLiteral("40001"));
-        test.Item<QLineEdit>(1080)->setText(QStringLiteral("7"));
+        test.Item<QLineEdit>(kAddress)->setText(QStringLiteral("40001"));
+        test.Item<QLineEdit>(kValue)->setText(QStringLiteral("7"));
         test.Press();
         QTRY_VERIFY(Writes(test.drive).size() > stopped + 5);
         test.Press();
@@ -213,23 +215,23 @@ private slots:
     {
         ModbusPage test;
         auto* window = test.dialog.get();
-        Control<ComboList>(window, 1000)->setCurrentText(QStringLiteral("COM3"));
-        Control<QPushButton>(window, 1007)->click();
-        QCOMPARE(Control<QLabel>(window, 1021)->text(), QStringLiteral("COM3 已開啟"));
+        Control<ComboList>(window, ids::mainwin::kPortList)->setCurrentText(QStringLiteral("COM3"));
+        Control<QPushButton>(window, ids::mainwin::kOpenClose)->click();
+        QCOMPARE(Control<QLabel>(window, ids::mainwin::kStatus)->text(), QStringLiteral("COM3 已開啟"));
         test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
         test.Press();
         QVERIFY(!test.page->TestRunning());
-        QVERIFY(test.Item<QLabel>(1116)->text().contains(QStringLiteral("COM3")));
-        QVERIFY(test.Item(1000)->isEnabled());
+        QVERIFY(test.Item<QLabel>(ids::modbus::kProblem)->text().contains(QStringLiteral("COM3")));
+        QVERIFY(test.Item(ids::modbus::kPortList)->isEnabled());
 
-        Control<QPushButton>(window, 1007)->click();  // the terminal lets it go: now the test may
+        Control<QPushButton>(window, ids::mainwin::kOpenClose)->click();  // the terminal lets it go: now the test may
         test.Press();
         QVERIFY(test.page->TestRunning());
-        QVERIFY(test.Item<QLabel>(1116)->text().isEmpty());
+        QVERIFY(test.Item<QLabel>(ids::modbus::kProblem)->text().isEmpty());
         QTRY_VERIFY(Writes(test.drive).size() > 5);
-        Control<QPushButton>(window, 1007)->click();
-        QCOMPARE(Control<QLabel>(window, 1021)->text(), QStringLiteral("開啟失敗"));
-        QVERIFY(Control(window, 1021)->toolTip().contains(QStringLiteral("Modbos測試")));
+        Control<QPushButton>(window, ids::mainwin::kOpenClose)->click();
+        QCOMPARE(Control<QLabel>(window, ids::mainwin::kStatus)->text(), QStringLiteral("開啟失敗"));
+        QVERIFY(Control(window, ids::mainwin::kStatus)->toolTip().contains(QStringLiteral("Modbos測試")));
         QVERIFY(!test.dialog->SerialPort().IsOpen());
         test.Press();
     }
@@ -252,13 +254,13 @@ private slots:
         QFETCH(QString, address);
         ModbusPage test;
         test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
-        test.Item<QLineEdit>(1082)->setText(deviceId);
-        test.Item<QLineEdit>(1079)->setText(address);
+        test.Item<QLineEdit>(ids::modbus::kDeviceId)->setText(deviceId);
+        test.Item<QLineEdit>(ids::modbus::kAddress)->setText(address);
         test.Press();
         QVERIFY(!test.page->TestRunning());
-        QCOMPARE(test.Item<QPushButton>(1068)->text(), QStringLiteral("開始測試"));
-        QVERIFY(!test.Item<QLabel>(1116)->text().isEmpty());
-        QVERIFY(test.Item(1082)->isEnabled());
+        QCOMPARE(test.Item<QPushButton>(ids::modbus::kTestButton)->text(), QStringLiteral("開始測試"));
+        QVERIFY(!test.Item<QLabel>(ids::modbus::kProblem)->text().isEmpty());
+        QVERIFY(test.Item(ids::modbus::kDeviceId)->isEnabled());
         QTest::qWait(300);
         QVERIFY(test.drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
     }
@@ -268,12 +270,13 @@ private slots:
         ModbusPage test;
         test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
         test.Press();
-        Control<TabControl>(test.dialog.get(), 1029)->setCurrentIndex(0);
+        Control<TabControl>(test.dialog.get(), ids::mainwin::kTabs)->setCurrentIndex(0);
         const qsizetype before = Writes(test.drive).size();
         QTRY_VERIFY(Writes(test.drive).size() > before + 10);
         QVERIFY(test.page->TestRunning());
-        Control<TabControl>(test.dialog.get(), 1029)->setCurrentIndex(4);
-        QCOMPARE(test.Item<ComboList>(1002)->currentText(), QStringLiteral("38400"));  // the lists stay as they are
+        Control<TabControl>(test.dialog.get(), ids::mainwin::kTabs)->setCurrentIndex(4);
+        QCOMPARE(test.Item<ComboList>(ids::modbus::kBaudList)->currentText(),
+                 QStringLiteral("38400"));  // the lists stay as they are
         QVERIFY(test.page->TestRunning());
         test.Press();
     }

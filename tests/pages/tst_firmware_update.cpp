@@ -1,5 +1,6 @@
 #include "pages/CDlgFwUpgrade.h"
 #include "platform/ComboList.h"
+#include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
 
 #include "FakeShell.h"
@@ -76,9 +77,9 @@ private:
     // Runs the dialog on the closed port of `dialog`, watching its status label.
     QStringList RunUpdate(CPELRIXDlg& dialog, int finishWaitMs = CDlgFwUpgrade::kFinishWaitMs)
     {
-        Control<QPushButton>(&dialog, 1007)->click();  // the port is closed when the update starts
+        Control<QPushButton>(&dialog, ids::mainwin::kOpenClose)->click();  // the port is closed when the update starts
         CDlgFwUpgrade update(&dialog, &dialog, finishWaitMs);
-        LabelWatch labels([&] { return Control<QLabel>(&update, 1113)->text(); });
+        LabelWatch labels([&] { return Control<QLabel>(&update, ids::firmware::kStatus)->text(); });
         update.Run();
         return labels.shown;
     }
@@ -108,12 +109,13 @@ private slots:
         // The port stays open at 38400 baud with XON/XOFF, and the COM group says so.
         QVERIFY(fixture.dialog->SerialPort().IsOpen());
         QCOMPARE(DeviceSpeed(fixture.peer.SlavePath()), speed_t(B38400));
-        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("關閉"));
-        QCOMPARE(Control<ComboList>(fixture.dialog.get(), 1002)->currentText(), QStringLiteral("38400"));
-        QCOMPARE(Control<ComboList>(fixture.dialog.get(), 1006)->currentIndex(), 1);
-        QVERIFY(!Control(fixture.dialog.get(), 1002)->isEnabled());
-        QVERIFY(Control(fixture.dialog.get(), 1017)->isEnabled());
-        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("驅動器韌體上傳完成"));
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->text(), QStringLiteral("關閉"));
+        QCOMPARE(Control<ComboList>(fixture.dialog.get(), ids::mainwin::kBaudList)->currentText(),
+                 QStringLiteral("38400"));
+        QCOMPARE(Control<ComboList>(fixture.dialog.get(), ids::mainwin::kFlowList)->currentIndex(), 1);
+        QVERIFY(!Control(fixture.dialog.get(), ids::mainwin::kBaudList)->isEnabled());
+        QVERIFY(Control(fixture.dialog.get(), ids::mainwin::kSend)->isEnabled());
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("驅動器韌體上傳完成"));
     }
 
     void progressCountsTheLinesSent()
@@ -121,7 +123,7 @@ private slots:
         DriveFixture fixture(QStringList{QStringLiteral("--loader")});
         FakeShell shell;
         shell.chosenFile = m_hexPath;
-        Control<QPushButton>(fixture.dialog.get(), 1007)->click();
+        Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->click();
         CDlgFwUpgrade update(fixture.dialog.get(), fixture.dialog.get());
         auto* progress = update.findChild<QProgressBar*>();
         update.Run();
@@ -177,7 +179,7 @@ private slots:
         });
         FakeShell shell;
         shell.chosenFile = m_hexPath;
-        Control<QPushButton>(window, 1007)->click();
+        Control<QPushButton>(window, ids::mainwin::kOpenClose)->click();
         CDlgFwUpgrade update(window, window);
         QTimer escape;
         QObject::connect(&escape, &QTimer::timeout, [&] {
@@ -218,7 +220,7 @@ private slots:
         auto peer = std::make_unique<PtyPeer>();
         QVERIFY(QFile::link(peer->SlavePath(), link));
         auto dialog = MainWindowOn(link);
-        Control<QPushButton>(dialog.get(), 1007)->click();
+        Control<QPushButton>(dialog.get(), ids::mainwin::kOpenClose)->click();
         peer.reset();  // the device is gone
         QVERIFY(QFile::remove(link));
         FakeShell shell;
@@ -228,8 +230,8 @@ private slots:
         clock.start();
         update.Run();
         QVERIFY(clock.elapsed() < 2000);
-        QCOMPARE(Control<QLabel>(dialog.get(), 1021)->text(), QStringLiteral("開啟失敗"));
-        QVERIFY(Control(dialog.get(), 1021)->toolTip().contains(link));  // why: no such device
+        QCOMPARE(Control<QLabel>(dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("開啟失敗"));
+        QVERIFY(Control(dialog.get(), ids::mainwin::kStatus)->toolTip().contains(link));  // why: no such device
     }
 
     // A file that is not Intel HEX never reaches the drive: it is refused
@@ -265,7 +267,7 @@ private slots:
         QCOMPARE(shell.messages.size(), 1);
         QVERIFY2(shell.messages[0].contains(says), qPrintable(shell.messages[0]));
         QVERIFY(!fixture.dialog->SerialPort().IsOpen());
-        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("開啟"));
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->text(), QStringLiteral("開啟"));
         fixture.dialog->OnOpenClose();  // a barrier: opening asks nothing on the Modbus page, so nothing at all arrives
         QTest::qWait(200);
         QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
@@ -285,7 +287,7 @@ private slots:
         DriveFixture fixture(QStringList{QStringLiteral("--loader"), QStringLiteral("--never-finish")});
         FakeShell shell;
         shell.chosenFile = m_hexPath;
-        Control<QPushButton>(fixture.dialog.get(), 1007)->click();
+        Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->click();
         CDlgFwUpgrade update(fixture.dialog.get(), fixture.dialog.get());
         auto* progress = update.findChild<QProgressBar*>();
         QTimer cancel;
@@ -297,7 +299,7 @@ private slots:
             if (escape)
                 QTest::keyClick(&update, Qt::Key_Escape);
             else
-                Control<QPushButton>(&update, 2)->click();
+                Control<QPushButton>(&update, ids::firmware::kCancel)->click();
         });
         cancel.start(20);
         update.Run();
@@ -305,9 +307,9 @@ private slots:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(shell.messages.size(), 1);
         QVERIFY(shell.messages[0].contains(QStringLiteral("驅動器仍在載入程式中等待")));
-        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("已取消"));
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("已取消"));
         QVERIFY(fixture.dialog->SerialPort().IsOpen());
-        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("關閉"));
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->text(), QStringLiteral("關閉"));
     }
 
     void hangUpDuringTheTransfer()
@@ -316,16 +318,16 @@ private slots:
         FakeShell shell;
         shell.chosenFile = m_hexPath;
         RunUpdate(*fixture.dialog);
-        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("COM1 已斷線"));
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("COM1 已斷線"));
         QVERIFY(!fixture.dialog->SerialPort().IsOpen());
-        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), 1007)->text(), QStringLiteral("開啟"));
-        QVERIFY(Control(fixture.dialog.get(), 1000)->isEnabled());
+        QCOMPARE(Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->text(), QStringLiteral("開啟"));
+        QVERIFY(Control(fixture.dialog.get(), ids::mainwin::kPortList)->isEnabled());
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("received.bin")), "\r\nY\r\nY\r\n" + m_hex.left(10 * 45));
         QCOMPARE(shell.messages.size(), 1);
         QVERIFY(shell.messages[0].contains(QStringLiteral("連線中斷")));
         QVERIFY(fixture.peer.Command(QStringLiteral("plug")));
-        Control<QPushButton>(fixture.dialog.get(), 1007)->click();
-        QCOMPARE(Control<QLabel>(fixture.dialog.get(), 1021)->text(), QStringLiteral("COM1 已開啟"));
+        Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->click();
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("COM1 已開啟"));
     }
 
     void unconfirmedTransferIsReportedAsFailed()

@@ -1,6 +1,7 @@
 #include "pages/CDlgTab3.h"
 #include "platform/ComboList.h"
 #include "platform/TabControl.h"
+#include "resources/ControlIds.h"
 #include "serial/CSerialPort.h"
 
 #include "FakeShell.h"
@@ -36,7 +37,7 @@ struct Pages : WindowFixture<VirtualDrive, 0> {
     {
         return Control<Widget>(Page(page), id);
     }
-    void Tab(int index) const { Item<TabControl>(1029)->setCurrentIndex(index); }
+    void Tab(int index) const { Item<TabControl>(ids::mainwin::kTabs)->setCurrentIndex(index); }
     void Click(const char* page, int id) const { On<QPushButton>(page, id)->click(); }
     void Type(const char* page, int id, const QString& text) const { On<QLineEdit>(page, id)->setText(text); }
     // Enter pressed and released in an edit, as the user does it.
@@ -57,16 +58,16 @@ private slots:
     void openingOnTheMotionPageFillsItsSpeeds()
     {
         Pages pages;
-        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
-        QCOMPARE(pages.On<QLineEdit>("104", 1033)->text(), QStringLiteral("200"));
-        QCOMPARE(pages.On<QLineEdit>("104", 1035)->text(), QStringLiteral("300"));
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
+        QCOMPARE(pages.On<QLineEdit>("104", ids::motion::kHomeSpeed)->text(), QStringLiteral("200"));
+        QCOMPARE(pages.On<QLineEdit>("104", ids::motion::kJogSpeed)->text(), QStringLiteral("300"));
         QCOMPARE(pages.peer.ReadRecord(QStringLiteral("received.bin")), QByteArray("ULC\r\n"));
     }
 
     void everyShowAsksOnce()
     {
         Pages pages;
-        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
         const Line line(pages.peer);
         for (int tab : {1, 0, 2, 3, 4, 1})
             pages.Tab(tab);
@@ -77,24 +78,25 @@ private slots:
 
     void motionButtonsSendTheirCommands_data()
     {
+        using namespace ids::motion;
         QTest::addColumn<int>("edit");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("button");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("HON") << 1036 << "500" << 1031 << QByteArray("PN10=500\r\nHON\r\n");
-        QTest::newRow("HOFF") << 1036 << "500" << 1032 << QByteArray("PN10=500\r\nHOFF\r\n");
-        QTest::newRow("home, one text of two lines") << 1033 << "300" << 1034 << QByteArray("PN23=300\r\nH\r\n");
-        QTest::newRow("absolute move") << 1037 << "-1200" << 1038 << QByteArray("PN10=1000\r\nMA -1200\r\n");
-        QTest::newRow("relative move") << 1039 << "  +75x" << 1040 << QByteArray("PN10=1000\r\nMR 75\r\n");
-        QTest::newRow("fixed power 0") << 1042 << "0" << 1043 << QByteArray("FTOFF\r\n");
-        QTest::newRow("fixed power empty") << 1042 << "" << 1043 << QByteArray("FTOFF\r\n");
-        QTest::newRow("fixed power beyond the caption's range") << 1042 << "25000" << 1043 << QByteArray("FT 25000\r\n");
-        QTest::newRow("stop") << 1042 << "" << 1041 << QByteArray("STOP\r\n");
-        QTest::newRow("communication defaults") << 1042 << "" << 1077 << QByteArray("MD=5\r\nDF\r\n");
-        QTest::newRow("save") << 1042 << "" << 1027 << QByteArray("SAVE C\r\n");
-        QTest::newRow("reboot") << 1042 << "" << 1044 << QByteArray("RESET H\r\n");
-        QTest::newRow("upload program") << 1042 << "" << 1047 << QByteArray("ULP\r\n");
-        QTest::newRow("upload parameters") << 1042 << "" << 1045 << QByteArray("ULC\r\n");
+        QTest::newRow("HON") << kMoveSpeed << "500" << kServoOn << QByteArray("PN10=500\r\nHON\r\n");
+        QTest::newRow("HOFF") << kMoveSpeed << "500" << kServoOff << QByteArray("PN10=500\r\nHOFF\r\n");
+        QTest::newRow("home, one text of two lines") << kHomeSpeed << "300" << kHome << QByteArray("PN23=300\r\nH\r\n");
+        QTest::newRow("absolute move") << kTarget << "-1200" << kMoveAbsolute << QByteArray("PN10=1000\r\nMA -1200\r\n");
+        QTest::newRow("relative move") << kDistance << "  +75x" << kMoveRelative << QByteArray("PN10=1000\r\nMR 75\r\n");
+        QTest::newRow("fixed power 0") << kFixedPower << "0" << kFixedPowerMove << QByteArray("FTOFF\r\n");
+        QTest::newRow("fixed power empty") << kFixedPower << "" << kFixedPowerMove << QByteArray("FTOFF\r\n");
+        QTest::newRow("fixed power beyond the caption's range") << kFixedPower << "25000" << kFixedPowerMove << QByteArray("FT 25000\r\n");
+        QTest::newRow("stop") << kFixedPower << "" << kStop << QByteArray("STOP\r\n");
+        QTest::newRow("communication defaults") << kFixedPower << "" << kCommunicationDefaults << QByteArray("MD=5\r\nDF\r\n");
+        QTest::newRow("save") << kFixedPower << "" << kSave << QByteArray("SAVE C\r\n");
+        QTest::newRow("reboot") << kFixedPower << "" << kReboot << QByteArray("RESET H\r\n");
+        QTest::newRow("upload program") << kFixedPower << "" << kUploadProgram << QByteArray("ULP\r\n");
+        QTest::newRow("upload parameters") << kFixedPower << "" << kUploadParameters << QByteArray("ULC\r\n");
     }
     void motionButtonsSendTheirCommands()
     {
@@ -103,7 +105,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(QByteArray, sent);
         Pages pages;
-        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
         const Line line(pages.peer);
         pages.Type("104", edit, value);
         pages.Click("104", button);
@@ -114,17 +116,18 @@ private slots:
     // a number typed, and the status line says what is missing.
     void moveWithoutATargetSendsNothing_data()
     {
+        using namespace ids::motion;
         QTest::addColumn<int>("edit");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("status");
         const QString noTarget = QStringLiteral("絕對移動：沒有目標位置，未送出");
         const QString noDistance = QStringLiteral("相對移動：沒有移動距離，未送出");
-        QTest::newRow("absolute, empty") << 1037 << "" << 1038 << noTarget;
-        QTest::newRow("absolute, blanks") << 1037 << "   " << 1038 << noTarget;
-        QTest::newRow("absolute, a word") << 1037 << "abc" << 1038 << noTarget;
-        QTest::newRow("absolute, a sign alone") << 1037 << "-" << 1038 << noTarget;
-        QTest::newRow("relative, empty") << 1039 << "" << 1040 << noDistance;
+        QTest::newRow("absolute, empty") << kTarget << "" << kMoveAbsolute << noTarget;
+        QTest::newRow("absolute, blanks") << kTarget << "   " << kMoveAbsolute << noTarget;
+        QTest::newRow("absolute, a word") << kTarget << "abc" << kMoveAbsolute << noTarget;
+        QTest::newRow("absolute, a sign alone") << kTarget << "-" << kMoveAbsolute << noTarget;
+        QTest::newRow("relative, empty") << kDistance << "" << kMoveRelative << noDistance;
     }
     void moveWithoutATargetSendsNothing()
     {
@@ -133,12 +136,12 @@ private slots:
         QFETCH(int, button);
         QFETCH(QString, status);
         Pages pages;
-        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
         const Line line(pages.peer);
         pages.Type("104", edit, value);
         pages.Click("104", button);
-        QCOMPARE(pages.Item<QLabel>(1021)->text(), status);
-        pages.Click("104", 1041);  // a barrier: "STOP" alone arrives
+        QCOMPARE(pages.Item<QLabel>(ids::mainwin::kStatus)->text(), status);
+        pages.Click("104", ids::motion::kStop);  // a barrier: "STOP" alone arrives
         QTRY_COMPARE(line.New(), QByteArray("STOP\r\n"));
     }
 
@@ -173,13 +176,15 @@ private slots:
     void enterAndEscapeDoNothingOnAnyPage()
     {
         Pages pages;
-        QTRY_COMPARE(pages.On<QLineEdit>("104", 1036)->text(), QStringLiteral("1000"));
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
         const QList<std::pair<int, std::pair<const char*, int>>> edits{
-            {0, {"104", 1037}}, {1, {"105", 1049}}, {2, {"108", 1094}}, {3, {"106", -1}}, {4, {"107", 1079}}};
+            {0, {"104", ids::motion::kTarget}}, {1, {"105", 1049}}, {2, {"108", 1094}}, {3, {"106", -1}},
+            {4, {"107", ids::modbus::kAddress}}};
         for (const auto& [tab, edit] : edits) {
             pages.Tab(tab);
             QTest::qWait(150);
-            QWidget* target = edit.second < 0 ? pages.On<QWidget>(edit.first, 1066) : pages.On<QWidget>(edit.first, edit.second);
+            QWidget* target = edit.second < 0 ? pages.On<QWidget>(edit.first, ids::motor::kDriveModels)
+                                              : pages.On<QWidget>(edit.first, edit.second);
             target->setFocus();
             const Line line(pages.peer);
             QTest::keyClick(target, Qt::Key_Escape);
@@ -213,7 +218,7 @@ private slots:
         QTRY_VERIFY(line.New().endsWith("PN14=777\r\nPN47=0000A\r\nPN47=0001A\r\n"));
 
         pages.Tab(0);
-        QTRY_COMPARE(pages.On<QLineEdit>("104", 1035)->text(), QStringLiteral("777"));
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kJogSpeed)->text(), QStringLiteral("777"));
         pages.Tab(1);
         QTRY_COMPARE(pages.On<QLineEdit>("105", 1059)->text(), QStringLiteral("300"));
         QCOMPARE(pages.On<QLineEdit>("105", 1056)->text(), QStringLiteral("1"));
@@ -228,15 +233,15 @@ private slots:
         VirtualDrive silent(QStringList{QStringLiteral("--silent")});
         auto dialog = MainWindowOn(silent.SlavePath(), 0);
         dialog->show();
-        Control<TabControl>(dialog.get(), 1029)->setCurrentIndex(1);
+        Control<TabControl>(dialog.get(), ids::mainwin::kTabs)->setCurrentIndex(1);
         QWidget* page = dialog->findChild<QWidget*>(QStringLiteral("105"));
         QTRY_COMPARE(silent.ReadRecord(QStringLiteral("received.bin")), QByteArray("ULC\r\nULC\r\n"));
         const Line line(silent);
         Control<QLineEdit>(page, 1059)->setText(QStringLiteral("300"));
         Control<QLineEdit>(page, 1059)->setFocus();
         QTest::keyClick(Control<QLineEdit>(page, 1059), Qt::Key_Return);
-        Control<QPushButton>(page, 1027)->setFocus();
-        QTest::keyClick(Control<QPushButton>(page, 1027), Qt::Key_Return);
+        Control<QPushButton>(page, ids::params::kSave)->setFocus();
+        QTest::keyClick(Control<QPushButton>(page, ids::params::kSave), Qt::Key_Return);
         QTest::qWait(200);
         QCOMPARE(line.New(), QByteArray());
     }
@@ -247,18 +252,18 @@ private slots:
         pages.Tab(1);
         QTest::qWait(300);
         const Line line(pages.peer);
-        pages.Click("105", 1026);
-        pages.Click("105", 1027);
-        pages.Click("105", 1044);
+        pages.Click("105", ids::params::kPulseDefaults);
+        pages.Click("105", ids::params::kSave);
+        pages.Click("105", ids::params::kReboot);
         QTRY_COMPARE(line.New(), QByteArray("MD=1\r\nDF\r\nSAVE C\r\nRESET H\r\n"));
     }
 
     void motorModelListsFollowTheCatalogue()
     {
         Pages pages;
-        auto* models = pages.On<ComboList>("106", 1066);
-        auto* types = pages.On<ComboList>("106", 1067);
-        auto* modes = pages.On<ComboList>("106", 1084);
+        auto* models = pages.On<ComboList>("106", ids::motor::kDriveModels);
+        auto* types = pages.On<ComboList>("106", ids::motor::kMotorTypes);
+        auto* modes = pages.On<ComboList>("106", ids::motor::kControlModes);
         QCOMPARE(models->count(), 6);
         QCOMPARE(models->itemText(5), QStringLiteral("NDR-8"));
         QCOMPARE(models->currentIndex(), -1);
@@ -282,7 +287,7 @@ private slots:
         QCOMPARE(types->currentIndex(), -1);
         QCOMPARE(modes->count(), 0);
         const Line line(pages.peer);
-        pages.Click("106", 1027);  // no motor type, no mode: nothing
+        pages.Click("106", ids::motor::kSaveAndReboot);  // no motor type, no mode: nothing
         QTest::qWait(200);
         QCOMPARE(line.New(), QByteArray());
     }
@@ -291,13 +296,13 @@ private slots:
     {
         Pages pages;
         pages.Tab(3);
-        auto* version = pages.On<QLabel>("106", 1085);
+        auto* version = pages.On<QLabel>("106", ids::motor::kVersionText);
         QTRY_VERIFY(version->text().startsWith(QStringLiteral("Ver.")));
         QCOMPARE(pages.peer.ReadRecord(QStringLiteral("received.bin")).count("?VER\r\n"), 1);
 
-        auto* models = pages.On<ComboList>("106", 1066);
-        auto* types = pages.On<ComboList>("106", 1067);
-        auto* modes = pages.On<ComboList>("106", 1084);
+        auto* models = pages.On<ComboList>("106", ids::motor::kDriveModels);
+        auto* types = pages.On<ComboList>("106", ids::motor::kMotorTypes);
+        auto* modes = pages.On<ComboList>("106", ids::motor::kControlModes);
         models->setCurrentIndex(0);
         emit models->activated(0);
         types->setCurrentIndex(2);
@@ -305,7 +310,7 @@ private slots:
         QCOMPARE(types->currentText(), QStringLiteral("MT=H350A 三相步進馬達"));
         modes->setCurrentIndex(0);
         const Line line(pages.peer);
-        pages.Click("106", 1027);
+        pages.Click("106", ids::motor::kSaveAndReboot);
         QCOMPARE(line.New(), QByteArray("SU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n"));
         QTRY_VERIFY(line.New().endsWith("?VER\r\n"));
         QTRY_VERIFY(version->text().startsWith(QStringLiteral("Ver.1.05\r\n")));
@@ -316,10 +321,10 @@ private slots:
     {
         Pages pages;
         pages.Tab(3);
-        QTRY_VERIFY(!pages.On<QLabel>("106", 1085)->text().isEmpty());
+        QTRY_VERIFY(!pages.On<QLabel>("106", ids::motor::kVersionText)->text().isEmpty());
         const Line line(pages.peer);
-        pages.Click("106", 1031);
-        pages.Click("106", 1032);
+        pages.Click("106", ids::motor::kServoOn);
+        pages.Click("106", ids::motor::kServoOff);
         QTRY_COMPARE(line.New(), QByteArray("HON\r\nHOFF\r\n"));
     }
 
@@ -328,11 +333,11 @@ private slots:
         Pages pages;
         FakeShell shell;  // the file choice is cancelled
         pages.Tab(3);
-        pages.Click("106", 1077);
+        pages.Click("106", ids::motor::kFirmwareUpdate);
         QCOMPARE(shell.requests.size(), 1);
-        QCOMPARE(pages.Item<QPushButton>(1007)->text(), QStringLiteral("開啟"));
+        QCOMPARE(pages.Item<QPushButton>(ids::mainwin::kOpenClose)->text(), QStringLiteral("開啟"));
         QVERIFY(!pages.dialog->SerialPort().IsOpen());
-        QCOMPARE(pages.Item<QLabel>(1021)->text(), QStringLiteral("未連線"));
+        QCOMPARE(pages.Item<QLabel>(ids::mainwin::kStatus)->text(), QStringLiteral("未連線"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/CPELRIXDlg.h"
 #include "platform/TemplateBuilder.h"
+#include "resources/ControlIds.h"
 #include "serial/PortMap.h"
 
 #include "PtyPeer.h"
@@ -20,8 +21,8 @@ inline std::unique_ptr<CPELRIXDlg> MainWindowOn(const QString& device, int tab =
 {
     PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + device, {}, nullptr);
     auto dialog = std::make_unique<CPELRIXDlg>();
-    Control<QTabBar>(dialog.get(), 1029)->setCurrentIndex(tab);
-    Control<QPushButton>(dialog.get(), 1007)->click();
+    Control<QTabBar>(dialog.get(), ids::mainwin::kTabs)->setCurrentIndex(tab);
+    Control<QPushButton>(dialog.get(), ids::mainwin::kOpenClose)->click();
     return dialog;
 }
 
