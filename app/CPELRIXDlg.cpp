@@ -34,6 +34,9 @@ constexpr int kExitCommand = 32772;
 constexpr int kSaveReceiveCommand = 32773;
 constexpr int kSaveSendCommand = 32774;
 constexpr int kSampleProgramsCommand = 32823;
+// The parameter tools' menu, after the menus of the menu resource.
+constexpr int kSaveDriveParametersCommand = 32900;
+constexpr int kCompareWithFileCommand = 32901;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -127,6 +130,14 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
             connect(action, &QAction::triggered, this, [this, id = entry.id] { OnCommand(id); });
             parent->addAction(action);
         }
+    }
+
+    auto* tools = menuBar->addMenu(QStringLiteral("工具"));
+    for (const auto& [id, text] : {std::pair{kSaveDriveParametersCommand, "儲存驅動器參數…"},
+                                   std::pair{kCompareWithFileCommand, "與檔案比較…"}}) {
+        QAction* action = tools->addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
     }
 
     // Linux windows have no system menu a program can extend: the About item
@@ -252,6 +263,7 @@ void CPELRIXDlg::ShowOpenFailure(const QString& reason, const QString& remedy, b
 void CPELRIXDlg::ClosePort()
 {
     m_session.Close();
+    m_lastBlock.clear();
     Control(this, kSend)->setEnabled(false);
     Control(this, kAutoSend)->setEnabled(false);
     Control<QCheckBox>(this, kAutoSend)->setChecked(false);
@@ -383,6 +395,10 @@ void CPELRIXDlg::OnCommand(int id)
         OnSaveSend();
     } else if (id == kSampleProgramsCommand) {
         OnSamplePrograms();
+    } else if (id == kSaveDriveParametersCommand) {
+        OnSaveDriveParameters();
+    } else if (id == kCompareWithFileCommand) {
+        OnCompareWithFile();
     } else if (const char* document = DocumentPath(id)) {
         OpenDocument(QString::fromUtf8(document));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterList.h"
 #include "core/Session.h"
 #include "pages/CDlgTab1.h"
 #include "pages/CDlgTab2.h"
@@ -89,6 +90,7 @@ public:
     // The transfers of a parameter file and of a program file into the drive.
     void DownloadParameters() override;
     void DownloadProgram() override;
+    void BackUpParameters() override;
     void ClosePortForUpdate() override;
     void ShowPortState() override;
     QWidget* DialogParent() override { return this; }
@@ -143,6 +145,13 @@ private:
     // it cannot be read.
     bool ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content);
 
+    // The parameter tools' menu.
+    void OnSaveDriveParameters();
+    void OnCompareWithFile();
+    // The drive's parameters, read as a dialogue; nothing (the status line
+    // says why) when they did not come.
+    std::optional<QList<DriveParameter>> UploadDriveParameters(int timeoutMs = 10000);
+
     // Capture files and documents.
     void OnSaveReceive();
     void OnSaveSend();
@@ -157,6 +166,10 @@ private:
     QIcon m_icon;
     Session m_session;
     QString m_status;
+    // Said with the next dialogue's ending: where the backup made for it went.
+    QString m_endingNote;
+    // The parameter block the pages last received.
+    QString m_lastBlock;
     bool m_dialogueRunning = false;
     int m_runs = 0;
     bool m_stopRequested = false;

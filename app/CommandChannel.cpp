@@ -75,6 +75,7 @@ void CPELRIXDlg::CaptureReplyBlock()
     if (!span)
         return;
     const QString block = m_receiveView->Mid(span->from, span->length);
+    m_lastBlock = block;
     m_timers.KillTimer(TIMER_REPLY_BLOCK);
     CTabPage* page = CurrentPage();
     if (page && page != &m_tab4)

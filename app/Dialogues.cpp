@@ -31,9 +31,16 @@ DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const 
     DebugOutput(EndingTrace(kind, ending));
     if (ending == DialogueEnding::DeviceLost)
         OnPortLost();  // the closed state at once, not only once the reader thread's report comes
-    // A port that did not open already says so, and why.
-    if (kind != DialogueKind::VersionQuery && ending != DialogueEnding::OpenFailed)
+    // A port that did not open already says so, and why. A backup's upload
+    // leaves the status to the backup.
+    if (kind != DialogueKind::VersionQuery && kind != DialogueKind::ParameterUpload && ending != DialogueEnding::OpenFailed) {
+        QString text = EndingText(kind, ending, m_session.Settings().portNumber);
+        if (!m_endingNote.isEmpty())
+            text += QStringLiteral("（%1）").arg(std::exchange(m_endingNote, {}));
+        ShowStatus(text);
+    } else if (kind == DialogueKind::ParameterUpload && ending != DialogueEnding::Confirmed) {
         ShowStatus(EndingText(kind, ending, m_session.Settings().portNumber));
+    }
     if (m_exitRequested && m_runs == 0)
         OnExit();
     return ending;

@@ -18,6 +18,8 @@ Texts CompletionTexts(DialogueKind kind)
         return {"馬達機種設定完成", "馬達機種設定未確認"};
     case DialogueKind::FirmwareUpdate:
         return {"驅動器韌體上傳完成", "驅動器韌體上傳失敗"};
+    case DialogueKind::ParameterUpload:
+        return {"參數已讀取", "驅動器沒有回應參數區塊"};
     case DialogueKind::VersionQuery:
         return {"", ""};
     }
@@ -37,6 +39,8 @@ const char* KindName(DialogueKind kind)
         return "firmware update";
     case DialogueKind::VersionQuery:
         return "version query";
+    case DialogueKind::ParameterUpload:
+        return "parameter upload";
     }
     return "";
 }

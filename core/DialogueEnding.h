@@ -3,7 +3,7 @@
 #include <QString>
 
 // The drive dialogues, and how each one ended.
-enum class DialogueKind { ParameterDownload, ProgramDownload, MotorSetup, FirmwareUpdate, VersionQuery };
+enum class DialogueKind { ParameterDownload, ProgramDownload, MotorSetup, FirmwareUpdate, VersionQuery, ParameterUpload };
 
 enum class DialogueEnding {
     Confirmed,      // the drive confirmed the end

@@ -4,6 +4,11 @@
 #include "core/ReplyBlock.h"
 #include "core/Session.h"
 
+ParameterUpload::ParameterUpload(Session& session, DialogueHost& host, int timeoutMs)
+    : Dialogue(session, host), m_timeoutMs(timeoutMs)
+{
+}
+
 DialogueEnding ParameterUpload::Run()
 {
     if (!GetSession().IsOpen())
@@ -11,7 +16,7 @@ DialogueEnding ParameterUpload::Run()
     EmptyReceived();
     if (!Command(command::kUploadParameters))
         return Stopped();
-    for (int look = 0; look < 100; ++look) {
+    for (int look = 0; look < m_timeoutMs / 100; ++look) {
         if (!Pause(100))
             return Stopped();
         m_block = ReplyBlockIn(GetSession().Received().CopyFrom());

@@ -3,15 +3,17 @@
 #include "core/Dialogue.h"
 
 // Reads the drive's parameter block: the received bytes emptied, "ULC", and
-// up to ten seconds for a complete block ("{" to "}") to arrive among what
-// is received. Confirmed once it has; Block() then holds it, braces included.
+// up to `timeoutMs` (ten seconds) for a complete block ("{" to "}") to arrive
+// among what is received, looked for every 100 ms. Confirmed once it has;
+// Block() then holds it, braces included.
 class ParameterUpload : public Dialogue {
 public:
-    using Dialogue::Dialogue;
+    ParameterUpload(Session& session, DialogueHost& host, int timeoutMs = 10000);
 
     DialogueEnding Run();
     const QByteArray& Block() const { return m_block; }
 
 private:
+    int m_timeoutMs;
     QByteArray m_block;
 };

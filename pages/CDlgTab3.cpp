@@ -70,6 +70,7 @@ void CDlgTab3::SaveMotorSettings()
     const QString mode = ControlModeCommand(m_controlModes->currentText());
     Control<QLabel>(this, kVersionText)->clear();
     PageHost* owner = Owner();
+    owner->BackUpParameters();
     const DialogueEnding ending = owner->RunDialogue(DialogueKind::MotorSetup, [&](DialogueHost& host) {
         return MotorSetup(owner->DriveSession(), host, ServiceNumber(), motor, mode).Run();
     });
@@ -117,6 +118,7 @@ void CDlgTab3::QueryVersion()
 void CDlgTab3::OnFirmwareUpdate()
 {
     PageHost* owner = Owner();
+    owner->BackUpParameters();
     owner->ClosePortForUpdate();
     CDlgFwUpgrade update(owner->DialogParent(), owner);
     update.Run();

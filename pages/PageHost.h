@@ -52,6 +52,10 @@ public:
     // The motion page's transfers: a file chosen, then its dialogue.
     virtual void DownloadParameters() = 0;
     virtual void DownloadProgram() = 0;
+    // Keeps the drive's parameters in a dated backup file before they are put
+    // at risk; the next dialogue's ending names the file (or says why there
+    // is none).
+    virtual void BackUpParameters() = 0;
     // Before the firmware update: the port closed as the open/close button
     // closes it, when it is open.
     virtual void ClosePortForUpdate() = 0;

@@ -12,7 +12,7 @@ inline void PrepareBenchmarkEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "korvant.debug=false");
+    qputenv("QT_LOGGING_RULES", "korvant.debug.debug=false");
 }
 
 // The number after option `name` on the command line, or `fallback`.

@@ -311,7 +311,14 @@ private slots:
         modes->setCurrentIndex(0);
         const Line line(pages.peer);
         pages.Click("106", ids::motor::kSaveAndReboot);
-        QCOMPARE(line.New(), QByteArray("SU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n"));
+        // The drive's parameters are read and kept first: the setup restores its factory values.
+        QCOMPARE(line.New(), QByteArray("ULC\r\nSU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n"));
+        const QString status = pages.Item<QLabel>(ids::mainwin::kStatus)->text();
+        QVERIFY2(status.startsWith(QStringLiteral("馬達機種設定完成（參數已備份到 ")), qPrintable(status));
+        const QString backup = status.section(QStringLiteral("參數已備份到 "), 1).chopped(1);
+        QFile kept(backup);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll().startsWith("{\r\nPN1="));
         QTRY_VERIFY(line.New().endsWith("?VER\r\n"));
         QTRY_VERIFY(version->text().startsWith(QStringLiteral("Ver.1.05\r\n")));
         QVERIFY(version->text().contains(QStringLiteral("NDR-4")));

@@ -1,0 +1,79 @@
+#include "app/CCompareDlg.h"
+
+#include "core/ParameterFile.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+CCompareDlg::CCompareDlg(QWidget* parent, const QString& file, const QList<ParameterDifference>& differences,
+                         WriteToDrive write)
+    : QDialog(parent), m_file(file), m_write(std::move(write))
+{
+    setObjectName(QStringLiteral("compare"));
+    setWindowTitle(QStringLiteral("與檔案比較 - %1").arg(QFileInfo(file).fileName()));
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setWordWrap(true);
+    m_table = new QTableWidget(0, 4, this);
+    m_table->setObjectName(QStringLiteral("differences"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("參數"), QStringLiteral("設定名稱"), QStringLiteral("驅動器"),
+                                        QStringLiteral("檔案")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_writeButton = new QPushButton(QStringLiteral("寫入驅動器"), this);
+    m_writeButton->setObjectName(QStringLiteral("write"));
+    auto* close = new QPushButton(QStringLiteral("關閉"), this);
+    connect(m_writeButton, &QPushButton::clicked, this, &CCompareDlg::OnWrite);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_writeButton);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_table);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    Show(differences, differences.isEmpty() ? QStringLiteral("驅動器與 %1 的參數全部相同。").arg(file)
+                                            : QStringLiteral("驅動器與 %1 有 %2 個參數不同。").arg(file).arg(differences.size()));
+}
+
+void CCompareDlg::Show(const QList<ParameterDifference>& differences, const QString& summary)
+{
+    m_summary->setText(summary);
+    m_table->setRowCount(int(differences.size()));
+    for (int row = 0; row < differences.size(); ++row) {
+        const ParameterDifference& difference = differences[row];
+        QString names = difference.names;
+        if (!IsDownloadedParameter(difference.number))
+            names += QStringLiteral("（參數下載不寫入此參數）");
+        const QStringList cells{QStringLiteral("PN%1").arg(difference.number), names,
+                                difference.drive.isEmpty() ? QStringLiteral("（沒有）") : QString::fromLatin1(difference.drive),
+                                QString::fromLatin1(difference.file)};
+        for (int column = 0; column < cells.size(); ++column)
+            m_table->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    m_table->resizeColumnsToContents();
+    m_writeButton->setEnabled(!differences.isEmpty());
+}
+
+void CCompareDlg::OnWrite()
+{
+    m_writeButton->setEnabled(false);
+    const std::optional<QList<ParameterDifference>> after = m_write();
+    if (!after) {
+        m_summary->setText(QStringLiteral("寫入沒有完成，驅動器的參數可能只寫入一部分；請看狀態列。"));
+        m_writeButton->setEnabled(true);
+        return;
+    }
+    Show(*after, after->isEmpty() ? QStringLiteral("已寫入，讀回後與 %1 全部相同。").arg(m_file)
+                                  : QStringLiteral("已寫入，讀回後仍有 %1 個參數不同。").arg(after->size()));
+}

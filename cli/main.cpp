@@ -1,0 +1,164 @@
+// korvant-cli: the drive dialogues from scripts and production lines, on
+// several drives at once, with no window.
+
+#include "cli/CliRequest.h"
+#include "cli/DriveJob.h"
+#include "cli/PortListing.h"
+#include "cli/ProgressPrinter.h"
+#include "cli/TextTable.h"
+#include "serial/PortMap.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+// The first SIGINT or SIGTERM stops every drive's dialogue at its next step;
+// a second one ends the program at once.
+void OnStopSignal(int)
+{
+    g_stop = true;
+}
+
+void CatchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void Print(std::FILE* out, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), out);
+}
+
+int Usage(const QString& message)
+{
+    Print(stderr, QStringLiteral("korvant-cli: %1\n用法：korvant-cli --help\n").arg(message));
+    return exitcode::kUsage;
+}
+
+int ListPortsCommand(const CliRequest& request)
+{
+    const QList<ListedPort> ports = ListPorts(PortMap::Current());
+    if (request.json) {
+        for (const ListedPort& port : ports)
+            Print(stdout, QString::fromUtf8(QJsonDocument(port.ToJson()).toJson(QJsonDocument::Compact)) + u'\n');
+    } else if (ports.isEmpty()) {
+        Print(stderr, QStringLiteral("沒有找到通訊埠\n"));
+    } else {
+        Print(stdout, PortTable(ports));
+    }
+    return exitcode::kDone;
+}
+
+void PrintReports(const CliRequest& request, const std::vector<PortReport>& reports)
+{
+    if (request.json) {
+        for (const PortReport& report : reports)
+            Print(stdout, QString::fromUtf8(QJsonDocument(report.ToJson()).toJson(QJsonDocument::Compact)) + u'\n');
+        return;
+    }
+    if (reports.size() == 1) {
+        // What the command found on stdout, how it ended on stderr: a script
+        // takes the version text or the differences alone.
+        for (const QString& line : reports[0].lines)
+            Print(stdout, line.endsWith(u'\n') ? line : line + u'\n');
+        Print(stderr, QStringLiteral("%1: %2\n").arg(reports[0].port, reports[0].outcome));
+        return;
+    }
+    QList<QStringList> rows{{QStringLiteral("埠"), QStringLiteral("裝置"), QStringLiteral("結束碼"), QStringLiteral("結果")}};
+    for (const PortReport& report : reports) {
+        if (!report.lines.isEmpty()) {
+            Print(stdout, QStringLiteral("== %1 ==\n").arg(report.port));
+            for (const QString& line : report.lines)
+                Print(stdout, line.endsWith(u'\n') ? line : line + u'\n');
+        }
+        rows << QStringList{report.port, report.device, QString::number(report.exitCode), report.outcome};
+    }
+    Print(stdout, TextTable(rows));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    // The program's traces are for finding faults, not for a production
+    // line's log; QT_LOGGING_RULES=korvant.debug.debug=true brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("korvant.debug.debug=false"));
+
+    const CliParse parse = ParseCli(application.arguments().mid(1));
+    if (parse.outcome == CliParse::Outcome::Help) {
+        Print(stdout, parse.message);
+        return exitcode::kDone;
+    }
+    if (parse.outcome == CliParse::Outcome::Usage)
+        return Usage(parse.message);
+    const CliRequest& request = parse.request;
+
+    QStringList rejected;
+    PortMap::Current() = PortMap::FromSettings(qEnvironmentVariable("KORVANT_PORTS"), {}, &rejected);
+    for (const QString& entry : rejected)
+        Print(stderr, QStringLiteral("korvant-cli: KORVANT_PORTS: 略過 %1（不是 COM<n>=<裝置>）\n").arg(entry));
+    if (request.command == CliCommand::Ports)
+        return ListPortsCommand(request);
+
+    std::vector<PortTarget> targets;
+    QStringList names;
+    for (const QString& given : request.ports) {
+        QString error;
+        const std::optional<PortTarget> target = ResolvePort(given, PortMap::Current(), &error);
+        if (!target) {
+            Print(stderr, QStringLiteral("korvant-cli: %1\n").arg(error));
+            return given.contains(u'/') || given.startsWith(QStringLiteral("COM")) ? exitcode::kNotOpened : exitcode::kUsage;
+        }
+        if (names.contains(target->name) && request.file.contains(QStringLiteral("{port}")))
+            return Usage(QStringLiteral("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name));
+        names << target->name;
+        targets.push_back(*target);
+    }
+
+    // The jobs share one map of their own: COM<i> is the i-th port given.
+    QString entries;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        entries += QStringLiteral("COM%1=%2;").arg(i + 1).arg(targets[i].device);
+    PortMap::Current() = PortMap::FromSettings(entries, {}, nullptr);
+
+    CatchStopSignals();
+    ProgressPrinter progress(stderr, ::isatty(STDERR_FILENO) == 1, targets.size() > 1);
+    std::vector<PortReport> reports(targets.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const QString name = targets[i].name;
+            const DriveJob job{request, targets[i], int(i + 1), g_stop,
+                               [&progress, name](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
+                                   progress.Show(name, stage, sent, total);
+                               }};
+            reports[i] = job.Run();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    PrintReports(request, reports);
+    int worst = exitcode::kDone;
+    for (const PortReport& report : reports)
+        worst = std::max(worst, report.exitCode);
+    return worst;
+}

@@ -1,0 +1,292 @@
+#include "cli/CliRequest.h"
+#include "cli/TextTable.h"
+
+#include "PtyPeer.h"
+#include "VirtualDrive.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// korvant-cli as a script runs it, with KORVANT_PORTS naming the ports.
+Run Cli(const QStringList& arguments, const QString& ports = {}, const std::function<void(QProcess&)>& meanwhile = {},
+        bool keepLoggingRules = false)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KORVANT_PORTS"), ports);
+    if (!keepLoggingRules)
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KORVANT_CLI), arguments);
+    if (!process.waitForStarted())
+        return {};
+    if (meanwhile)
+        meanwhile(process);
+    process.waitForFinished(120'000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString Write(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray ProgramOf(const QString& name, int lines)
+{
+    QByteArray program;
+    for (int line = 0; line < lines; ++line)
+        program += name.toLatin1() + " MA " + QByteArray::number(line) + "\r\n";
+    return program;
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsItsCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        const int run = int(CliParse::Outcome::Run);
+        const int help = int(CliParse::Outcome::Help);
+        const int usage = int(CliParse::Outcome::Usage);
+        QTest::newRow("ports") << QStringList{"ports"} << run << "";
+        QTest::newRow("save") << QStringList{"--port", "COM1", "params", "save", "a.txt"} << run << "";
+        QTest::newRow("options after the command") << QStringList{"params", "load", "a.txt", "--verify", "--port=COM1"} << run << "";
+        QTest::newRow("help") << QStringList{"--help"} << help << "";
+        QTest::newRow("a command's help") << QStringList{"send", "--help"} << help << "";
+        QTest::newRow("nothing") << QStringList{} << usage << "沒有命令";
+        QTest::newRow("unknown command") << QStringList{"--port", "COM1", "erase"} << usage << "erase";
+        QTest::newRow("no port") << QStringList{"version"} << usage << "--port";
+        QTest::newRow("no file") << QStringList{"--port", "COM1", "params", "save"} << usage << "FILE";
+        QTest::newRow("a word too many") << QStringList{"--port", "COM1", "version", "now"} << usage << "now";
+        QTest::newRow("verify elsewhere") << QStringList{"--port", "COM1", "params", "diff", "a", "--verify"} << usage << "--verify";
+        QTest::newRow("a baud no port has") << QStringList{"--port", "COM1", "--baud", "1234", "version"} << usage << "1234";
+        QTest::newRow("device id 0") << QStringList{"--port", "COM1", "modbus-rate", "--id", "0"} << usage << "--id";
+        QTest::newRow("no register") << QStringList{"--port", "COM1", "modbus-rate", "--address", "99999"} << usage << "99999";
+        QTest::newRow("an option of another command") << QStringList{"--port", "COM1", "version", "--expect", "x"} << usage << "--expect";
+        QTest::newRow("an option without its value") << QStringList{"--port", "COM1", "send", "x", "--timeout"} << usage << "--timeout";
+        QTest::newRow("one port twice") << QStringList{"--port", "COM1", "--port", "COM1", "version"} << usage << "兩次";
+        QTest::newRow("several drives saved to one file")
+            << QStringList{"--port", "COM1", "--port", "COM2", "params", "save", "a.txt"} << usage << "{port}";
+    }
+    void readsItsCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        const CliParse parse = ParseCli(arguments);
+        QCOMPARE(int(parse.outcome), outcome);
+        QVERIFY2(parse.message.contains(message), qPrintable(parse.message));
+    }
+
+    void tablesLineUpChineseText()
+    {
+        QCOMPARE(DisplayWidth(QStringLiteral("埠COM1")), 6);
+        QCOMPARE(TextTable({{QStringLiteral("埠"), QStringLiteral("x")}, {QStringLiteral("COM12"), QStringLiteral("y")}}),
+                 QStringLiteral("埠     x\nCOM12  y\n"));
+    }
+
+    // Saved, loaded back and verified; one parameter changed on the drive,
+    // and the comparison names it, with both values.
+    void saveLoadVerifyAndDiff()
+    {
+        VirtualDrive drive;
+        const QString ports = QStringLiteral("COM1=") + drive.LinkPath();
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("drive.txt"));
+        Run run = Cli({"--port", "COM1", "params", "save", file}, ports);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(Read(file).startsWith("{\r\nPN1="));
+        QVERIFY(Read(file).endsWith("\r\n}\r\n"));
+
+        run = Cli({"--port", "COM1", "params", "load", file, "--verify"}, ports);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).contains("DLC\r\n{\r\nPN1="));
+
+        QCOMPARE(Cli({"--port", "COM1", "send", "PN11=777"}, ports).exitCode, 0);
+        run = Cli({"--port", "COM1", "params", "diff", file}, ports);
+        QCOMPARE(run.exitCode, 1);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("PN11 加速度：驅動器 777，檔案 ")), qPrintable(lines[0]));
+
+        run = Cli({"--port", "COM1", "--json", "params", "diff", file}, ports);
+        const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(object.value(QStringLiteral("exit")).toInt(), 1);
+        QCOMPARE(object.value(QStringLiteral("differences")).toArray().at(0).toObject().value(QStringLiteral("drive")).toString(),
+                 QStringLiteral("777"));
+    }
+
+    // Whatever is wrong, the exit status says so and the message names the
+    // cause; nothing reaches the drive.
+    void badInputsEndWithTheirCause_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no block") << QStringList{"params", "load", "FILE"} << QByteArray("PN10=5\r\n") << 2 << "沒有參數區塊";
+        QTest::newRow("binary") << QStringList{"params", "diff", "FILE"} << QByteArray("\x7F" "ELF\x01\x00", 6) << 2 << "不是文字檔";
+        QTest::newRow("missing file") << QStringList{"params", "load", "MISSING"} << QByteArray() << 2 << "MISSING";
+        QTest::newRow("firmware not HEX") << QStringList{"firmware", "FILE"} << QByteArray(":10000000\r\n") << 2 << "第 1 行";
+        QTest::newRow("no such port") << QStringList{"--port", "COM7", "version"} << QByteArray() << 3 << "COM7";
+        QTest::newRow("a device that is not there") << QStringList{"--port", "/dev/ttyKorvantGone", "version"} << QByteArray() << 3
+                                                    << "/dev/ttyKorvantGone";
+    }
+    void badInputsEndWithTheirCause()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        const QString path = Write(folder, QStringLiteral("file.txt"), file);
+        arguments.replaceInStrings(QStringLiteral("MISSING"), folder.filePath(QStringLiteral("MISSING")));
+        arguments.replaceInStrings(QStringLiteral("FILE"), path);
+        if (!arguments.contains(QStringLiteral("--port")))
+            arguments = QStringList{"--port", "COM1"} + arguments;
+        const Run run = Cli(arguments, QStringLiteral("COM1=") + drive.LinkPath());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    void aPortHeldByAnotherProgramSaysWho()
+    {
+        VirtualDrive drive;
+        PtyPeer holder;  // not a drive: only there to be held
+        const int fd = ::open(holder.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        const Run run = Cli({"--port", holder.SlavePath(), "version"});
+        ::close(fd);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(run.err));
+    }
+
+    // Four drives at once, each with its own file: every drive gets exactly
+    // its own bytes, and the table names every port.
+    void fourDrivesAtOnce()
+    {
+        std::vector<std::unique_ptr<VirtualDrive>> drives;
+        QStringList arguments;
+        QStringList ports;
+        QTemporaryDir folder;
+        for (int i = 1; i <= 4; ++i) {
+            drives.push_back(std::make_unique<VirtualDrive>());
+            ports << QStringLiteral("COM%1=%2").arg(i).arg(drives.back()->LinkPath());
+            arguments << QStringLiteral("--port") << QStringLiteral("COM%1").arg(i);
+            Write(folder, QStringLiteral("params-COM%1.txt").arg(i),
+                  QStringLiteral("{\r\nPN10=%1\r\nPN11=%2\r\n}\r\n").arg(1000 + i).arg(200 + i).toLatin1());
+            Write(folder, QStringLiteral("program-COM%1.txt").arg(i), ProgramOf(QStringLiteral("COM%1").arg(i), 20));
+        }
+        Run run = Cli(arguments + QStringList{"params", "load", folder.filePath(QStringLiteral("params-{port}.txt")), "--verify"},
+                      ports.join(u';'));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        run = Cli(arguments + QStringList{"program", "load", folder.filePath(QStringLiteral("program-{port}.txt"))},
+                  ports.join(u';'));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        for (int i = 1; i <= 4; ++i) {
+            const VirtualDrive& drive = *drives[i - 1];
+            QCOMPARE(drive.ReadRecord(QStringLiteral("parameters.bin")),
+                     QStringLiteral("{\r\nPN10=%1\r\nPN11=%2\r\n}\r\n").arg(1000 + i).arg(200 + i).toLatin1());
+            QCOMPARE(drive.ReadRecord(QStringLiteral("program.bin")), ProgramOf(QStringLiteral("COM%1").arg(i), 20));
+            QVERIFY(run.out.contains(QStringLiteral("COM%1  ").arg(i)));
+        }
+    }
+
+    void interruptedDownloadSendsNoSave()
+    {
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        const QString program = Write(folder, QStringLiteral("program.txt"), ProgramOf(QStringLiteral("P"), 200));
+        const Run run = Cli({"--port", "COM1", "program", "load", program}, QStringLiteral("COM1=") + drive.LinkPath(),
+                            [&](QProcess& process) {
+                                QTRY_VERIFY(drive.ReadRecord(QStringLiteral("received.bin")).contains("P MA 10\r\n"));
+                                ::kill(pid_t(process.processId()), SIGINT);
+                            });
+        QCOMPARE(run.exitCode, 130);
+        const QByteArray received = drive.ReadRecord(QStringLiteral("received.bin"));
+        QVERIFY(!received.contains("SAVE P"));
+        QVERIFY(received.endsWith("\r\n"));
+    }
+
+    void versionAndSend()
+    {
+        VirtualDrive drive;
+        const QString ports = QStringLiteral("COM1=") + drive.LinkPath();
+        Run run = Cli({"--port", "COM1", "version"}, ports);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("Ver.")), qPrintable(run.out));
+        run = Cli({"--port", "COM1", "send", "MD=5", "--expect", "Ok"}, ports);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(QStringLiteral("Ok")));
+        run = Cli({"--port", "COM1", "send", "HON", "--expect", "Never", "--timeout", "300"}, ports);
+        QCOMPARE(run.exitCode, 4);
+    }
+
+    // A production line's log gets the outcome, not the program's traces;
+    // the documented logging rule brings them back.
+    void tracesOnlyWhenAskedFor()
+    {
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        const QString program = Write(folder, QStringLiteral("program.txt"), "MA 1\r\nMA 2\r\n");
+        const QString ports = QStringLiteral("COM1=") + drive.LinkPath();
+        Run run = Cli({"--port", "COM1", "program", "load", program}, ports);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains(QStringLiteral("MA 1")), qPrintable(run.err));
+        qputenv("QT_LOGGING_RULES", "korvant.debug.debug=true");
+        run = Cli({"--port", "COM1", "program", "load", program}, ports, {}, true);
+        qunsetenv("QT_LOGGING_RULES");
+        QVERIFY2(run.err.contains(QStringLiteral("MA 1")), qPrintable(run.err));
+    }
+
+    void listsThePorts()
+    {
+        VirtualDrive drive;
+        const Run run = Cli({"ports", "--json"}, QStringLiteral("COM4=") + drive.LinkPath());
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject port = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(port.value(QStringLiteral("port")).toString(), QStringLiteral("COM4"));
+        QCOMPARE(port.value(QStringLiteral("device")).toString(), drive.LinkPath());
+        QVERIFY(port.value(QStringLiteral("may_open")).toBool());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
