@@ -25,6 +25,7 @@ CCompareDlg::CCompareDlg(QWidget* parent, const QString& file, const QList<Param
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_writeButton = new QPushButton(QStringLiteral("寫入驅動器"), this);
     m_writeButton->setObjectName(QStringLiteral("write"));
@@ -61,8 +62,10 @@ void CCompareDlg::Show(const QList<ParameterDifference>& differences, const QStr
         for (int column = 0; column < cells.size(); ++column)
             m_table->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
-    m_table->resizeColumnsToContents();
-    m_writeButton->setEnabled(!differences.isEmpty());
+    // Writing again helps only where the download writes a parameter.
+    m_writeButton->setEnabled(std::any_of(differences.begin(), differences.end(), [](const ParameterDifference& difference) {
+        return IsDownloadedParameter(difference.number);
+    }));
 }
 
 void CCompareDlg::OnWrite()
