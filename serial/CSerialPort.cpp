@@ -8,12 +8,12 @@ CSerialPort::CSerialPort(ReceivedBytes* received) : m_received(received)
 
 CSerialPort::~CSerialPort()
 {
-    // The reader thread calls OnByte: it must be stopped while this object is whole.
+    // The reader thread calls OnBytes: it must be stopped while this object is whole.
     Close();
 }
 
-void CSerialPort::OnByte(std::uint8_t byte)
+void CSerialPort::OnBytes(const std::uint8_t* bytes, std::size_t count)
 {
     if (m_received)
-        m_received->Append(byte);
+        m_received->Append(QByteArrayView(bytes, qsizetype(count)));
 }

@@ -12,7 +12,7 @@ public:
     ~CSerialPort() override;
 
 protected:
-    void OnByte(std::uint8_t byte) override;
+    void OnBytes(const std::uint8_t* bytes, std::size_t count) override;
 
 private:
     ReceivedBytes* m_received;

@@ -247,10 +247,15 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
         }
         if (!written)
             return false;
+        OnWritten(request.bytes.data(), request.bytes.size());
         if (request.pace.count() > 0)
             ++m_pacedWritten;
     }
     return true;
+}
+
+void CSerialPortBase::OnWritten(const std::uint8_t*, std::size_t)
+{
 }
 
 void CSerialPortBase::NoteOnWire(std::size_t count)
@@ -293,19 +298,15 @@ bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
     return true;
 }
 
-// Takes everything queued, but hands the bytes over one at a time and stops
-// before the next one once a shutdown is requested.
+// Takes everything queued, handing each read's bytes over at once, and stops
+// before the next read once a shutdown is requested.
 bool CSerialPortBase::ReadAvailable()
 {
     std::uint8_t buffer[4096];
     while (!ShutdownRequested()) {
         const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
         if (count > 0) {
-            for (ssize_t i = 0; i < count; ++i) {
-                if (ShutdownRequested())
-                    return true;
-                OnByte(buffer[i]);
-            }
+            OnBytes(buffer, std::size_t(count));
             if (std::size_t(count) < sizeof buffer)
                 return true;  // the queue is empty: no second call to learn it
             continue;

@@ -18,7 +18,7 @@
 // over bytes to write; one reader thread, started by the owner after a
 // successful Open, makes every call on the open device: it waits on the
 // shutdown event, the write event and the device, in that order of priority,
-// writes what was queued and delivers every received byte to OnByte.
+// writes what was queued and delivers every received byte to OnBytes.
 class CSerialPortBase {
 public:
     // One write request: larger writes are queued as several.
@@ -71,8 +71,11 @@ public:
     void SetDeviceLostHandler(std::function<void()> handler) { m_onDeviceLost = std::move(handler); }
 
 protected:
-    // Called on the reader thread once for each received byte, in order.
-    virtual void OnByte(std::uint8_t byte) = 0;
+    // Called on the reader thread with each run of received bytes, in order.
+    virtual void OnBytes(const std::uint8_t* bytes, std::size_t count) = 0;
+    // Called on the reader thread with the bytes of each write once they
+    // are with the device, in the order they went.
+    virtual void OnWritten(const std::uint8_t* bytes, std::size_t count);
 
 private:
     using Clock = std::chrono::steady_clock;

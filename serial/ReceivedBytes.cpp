@@ -5,11 +5,21 @@
 
 void ReceivedBytes::Append(std::uint8_t byte)
 {
+    Append(QByteArrayView(&byte, 1));
+}
+
+void ReceivedBytes::Append(QByteArrayView bytes)
+{
     const std::lock_guard guard(m_lock);
-    if (m_size == qsizetype(m_blocks.size()) * kBlockSize)
-        m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
-    m_blocks.back()[m_size % kBlockSize] = byte;
-    ++m_size;
+    for (qsizetype done = 0; done < bytes.size();) {
+        if (m_size == qsizetype(m_blocks.size()) * kBlockSize)
+            m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
+        const qsizetype at = m_size % kBlockSize;
+        const qsizetype count = std::min(kBlockSize - at, bytes.size() - done);
+        std::memcpy(m_blocks.back().get() + at, bytes.data() + done, std::size_t(count));
+        m_size += count;
+        done += count;
+    }
 }
 
 qsizetype ReceivedBytes::Size() const

@@ -19,6 +19,8 @@ public:
     static constexpr qsizetype kBlockSize = qsizetype(1) << 20;
 
     void Append(std::uint8_t byte);
+    // A run of bytes, under one taking of the lock.
+    void Append(QByteArrayView bytes);
     qsizetype Size() const;
     // A copy of the bytes from index `from` to the end.
     QByteArray CopyFrom(qsizetype from = 0) const;

@@ -55,6 +55,26 @@ private slots:
         QCOMPARE(received.CopyFrom(from), bytes.mid(from));
     }
 
+    // The reader hands over what each read brought; a run that crosses the
+    // seam between two blocks lands whole on both sides of it.
+    void runsOfBytesCrossTheSeams_data()
+    {
+        QTest::addColumn<qsizetype>("runSize");
+        QTest::newRow("runs of 4095") << qsizetype(4095);
+        QTest::newRow("a run larger than a block") << kBlock + 17;
+    }
+    void runsOfBytesCrossTheSeams()
+    {
+        QFETCH(qsizetype, runSize);
+        const QByteArray bytes = Pattern(3 * kBlock + 5);
+        ReceivedBytes received;
+        for (qsizetype at = 0; at < bytes.size(); at += runSize)
+            received.Append(QByteArrayView(bytes).sliced(at, std::min(runSize, bytes.size() - at)));
+        QCOMPARE(received.Size(), bytes.size());
+        QCOMPARE(received.CopyFrom(kBlock - 3), bytes.mid(kBlock - 3));
+        QCOMPARE(received.CopyFrom(), bytes);
+    }
+
     // A prompt is found wherever it stands, across the seam between two
     // blocks too, and only where it stands.
     void findsAPromptAnywhere_data()
