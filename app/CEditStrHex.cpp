@@ -62,6 +62,10 @@ void CEditStrHex::SetWindowText(const QString& text)
 // and text that arrives otherwise (pasting from the context menu) pass.
 void CEditStrHex::keyPressEvent(QKeyEvent* event)
 {
+    if (event->modifiers() == Qt::NoModifier && StepHistory(event->key())) {
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if (m_hexInput && !typed.isEmpty() && event->key() != Qt::Key_Delete &&
         !HexKeyAccepted(typed[0], WindowText().size())) {
@@ -69,4 +73,22 @@ void CEditStrHex::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// Up on the first line, Down on the last, in text mode: a line of a
+// multi-line text is still reached with the arrows as usual.
+bool CEditStrHex::StepHistory(int key)
+{
+    if (m_hexInput)
+        return false;
+    const QTextCursor cursor = textCursor();
+    std::optional<QString> text;
+    if (key == Qt::Key_Up && cursor.blockNumber() == 0)
+        text = m_history.Older(WindowText());
+    else if (key == Qt::Key_Down && cursor.blockNumber() == document()->blockCount() - 1)
+        text = m_history.Newer();
+    if (!text)
+        return false;
+    SetWindowText(*text);
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SentHistory.h"
+
 #include <QPlainTextEdit>
 
 // The terminal's send box: white text on black. Its hex-input flag says
@@ -20,9 +22,16 @@ public:
     QString WindowText() const;
     void SetWindowText(const QString& text);
 
+    // What the user sent in text mode, brought back with Up on the first line
+    // and Down on the last.
+    SentHistory& History() { return m_history; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool StepHistory(int key);
+
     bool m_hexInput = false;
+    SentHistory m_history;
 };

@@ -14,9 +14,11 @@
 #include "platform/Shell.h"
 #include "platform/TabControl.h"
 #include "platform/TemplateBuilder.h"
+#include "serial/DeviceInfo.h"
 #include "serial/PortMap.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,7 +49,7 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     : QDialog(parent), m_icon(AppIcon()), m_timers([this](int id) { OnTimer(id); }, this)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     m_menuBar = new QMenuBar(this);
     const res::Dialog& dialog = res::DialogTemplate(102);
     m_menuBar->setFont(DialogFont(dialog.font, dialog.pointSize));
@@ -64,6 +66,10 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
         },
         menuHeight);
     m_menuBar->setGeometry(0, 0, width(), menuHeight);
+    // The template's size is the smallest; the window may grow from it.
+    m_defaultSize = size();
+    setMinimumSize(m_defaultSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
     m_portList = Control<ComboList>(this, kPortList);
     m_baudList = Control<ComboList>(this, kBaudList);
@@ -94,6 +100,18 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     connect(Control<QPushButton>(this, kCancelDialogue), &QPushButton::clicked, this, &CPELRIXDlg::CancelDialogue);
     connect(m_tabCtrl, &QTabBar::currentChanged, this, &CPELRIXDlg::OnTabChange);
 
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != m_menuBar)
+            m_defaultLayout.append({child, child->geometry()});
+    }
+    m_zones.receiveView = m_receiveView->geometry();
+    m_zones.sendBox = m_sendBox->geometry();
+    for (const QGroupBox* group : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        if (group->title() == QLatin1String("COM"))
+            m_zones.comGroupTop = group->geometry().top();
+    }
+    m_zones.tabLeft = m_tabCtrl->geometry().left();
+
     // The reader thread reports a lost device; the window reacts on its own thread.
     m_session.SetDeviceLostHandler(
         [this] { QMetaObject::invokeMethod(this, &CPELRIXDlg::OnPortLost, Qt::QueuedConnection); });
@@ -106,6 +124,7 @@ CPELRIXDlg::~CPELRIXDlg()
     m_timers.KillTimer(TIMER_RX_VIEW);
     m_timers.KillTimer(TIMER_AUTOSEND);
     m_session.Close();
+    m_session.SetTap(nullptr);
 }
 
 void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
@@ -139,6 +158,7 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
         action->setObjectName(QString::number(id));
         connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
     }
+    AddLogMenu(tools);
 
     // Linux windows have no system menu a program can extend: the About item
     // goes to the end of the first menu instead.
@@ -197,9 +217,12 @@ void CPELRIXDlg::ListPorts(ComboList* list)
     list->clear();
     PortMap& ports = PortMap::Current();
     ports.Refresh();
+    // Each entry keeps its COM name as its text; its tooltip names the device.
     for (int number = 1; number <= PortMap::kHighestPort; ++number) {
-        if (ports.Exists(number))
-            list->AddString(QStringLiteral("COM%1").arg(number));
+        if (ports.Exists(number)) {
+            const int index = list->AddString(QStringLiteral("COM%1").arg(number));
+            list->setItemData(index, DescribeSerialDevice(ports.DevicePath(number)).Description(), Qt::ToolTipRole);
+        }
     }
     if (list != m_portList)
         return;
@@ -242,6 +265,7 @@ bool CPELRIXDlg::OpenPort(int baudOverride)
                         failure.kind == OpenFailureKind::NoPermission || failure.kind == OpenFailureKind::HeldByOther);
         return false;
     }
+    m_openedDevice = DescribeSerialDevice(PortMap::Current().DevicePath(settings.portNumber));
     m_receiveView->clear();
     Control(this, kSend)->setEnabled(!m_dialogueRunning);
     Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
@@ -279,6 +303,7 @@ void CPELRIXDlg::EmptyReceived()
 
 void CPELRIXDlg::OnOpenClose()
 {
+    StopWatching();  // the user takes over
     auto* button = Control<QPushButton>(this, kOpenClose);
     if (button->text() == kClose) {
         button->setText(kOpen);
@@ -324,6 +349,7 @@ void CPELRIXDlg::OnPortLost()
     EnableComGroup(true);
     ClosePort();
     ShowStatus(QStringLiteral("COM%1 已斷線").arg(m_session.Settings().portNumber));
+    WatchForReturn();
 }
 
 void CPELRIXDlg::EnableComGroup(bool enable)
@@ -366,6 +392,7 @@ void CPELRIXDlg::OnTimer(int id)
     switch (id) {
     case TIMER_RX_VIEW:
         RefreshReceiveView();
+        CheckLog();
         break;
     case TIMER_AUTOSEND:
         OnAutoSendTick();
@@ -376,6 +403,9 @@ void CPELRIXDlg::OnTimer(int id)
     case TIMER_ENTER_SEND:
         m_timers.KillTimer(TIMER_ENTER_SEND);
         OnSend();
+        break;
+    case TIMER_RECONNECT:
+        OnReconnectTick();
         break;
     }
 }
@@ -399,6 +429,12 @@ void CPELRIXDlg::OnCommand(int id)
         OnSaveDriveParameters();
     } else if (id == kCompareWithFileCommand) {
         OnCompareWithFile();
+    } else if (id == kStartLogCommand) {
+        OnStartLog(SessionLog::Form::Marked);
+    } else if (id == kStartPlainLogCommand) {
+        OnStartLog(SessionLog::Form::Plain);
+    } else if (id == kStopLogCommand) {
+        OnStopLog();
     } else if (const char* document = DocumentPath(id)) {
         OpenDocument(QString::fromUtf8(document));
     }
@@ -406,6 +442,7 @@ void CPELRIXDlg::OnCommand(int id)
 
 bool CPELRIXDlg::OnExit()
 {
+    StopWatching();
     if (m_runs > 0) {
         // The running dialogue sees the request at its next slice and ends;
         // the program ends right after it.
@@ -417,6 +454,21 @@ bool CPELRIXDlg::OnExit()
     ClosePort();
     done(QDialog::Rejected);
     return true;
+}
+
+void CPELRIXDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_defaultLayout.isEmpty())
+        return;  // still being built
+    const int dx = width() - m_defaultSize.width();
+    const int dy = height() - m_defaultSize.height();
+    for (const auto& [control, original] : m_defaultLayout)
+        control->setGeometry(StretchedRect(original, m_zones, dx, dy));
+    m_menuBar->setFixedWidth(width());
+    const QRect pageRect = m_tabCtrl->PageRect();
+    for (CTabPage* page : PagesInTabOrder())
+        page->setGeometry(pageRect);
 }
 
 void CPELRIXDlg::closeEvent(QCloseEvent* event)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/WindowStretch.h"
 #include "core/ParameterList.h"
 #include "core/Session.h"
+#include "core/SessionLog.h"
 #include "pages/CDlgTab1.h"
 #include "pages/CDlgTab2.h"
 #include "pages/CDlgTab3.h"
@@ -10,6 +12,7 @@
 #include "pages/PageHost.h"
 #include "platform/Application.h"
 #include "platform/TimerHost.h"
+#include "serial/DeviceInfo.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -21,6 +24,7 @@ class CEditStrHex;
 class CReceiveView;
 class CSerialPortBase;
 class ComboList;
+class QMenu;
 class QMenuBar;
 class TabControl;
 
@@ -36,6 +40,13 @@ public:
     static constexpr int TIMER_AUTOSEND = 1001;
     static constexpr int TIMER_REPLY_BLOCK = 1002;
     static constexpr int TIMER_ENTER_SEND = 1003;
+    // While a lost port is watched for, twice a second.
+    static constexpr int TIMER_RECONNECT = 1004;
+
+    // The session log's commands in the "工具" menu.
+    static constexpr int kStartLogCommand = 32920;
+    static constexpr int kStartPlainLogCommand = 32921;
+    static constexpr int kStopLogCommand = 32922;
 
     explicit CPELRIXDlg(QWidget* parent = nullptr);
     ~CPELRIXDlg() override;
@@ -101,6 +112,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void reject() override;
 
 private:
@@ -152,6 +164,17 @@ private:
     // says why) when they did not come.
     std::optional<QList<DriveParameter>> UploadDriveParameters(int timeoutMs = 10000);
 
+    // Reconnection after a replug.
+    void WatchForReturn();
+    void StopWatching();
+    void OnReconnectTick();
+
+    // The session log.
+    void AddLogMenu(QMenu* tools);
+    void OnStartLog(SessionLog::Form form);
+    void OnStopLog();
+    void CheckLog();
+
     // Capture files and documents.
     void OnSaveReceive();
     void OnSaveSend();
@@ -164,6 +187,10 @@ private:
     void EndProgress();
 
     QIcon m_icon;
+    // Each control where the default size puts it, for the window to grow from.
+    QSize m_defaultSize;
+    QList<std::pair<QWidget*, QRect>> m_defaultLayout;
+    StretchZones m_zones;
     Session m_session;
     QString m_status;
     // Said with the next dialogue's ending: where the backup made for it went.
@@ -176,6 +203,7 @@ private:
     bool m_exitRequested = false;
 
     QMenuBar* m_menuBar = nullptr;
+    QAction* m_stopLogAction = nullptr;
     ComboList* m_portList = nullptr;
     ComboList* m_baudList = nullptr;
     ComboList* m_dataBitsList = nullptr;
@@ -191,6 +219,12 @@ private:
     CDlgTab3 m_tab3;
     CDlgTab4 m_tab4;
     CDlgTab5 m_tab5;
+
+    // The device the port was opened on, and the settings of a port lost.
+    SerialDeviceInfo m_openedDevice;
+    PortSettings m_lostSettings;
+    SessionLog m_log;
+    bool m_logFailureShown = false;
 
     TimerHost m_timers;
 };

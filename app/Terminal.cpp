@@ -72,6 +72,8 @@ void CPELRIXDlg::OnSend()
         return;
     const QString text = m_sendBox->WindowText();
     SendCounted(m_sendBox->HexInput() ? ParseHexText(text) : LineBytes(text));
+    if (!m_sendBox->HexInput())
+        m_sendBox->History().Add(text.endsWith(QStringLiteral("\r\n")) ? text.chopped(2) : text);
     if (!Control<QCheckBox>(this, kAutoSend)->isChecked())
         m_sendBox->clear();
 }

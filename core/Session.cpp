@@ -92,6 +92,11 @@ const CSerialPortBase& Session::Port() const
     return *m_port;
 }
 
+void Session::SetTap(ByteTap* tap)
+{
+    m_port->SetTap(tap);
+}
+
 bool Session::OutputPending() const
 {
     return m_port->OutputPending();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class ByteTap;
 class CSerialPort;
 class CSerialPortBase;
 
@@ -63,6 +64,9 @@ public:
     bool OutputPending() const;
 
     const CSerialPortBase& Port() const;
+    // Every byte both ways also goes to `tap` (a session log; null: none),
+    // across closing and opening the port again.
+    void SetTap(ByteTap* tap);
 
     // Bytes sent since the count was last reset: a 32-bit counter that wraps.
     int SentCount() const { return m_sentCount; }

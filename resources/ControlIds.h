@@ -43,6 +43,8 @@ inline constexpr int kTabs = 1029;
 inline constexpr int kSendOnEnter = 1086;
 // Shown while a drive dialogue runs: stops it.
 inline constexpr int kCancelDialogue = 1115;
+// Opens the port again by itself when its device comes back after a replug.
+inline constexpr int kAutoReconnect = 1117;
 }  // namespace mainwin
 
 // 104: the motion page.

@@ -49,6 +49,7 @@ const Dialog& MainWindow()
         {kOpenClose, PushButton, "開啟", 70, 320, 50, 14, Plain},
         {kStatus, Label, "Stat", 128, 323, 142, 8, Plain},
         {kCancelDialogue, PushButton, "取消", 220, 337, 50, 14, Hidden},
+        {kAutoReconnect, CheckBox, "自動重新連線", 14, 339, 100, 10, Plain},
 
         {kTabs, TabControl, "", 284, 7, 334, 348, Plain},
 

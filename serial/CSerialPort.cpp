@@ -1,5 +1,6 @@
 #include "serial/CSerialPort.h"
 
+#include "serial/ByteTap.h"
 #include "serial/ReceivedBytes.h"
 
 CSerialPort::CSerialPort(ReceivedBytes* received) : m_received(received)
@@ -12,8 +13,24 @@ CSerialPort::~CSerialPort()
     Close();
 }
 
+void CSerialPort::SetTap(ByteTap* tap)
+{
+    const std::lock_guard guard(m_tapLock);
+    m_tap = tap;
+}
+
 void CSerialPort::OnBytes(const std::uint8_t* bytes, std::size_t count)
 {
     if (m_received)
         m_received->Append(QByteArrayView(bytes, qsizetype(count)));
+    const std::lock_guard guard(m_tapLock);
+    if (m_tap)
+        m_tap->Received(bytes, count);
+}
+
+void CSerialPort::OnWritten(const std::uint8_t* bytes, std::size_t count)
+{
+    const std::lock_guard guard(m_tapLock);
+    if (m_tap)
+        m_tap->Sent(bytes, count);
 }

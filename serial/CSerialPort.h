@@ -2,18 +2,29 @@
 
 #include "serial/CSerialPortBase.h"
 
+#include <mutex>
+
+class ByteTap;
 class ReceivedBytes;
 
 // The program's serial port: every received byte goes to the end of the
-// received-byte buffer (dropped when there is none).
+// received-byte buffer (dropped when there is none), and, with a tap set,
+// every byte both ways goes to the tap too.
 class CSerialPort : public CSerialPortBase {
 public:
     explicit CSerialPort(ReceivedBytes* received);
     ~CSerialPort() override;
 
+    // Sets the tap (null: none), also while the reader thread runs; once
+    // this returns, the old one is no longer called.
+    void SetTap(ByteTap* tap);
+
 protected:
     void OnBytes(const std::uint8_t* bytes, std::size_t count) override;
+    void OnWritten(const std::uint8_t* bytes, std::size_t count) override;
 
 private:
     ReceivedBytes* m_received;
+    std::mutex m_tapLock;
+    ByteTap* m_tap = nullptr;
 };

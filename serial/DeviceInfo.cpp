@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +71,35 @@ QString SerialDeviceInfo::Description() const
     if (!byId.isEmpty())
         parts << byId;
     return parts.join(QStringLiteral("，"));
+}
+
+namespace {
+
+bool IsCharacterDevice(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+}  // namespace
+
+QString FindReturnedDevice(const SerialDeviceInfo& lost, const QString& devRoot, const QString& sysRoot)
+{
+    if (!lost.serial.isEmpty()) {
+        QStringList candidates{lost.path};
+        for (const QString& name : QDir(devRoot).entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System))
+            candidates << devRoot + u'/' + name;
+        for (const QString& candidate : candidates) {
+            const SerialDeviceInfo info = DescribeSerialDevice(candidate, devRoot, sysRoot);
+            if (info.serial == lost.serial && info.vendorId == lost.vendorId && info.productId == lost.productId &&
+                IsCharacterDevice(candidate))
+                return candidate;
+        }
+        return {};
+    }
+    if (!lost.byId.isEmpty())
+        return IsCharacterDevice(lost.byId) ? lost.byId : QString();
+    return IsCharacterDevice(lost.path) ? lost.path : QString();
 }
 
 bool MayOpen(const QString& path)

@@ -27,3 +27,11 @@ SerialDeviceInfo DescribeSerialDevice(const QString& path, const QString& devRoo
 
 // Whether this user may open the device for reading and writing.
 bool MayOpen(const QString& path);
+
+// Where a device that went away is now, once it is back: a USB converter
+// with a serial number wherever a converter with that number is (it may come
+// back under another name), otherwise the device its /dev/serial/by-id name
+// leads to, otherwise the same path. Empty while it is not back. A different
+// converter plugged in at the old path is not taken for it.
+QString FindReturnedDevice(const SerialDeviceInfo& lost, const QString& devRoot = QStringLiteral("/dev"),
+                           const QString& sysRoot = QStringLiteral("/sys"));

@@ -28,6 +28,9 @@ public:
     void Refresh();
     // The device of COM<number>, or an empty text when it names none.
     QString DevicePath(int number) const;
+    // COM<number> stands for `path` from now on (a device that came back
+    // under another name); a found map's next Refresh numbers afresh.
+    void SetDevicePath(int number, const QString& path) { m_paths.insert(number, path); }
     // The device of COM<number> is present and is a terminal.
     bool Exists(int number) const;
 

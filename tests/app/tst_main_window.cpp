@@ -1,4 +1,5 @@
 #include "app/CPELRIXDlg.h"
+#include "app/WindowStretch.h"
 
 #include "Version.h"
 #include "platform/ComboList.h"
@@ -11,6 +12,7 @@
 #include "DebugCapture.h"
 #include "FakeShell.h"
 #include "PtyPeer.h"
+#include "VirtualDrive.h"
 #include "TestMain.h"
 
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <unistd.h>
 
 using namespace ids::mainwin;
+
+Q_DECLARE_METATYPE(StretchZones)
 
 namespace {
 
@@ -357,6 +361,134 @@ private slots:
         });
         items[3]->trigger();
         QCOMPARE(shown, QStringLiteral("KORVANT設定器, " KORVANT_VERSION_TEXT));
+    }
+
+    // The window opens at its template's size and grows from there: the
+    // terminal's two boxes take the room, the COM group goes down with the
+    // bottom edge and the tab control with the right one.
+    void stretchesFromItsDefaultSize_data()
+    {
+        QTest::addColumn<QRect>("original");
+        QTest::addColumn<QRect>("stretched");
+        const StretchZones zones{QRect(10, 40, 380, 200), QRect(10, 280, 380, 80), 400, 420};
+        QTest::addColumn<StretchZones>("zones");
+        QTest::newRow("receive view") << QRect(10, 40, 380, 200) << QRect(10, 40, 480, 266) << zones;
+        QTest::newRow("send box") << QRect(10, 280, 380, 80) << QRect(10, 346, 480, 114) << zones;
+        QTest::newRow("terminal group") << QRect(5, 5, 395, 380) << QRect(5, 5, 495, 480) << zones;
+        QTest::newRow("a header above the view") << QRect(10, 20, 40, 12) << QRect(10, 20, 40, 12) << zones;
+        QTest::newRow("its clear button") << QRect(320, 20, 70, 18) << QRect(420, 20, 70, 18) << zones;
+        QTest::newRow("the send header") << QRect(10, 260, 40, 12) << QRect(10, 326, 40, 12) << zones;
+        QTest::newRow("under the send box") << QRect(10, 365, 60, 18) << QRect(10, 465, 60, 18) << zones;
+        QTest::newRow("the COM group") << QRect(20, 450, 100, 20) << QRect(20, 550, 100, 20) << zones;
+        QTest::newRow("the tab control") << QRect(420, 10, 460, 500) << QRect(520, 10, 460, 600) << zones;
+    }
+    void stretchesFromItsDefaultSize()
+    {
+        QFETCH(QRect, original);
+        QFETCH(QRect, stretched);
+        QFETCH(StretchZones, zones);
+        QCOMPARE(StretchedRect(original, zones, 100, 100), stretched);
+        QCOMPARE(StretchedRect(original, zones, 0, 0), original);
+    }
+
+    void aGrownWindowGivesTheRoomToTheTerminal()
+    {
+        UsePorts(QStringLiteral("COM1=/dev/ttyKorvantMissing"));
+        CPELRIXDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize start = dialog.size();
+        QCOMPARE(dialog.minimumSize(), start);
+        const QRect view = Control(&dialog, kReceiveView)->geometry();
+        const QRect send = Control(&dialog, kSendBox)->geometry();
+        const QRect status = Control(&dialog, kStatus)->geometry();
+        const QRect tabs = Control(&dialog, kTabs)->geometry();
+        dialog.resize(start + QSize(300, 150));
+        QTRY_COMPARE(dialog.size(), start + QSize(300, 150));
+        QCOMPARE(Control(&dialog, kReceiveView)->geometry(), view.adjusted(0, 0, 300, 100));
+        QCOMPARE(Control(&dialog, kSendBox)->geometry(), send.translated(0, 100).adjusted(0, 0, 300, 50));
+        QCOMPARE(Control(&dialog, kStatus)->geometry(), status.translated(0, 150));
+        QCOMPARE(Control(&dialog, kTabs)->geometry(), tabs.translated(300, 0).adjusted(0, 0, 0, 150));
+        QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("104"))->geometry().height() > tabs.height());
+    }
+
+    // Each port of the list keeps its COM name and names its device in its tooltip.
+    void portListNamesTheDevices()
+    {
+        PtyPeer peer;
+        UsePorts(QStringLiteral("COM3=%1").arg(peer.SlavePath()));
+        CPELRIXDlg dialog;
+        auto* ports = Control<ComboList>(&dialog, kPortList);
+        QCOMPARE(ports->itemText(0), QStringLiteral("COM3"));
+        QVERIFY(ports->itemData(0, Qt::ToolTipRole).toString().startsWith(peer.SlavePath()));
+    }
+
+    // With "自動重新連線" checked a replugged device is opened again by
+    // itself; unchecked, the window stays closed as before.
+    void reconnectsAfterAReplug_data()
+    {
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("checked") << true;
+        QTest::newRow("unchecked") << false;
+    }
+    void reconnectsAfterAReplug()
+    {
+        QFETCH(bool, reconnect);
+        VirtualDrive drive;
+        UsePorts(QStringLiteral("COM2=%1").arg(drive.LinkPath()));
+        CPELRIXDlg dialog;
+        QVERIFY(!Control<QCheckBox>(&dialog, kAutoReconnect)->isChecked());
+        Control<TabControl>(&dialog, kTabs)->setCurrentIndex(4);  // opening asks the drive nothing there
+        Control<QCheckBox>(&dialog, kAutoReconnect)->setChecked(reconnect);
+        Control<QComboBox>(&dialog, kBaudList)->setCurrentText(QStringLiteral("19200"));
+        Control<QPushButton>(&dialog, kOpenClose)->click();
+        QCOMPARE(Text(dialog, kStatus), QStringLiteral("COM2 已開啟"));
+
+        QVERIFY(drive.Command(QStringLiteral("unplug")));
+        QTRY_COMPARE(Text(dialog, kStatus), QStringLiteral("COM2 已斷線"));
+        VerifyClosedState(dialog);
+        Control<QComboBox>(&dialog, kBaudList)->setCurrentText(QStringLiteral("4800"));  // the lost port's settings stay
+        QVERIFY(drive.Command(QStringLiteral("plug")));
+        if (!reconnect) {
+            QTest::qWait(1500);
+            QCOMPARE(Text(dialog, kStatus), QStringLiteral("COM2 已斷線"));
+            VerifyClosedState(dialog);
+            return;
+        }
+        QTRY_COMPARE(Text(dialog, kStatus), QStringLiteral("COM2 已重新連線"));
+        QCOMPARE(Text(dialog, kOpenClose), QStringLiteral("關閉"));
+        QCOMPARE(Text(dialog, kBaudList), QStringLiteral("19200"));
+        dialog.SendCommand(QStringLiteral("?VER\r\n"));
+        QTRY_VERIFY(drive.ReadRecord(QStringLiteral("received.bin")).endsWith("?VER\r\n"));
+        QTRY_VERIFY(dialog.Received().CopyFrom().contains("Ver."));
+    }
+
+    // A session log started and stopped from the menu holds what crossed
+    // the line, both ways.
+    void sessionLogFromTheMenu()
+    {
+        VirtualDrive drive;
+        UsePorts(QStringLiteral("COM1=%1").arg(drive.LinkPath()));
+        CPELRIXDlg dialog;
+        Control<TabControl>(&dialog, kTabs)->setCurrentIndex(4);
+        Control<QPushButton>(&dialog, kOpenClose)->click();
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = folder.filePath(QStringLiteral("session.log"));
+        auto* stop = dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStopLogCommand));
+        QVERIFY(!stop->isEnabled());
+        dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
+        QVERIFY(stop->isEnabled());
+        QVERIFY(Text(dialog, kStatus).contains(shell.chosenFile));
+        dialog.SendCommand(QStringLiteral("?VER\r\n"));
+        QTRY_VERIFY(dialog.Received().CopyFrom().contains("Build"));
+        stop->trigger();
+        QFile log(shell.chosenFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        QVERIFY(lines[0].endsWith(" TX 6 \"?VER\\r\\n\""));
+        QVERIFY(lines[1].contains(" RX "));
+        QVERIFY(lines[1].contains("Ver."));
     }
 };
 

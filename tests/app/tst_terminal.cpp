@@ -318,6 +318,37 @@ private slots:
         QTest::keyClick(sendBox, Qt::Key_Return);
         QTRY_COMPARE(terminal.peer.Received(), QByteArray("OK"));
     }
+
+    // Up and Down in the send box bring back what was sent, in text mode.
+    void upAndDownBringBackWhatWasSent()
+    {
+        TerminalFixture terminal;
+        CEditStrHex* sendBox = terminal.Item<CEditStrHex>(kSendBox);
+        terminal.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(terminal.dialog.get()));
+        sendBox->setFocus();
+        for (const char* line : {"ULC", "?VER"}) {
+            QTest::keyClicks(sendBox, QString::fromLatin1(line));
+            QTest::keyClick(sendBox, Qt::Key_Return);
+            QTRY_VERIFY(sendBox->WindowText().isEmpty());
+        }
+        QTest::keyClicks(sendBox, QStringLiteral("HO"));
+        QTest::keyClick(sendBox, Qt::Key_Up);
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("?VER"));
+        QTest::keyClick(sendBox, Qt::Key_Up);
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("ULC"));
+        QTest::keyClick(sendBox, Qt::Key_Down);
+        QTest::keyClick(sendBox, Qt::Key_Down);
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("HO"));
+        QTest::keyClick(sendBox, Qt::Key_Up);
+        QTest::keyClick(sendBox, Qt::Key_Return);
+        QTRY_COMPARE(terminal.peer.Received(), QByteArray("ULC\r\n?VER\r\n?VER\r\n"));
+
+        terminal.Item<QRadioButton>(kSendHex)->click();  // hex input: the arrows only move the caret
+        sendBox->SetWindowText(QStringLiteral("01-02"));
+        QTest::keyClick(sendBox, Qt::Key_Up);
+        QCOMPARE(sendBox->WindowText(), QStringLiteral("01-02"));
+    }
 };
 
 KORVANT_TEST_MAIN(TestTerminal)

@@ -2,6 +2,7 @@
 #include "core/HexText.h"
 #include "app/LineLayout.h"
 #include "app/Locale8Bit.h"
+#include "app/SentHistory.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -181,6 +182,45 @@ private slots:
             QCOMPARE(pieces.LineStart(line), whole.LineStart(line));
         QCOMPARE(whole.LineOf(text.size()), whole.LineCount() - 1);
         QCOMPARE(whole.LineOf(0), 0);
+    }
+
+    // Up and Down step through what was sent as a shell does, and come back
+    // to what was being typed.
+    void sentHistorySteps_data()
+    {
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("keys");  // U up, D down
+        QTest::addColumn<QStringList>("shown");  // after each key; "-" where the key changes nothing
+        QTest::newRow("up twice, down twice") << QStringList{"A", "B"} << "UUDD" << QStringList{"B", "A", "B", "typed"};
+        QTest::newRow("no older than the oldest") << QStringList{"A"} << "UUD" << QStringList{"A", "-", "typed"};
+        QTest::newRow("down without stepping") << QStringList{"A"} << "D" << QStringList{"-"};
+        QTest::newRow("nothing sent") << QStringList{} << "U" << QStringList{"-"};
+        QTest::newRow("repeats and empties kept once") << QStringList{"A", "A", "", "B", "B"} << "UUU"
+                                                       << QStringList{"B", "A", "-"};
+    }
+    void sentHistorySteps()
+    {
+        QFETCH(QStringList, sent);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, shown);
+        SentHistory history;
+        for (const QString& text : sent)
+            history.Add(text);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const std::optional<QString> text = keys[i] == u'U' ? history.Older(QStringLiteral("typed")) : history.Newer();
+            QCOMPARE(text.value_or(QStringLiteral("-")), shown[i]);
+        }
+    }
+
+    void sentHistoryKeepsTheNewestHundred()
+    {
+        SentHistory history;
+        for (int i = 0; i < 150; ++i)
+            history.Add(QString::number(i));
+        std::optional<QString> oldest;
+        for (std::optional<QString> text = history.Older({}); text; text = history.Older({}))
+            oldest = text;
+        QCOMPARE(oldest, std::optional<QString>(QStringLiteral("50")));
     }
 };
 

@@ -1,0 +1,56 @@
+// The main window's reconnection: with "自動重新連線" checked, a port whose
+// device went away (a USB converter unplugged) is watched for, twice a
+// second, and opened again with the same line settings once its device is
+// back.
+
+#include "app/CPELRIXDlg.h"
+#include "app/CReceiveView.h"
+#include "platform/DebugOutput.h"
+#include "serial/PortMap.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+using namespace ids::mainwin;
+
+namespace {
+
+constexpr int kWatchPeriodMs = 500;
+
+}  // namespace
+
+void CPELRIXDlg::WatchForReturn()
+{
+    if (!Control<QCheckBox>(this, kAutoReconnect)->isChecked())
+        return;
+    m_lostSettings = m_session.Settings();
+    m_timers.SetTimer(TIMER_RECONNECT, kWatchPeriodMs);
+}
+
+void CPELRIXDlg::StopWatching()
+{
+    m_timers.KillTimer(TIMER_RECONNECT);
+}
+
+void CPELRIXDlg::OnReconnectTick()
+{
+    if (!Control<QCheckBox>(this, kAutoReconnect)->isChecked() || m_session.IsOpen()) {
+        StopWatching();
+        return;
+    }
+    const QString device = FindReturnedDevice(m_openedDevice);
+    if (device.isEmpty())
+        return;
+    PortMap::Current().SetDevicePath(m_lostSettings.portNumber, device);
+    // Just plugged in, a device may not take an open yet (its permissions
+    // are still being set): the next look tries again.
+    if (!m_session.Open(m_lostSettings))
+        return;
+    StopWatching();
+    DebugOutput(QStringLiteral("COM%1 back as %2").arg(m_lostSettings.portNumber).arg(device));
+    m_receiveView->clear();
+    Control(this, kSend)->setEnabled(!m_dialogueRunning);
+    Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
+    ShowPortState();
+    ShowStatus(QStringLiteral("COM%1 已重新連線").arg(m_lostSettings.portNumber));
+}

@@ -1,0 +1,148 @@
+#include "core/Session.h"
+#include "core/SessionLog.h"
+#include "serial/PortMap.h"
+
+#include "PtyPeer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A marked log read back: its runs, direction and bytes.
+QList<std::pair<QString, QByteArray>> ReadMarked(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    static const QRegularExpression line(QStringLiteral(R"re(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (RX|TX) (\d+) "(.*)"$)re"));
+    QList<std::pair<QString, QByteArray>> runs;
+    for (const QByteArray& text : file.readAll().split('\n')) {
+        if (text.isEmpty())
+            continue;
+        const QRegularExpressionMatch match = line.match(QString::fromLatin1(text));
+        if (!match.hasMatch())
+            return {{QStringLiteral("not a run"), text}};
+        QByteArray bytes;
+        const QByteArray quoted = match.captured(3).toLatin1();
+        for (qsizetype i = 0; i < quoted.size(); ++i) {
+            if (quoted[i] != '\\') {
+                bytes += quoted[i];
+                continue;
+            }
+            const char escape = quoted[++i];
+            if (escape == 'x') {
+                bytes += char(quoted.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else {
+                bytes += escape == 'r' ? '\r' : escape == 'n' ? '\n' : escape == 't' ? '\t' : escape;
+            }
+        }
+        if (bytes.size() != match.captured(2).toInt())
+            return {{QStringLiteral("count"), text}};
+        runs.append({match.captured(1), bytes});
+    }
+    return runs;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestSessionLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void marksEachRun_data()
+    {
+        QTest::addColumn<bool>("received");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("a command") << false << QByteArray("HON\r\n") << QByteArray(" TX 5 \"HON\\r\\n\"\n");
+        QTest::newRow("quotes and backslashes") << true << QByteArray("a\"b\\c\t") << QByteArray(" RX 6 \"a\\\"b\\\\c\\t\"\n");
+        QTest::newRow("NUL, DEL and 8-bit bytes") << true << QByteArray("\0\x7F\xFF", 3) << QByteArray(" RX 3 \"\\x00\\x7F\\xFF\"\n");
+        QTest::newRow("nothing") << true << QByteArray() << QByteArray(" RX 0 \"\"\n");
+    }
+    void marksEachRun()
+    {
+        QFETCH(bool, received);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, line);
+        const QDateTime time(QDate(2026, 12, 15), QTime(13, 45, 2, 123));
+        QCOMPARE(MarkedRun(time, received, bytes), "2026-12-15 13:45:02.123" + line);
+    }
+
+    // What crosses the line, both ways, in the order it crossed; in the file
+    // as soon as it has crossed, with nothing held back for a flush.
+    void logsBothWaysAsItGoes()
+    {
+        PtyPeer peer;
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        QTemporaryDir folder;
+        SessionLog log;
+        QString error;
+        QVERIFY(log.Start(folder.filePath(QStringLiteral("session.log")), SessionLog::Form::Marked, &error));
+        session.SetTap(&log);
+
+        session.Send("HON\r\n");
+        QVERIFY(peer.WaitForReceived(5, 5000));
+        QTRY_COMPARE(ReadMarked(log.Path()).size(), 1);
+        QVERIFY(peer.Send(QByteArray("OK\r\n\0\xFF", 6)));
+        QTRY_COMPARE(session.Received().Size(), 6);
+        session.Close();  // a log runs on across the port closing and opening
+        QVERIFY(session.Open(session.Settings()));
+        session.Write("Y\r\n");
+        QVERIFY(peer.WaitForReceived(8, 5000));
+        QTRY_COMPARE(ReadMarked(log.Path()).size(), 3);
+
+        const QList<std::pair<QString, QByteArray>> runs = ReadMarked(log.Path());
+        QCOMPARE(runs[0], std::pair(QStringLiteral("TX"), QByteArray("HON\r\n")));
+        QCOMPARE(runs[1].first, QStringLiteral("RX"));
+        QCOMPARE(runs[1].second, QByteArray("OK\r\n\0\xFF", 6));
+        QCOMPARE(runs[2], std::pair(QStringLiteral("TX"), QByteArray("Y\r\n")));
+        session.SetTap(nullptr);
+    }
+
+    void plainLogKeepsWhatArrivedByteForByte()
+    {
+        PtyPeer peer;
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 0}));  // no XON/XOFF: every byte value is data
+        QTemporaryDir folder;
+        SessionLog log;
+        QString error;
+        QVERIFY(log.Start(folder.filePath(QStringLiteral("received.bin")), SessionLog::Form::Plain, &error));
+        session.SetTap(&log);
+        session.Send("ULC\r\n");
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all += char(i);
+        QVERIFY(peer.Send(all));
+        QTRY_COMPARE(Read(log.Path()), all);
+        log.Stop();
+        QVERIFY(peer.Send("after the log stopped"));
+        QTRY_COMPARE(session.Received().Size(), 256 + 21);
+        QCOMPARE(Read(log.Path()), all);
+        session.SetTap(nullptr);
+    }
+
+    void aLogThatCannotBeWrittenSaysWhy()
+    {
+        SessionLog log;
+        QString error;
+        QVERIFY(!log.Start(QStringLiteral("/nonexistent-folder/session.log"), SessionLog::Form::Marked, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!log.IsRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionLog)
+#include "tst_session_log.moc"
