@@ -156,6 +156,13 @@ private:
     // A file chosen for a transfer, read whole; false (the user told) when
     // it cannot be read.
     bool ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content);
+    struct ChosenFile {
+        QString path;
+        QByteArray content;
+    };
+    // The file dialog and the reading; nothing when cancelled, unreadable,
+    // or asked for while a dialogue runs.
+    std::optional<ChosenFile> ChooseTransferFile(DialogueKind kind);
 
     // The parameter tools' menu.
     void OnSaveDriveParameters();

@@ -66,10 +66,11 @@ void CPELRIXDlg::OnSaveDriveParameters()
 
 void CPELRIXDlg::OnCompareWithFile()
 {
-    const QString path = ChooseDesktopFile();
-    QByteArray content;
-    if (path.isEmpty() || !ReadTransferFile(DialogueKind::ParameterDownload, path, &content))
+    const std::optional<ChosenFile> chosen = ChooseTransferFile(DialogueKind::ParameterDownload);
+    if (!chosen)
         return;
+    const QString& path = chosen->path;
+    const QByteArray& content = chosen->content;
     const ParameterListReading file = ReadParameterList(content);
     if (!file.ok) {
         Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2").arg(path, file.problem));

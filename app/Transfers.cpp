@@ -29,15 +29,22 @@ bool CPELRIXDlg::ReadTransferFile(DialogueKind kind, const QString& path, QByteA
     return false;
 }
 
-void CPELRIXDlg::DownloadParameters()
+std::optional<CPELRIXDlg::ChosenFile> CPELRIXDlg::ChooseTransferFile(DialogueKind kind)
 {
     if (m_dialogueRunning)
+        return std::nullopt;  // no file dialog in the middle of a dialogue
+    ChosenFile file{ChooseDesktopFile(), {}};
+    if (file.path.isEmpty() || !ReadTransferFile(kind, file.path, &file.content))
+        return std::nullopt;
+    return file;
+}
+
+void CPELRIXDlg::DownloadParameters()
+{
+    const std::optional<ChosenFile> file = ChooseTransferFile(DialogueKind::ParameterDownload);
+    if (!file)
         return;
-    const QString path = ChooseDesktopFile();
-    QByteArray file;
-    if (path.isEmpty() || !ReadTransferFile(DialogueKind::ParameterDownload, path, &file))
-        return;
-    const QByteArray block = ParameterBlockFromFile(file);
+    const QByteArray block = ParameterBlockFromFile(file->content);
     DebugOutput(QString::fromLocal8Bit(block));
     RunDialogue(DialogueKind::ParameterDownload,
                 [&](DialogueHost& host) { return ParameterDownload(m_session, host, block).Run(); });
@@ -45,12 +52,9 @@ void CPELRIXDlg::DownloadParameters()
 
 void CPELRIXDlg::DownloadProgram()
 {
-    if (m_dialogueRunning)
-        return;
-    const QString path = ChooseDesktopFile();
-    QByteArray program;
-    if (path.isEmpty() || !ReadTransferFile(DialogueKind::ProgramDownload, path, &program))
+    const std::optional<ChosenFile> file = ChooseTransferFile(DialogueKind::ProgramDownload);
+    if (!file)
         return;
     RunDialogue(DialogueKind::ProgramDownload,
-                [&](DialogueHost& host) { return ProgramDownload(m_session, host, program).Run(); });
+                [&](DialogueHost& host) { return ProgramDownload(m_session, host, file->content).Run(); });
 }

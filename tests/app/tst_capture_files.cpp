@@ -6,6 +6,7 @@
 #include "FakeShell.h"
 #include "FileSizeLimit.h"
 #include "TerminalFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
@@ -17,11 +18,6 @@ using namespace ids::mainwin;
 
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void Trigger(const CPELRIXDlg& dialog, int id)
 {
@@ -62,7 +58,7 @@ private slots:
         QVERIFY(shell.requests[0].save);
         QCOMPARE(shell.requests[0].filter, QStringLiteral("Text File(*.txt)|Receive.txt||"));
         QCOMPARE(shell.requests[0].proposedName, QStringLiteral("Receive.txt"));
-        QCOMPARE(ReadFile(shell.chosenFile), file);
+        QCOMPARE(ReadTestFile(shell.chosenFile), file);
     }
 
     void savesTheSendBoxOverAnExistingFile()
@@ -80,7 +76,7 @@ private slots:
         Trigger(*terminal.dialog, 32774);
         QCOMPARE(shell.requests[0].filter, QStringLiteral("Text File(*.txt)|*.txt||"));
         QCOMPARE(shell.requests[0].proposedName, QStringLiteral("Send.txt"));
-        QCOMPARE(ReadFile(shell.chosenFile), QByteArray("ULC\r\nHON"));
+        QCOMPARE(ReadTestFile(shell.chosenFile), QByteArray("ULC\r\nHON"));
         QVERIFY(shell.messages.isEmpty());
     }
 
@@ -91,7 +87,7 @@ private slots:
         FakeShell shell;
         shell.chosenFile = folder.filePath(QStringLiteral("empty.txt"));
         Trigger(*terminal.dialog, 32773);
-        QCOMPARE(ReadFile(shell.chosenFile), QByteArray());
+        QCOMPARE(ReadTestFile(shell.chosenFile), QByteArray());
     }
 
     void cancelledSavesNothing()
@@ -145,7 +141,7 @@ private slots:
             Trigger(*terminal.dialog, 32773);
         }
         QCOMPARE(shell.messages.size(), 1);
-        QCOMPARE(ReadFile(shell.chosenFile), QByteArray("old"));
+        QCOMPARE(ReadTestFile(shell.chosenFile), QByteArray("old"));
     }
 
     void documentItemsOpenTheirFiles_data()

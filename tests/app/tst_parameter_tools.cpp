@@ -2,6 +2,7 @@
 
 #include "FakeShell.h"
 #include "TerminalFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include <QLabel>
@@ -28,11 +29,6 @@ struct Tools : WindowFixture<VirtualDrive, 0> {
     QString Status() const { return Item<QLabel>(kStatus)->text(); }
 };
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ private slots:
         tools.Trigger(32900);
         QCOMPARE(tools.shell.requests.size(), 1);
         QVERIFY(tools.shell.requests[0].save);
-        const QByteArray saved = Read(tools.shell.chosenFile);
+        const QByteArray saved = ReadTestFile(tools.shell.chosenFile);
         QVERIFY(saved.startsWith("{\r\nPN1="));
         QVERIFY(saved.contains("\r\nPN10=1000\r\n"));
         QVERIFY(saved.endsWith("\r\nPN82=00000\r\n}\r\n") || saved.endsWith("}\r\n"));
@@ -62,7 +58,7 @@ private slots:
         Tools tools;
         tools.shell.chosenFile = tools.folder.filePath(QStringLiteral("drive.txt"));
         tools.Trigger(32900);
-        QString file = QString::fromLatin1(Read(tools.shell.chosenFile));
+        QString file = QString::fromLatin1(ReadTestFile(tools.shell.chosenFile));
         const QRegularExpression acceleration(QStringLiteral("\r\nPN11=(\\d+)\r\n"));
         const QString onTheDrive = acceleration.match(file).captured(1);
         QVERIFY(!onTheDrive.isEmpty() && onTheDrive != QLatin1String("777"));

@@ -2,6 +2,7 @@
 
 #include "FakeShell.h"
 #include "TerminalFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include <QElapsedTimer>
@@ -12,14 +13,6 @@ using namespace ids::mainwin;
 
 namespace {
 
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
-}
 
 // What the drive received from the first occurrence of `start` on.
 QByteArray ReceivedFrom(const VirtualDrive& drive, const QByteArray& start)
@@ -44,7 +37,7 @@ private slots:
         DriveFixture fixture;
         QTemporaryDir folder;
         FakeShell shell;
-        shell.chosenFile = WriteFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
         fixture.dialog->DownloadParameters();
         QVERIFY(shell.requests[0].filter.isEmpty());
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
@@ -57,7 +50,7 @@ private slots:
         DriveFixture fixture(QStringList{QStringLiteral("--never-finish")});
         QTemporaryDir folder;
         FakeShell shell;
-        shell.chosenFile = WriteFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
         fixture.dialog->DownloadParameters();
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
         QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載未確認"));
@@ -72,7 +65,7 @@ private slots:
         for (int line = 0; line < 40; ++line)
             program += "MA " + QByteArray::number(line * 100) + "\r\n";
         program += "END";  // the last line without a line end
-        shell.chosenFile = WriteFile(folder, QStringLiteral("program.txt"), program);
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("program.txt"), program);
         auto* status = fixture.Item<QLabel>(kStatus);
         QStringList shown;
         QTimer watch;
@@ -108,7 +101,7 @@ private slots:
         DriveFixture fixture;
         QTemporaryDir folder;
         FakeShell shell;
-        shell.chosenFile = WriteFile(folder, QStringLiteral("notes.txt"), "PN10=5\r\n");
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("notes.txt"), "PN10=5\r\n");
         fixture.dialog->DownloadParameters();
         QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數檔沒有參數區塊，沒有下載"));
         QTest::qWait(200);
@@ -120,7 +113,7 @@ private slots:
         DriveFixture fixture(QStringList{QStringLiteral("--reply-delay"), QStringLiteral("300")});
         QTemporaryDir folder;
         FakeShell shell;
-        shell.chosenFile = WriteFile(folder, QStringLiteral("program.txt"), "MA 1\r\nMA 2\r\n");
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("program.txt"), "MA 1\r\nMA 2\r\n");
         int ticks = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });

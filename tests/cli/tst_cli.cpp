@@ -2,6 +2,7 @@
 #include "cli/TextTable.h"
 
 #include "PtyPeer.h"
+#include "TestFiles.h"
 #include "VirtualDrive.h"
 
 #include <QJsonArray>
@@ -46,20 +47,7 @@ Run Cli(const QStringList& arguments, const QString& ports = {}, const std::func
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-QString Write(const QTemporaryDir& folder, const QString& name, const QByteArray& content)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
-}
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray ProgramOf(const QString& name, int lines)
 {
@@ -130,8 +118,8 @@ private slots:
         const QString file = folder.filePath(QStringLiteral("drive.txt"));
         Run run = Cli({"--port", "COM1", "params", "save", file}, ports);
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(Read(file).startsWith("{\r\nPN1="));
-        QVERIFY(Read(file).endsWith("\r\n}\r\n"));
+        QVERIFY(ReadTestFile(file).startsWith("{\r\nPN1="));
+        QVERIFY(ReadTestFile(file).endsWith("\r\n}\r\n"));
 
         run = Cli({"--port", "COM1", "params", "load", file, "--verify"}, ports);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -175,7 +163,7 @@ private slots:
         QFETCH(QString, says);
         VirtualDrive drive;
         QTemporaryDir folder;
-        const QString path = Write(folder, QStringLiteral("file.txt"), file);
+        const QString path = WriteTestFile(folder, QStringLiteral("file.txt"), file);
         arguments.replaceInStrings(QStringLiteral("MISSING"), folder.filePath(QStringLiteral("MISSING")));
         arguments.replaceInStrings(QStringLiteral("FILE"), path);
         if (!arguments.contains(QStringLiteral("--port")))
@@ -210,9 +198,9 @@ private slots:
             drives.push_back(std::make_unique<VirtualDrive>());
             ports << QStringLiteral("COM%1=%2").arg(i).arg(drives.back()->LinkPath());
             arguments << QStringLiteral("--port") << QStringLiteral("COM%1").arg(i);
-            Write(folder, QStringLiteral("params-COM%1.txt").arg(i),
+            WriteTestFile(folder, QStringLiteral("params-COM%1.txt").arg(i),
                   QStringLiteral("{\r\nPN10=%1\r\nPN11=%2\r\n}\r\n").arg(1000 + i).arg(200 + i).toLatin1());
-            Write(folder, QStringLiteral("program-COM%1.txt").arg(i), ProgramOf(QStringLiteral("COM%1").arg(i), 20));
+            WriteTestFile(folder, QStringLiteral("program-COM%1.txt").arg(i), ProgramOf(QStringLiteral("COM%1").arg(i), 20));
         }
         Run run = Cli(arguments + QStringList{"params", "load", folder.filePath(QStringLiteral("params-{port}.txt")), "--verify"},
                       ports.join(u';'));
@@ -233,7 +221,7 @@ private slots:
     {
         VirtualDrive drive;
         QTemporaryDir folder;
-        const QString program = Write(folder, QStringLiteral("program.txt"), ProgramOf(QStringLiteral("P"), 200));
+        const QString program = WriteTestFile(folder, QStringLiteral("program.txt"), ProgramOf(QStringLiteral("P"), 200));
         const Run run = Cli({"--port", "COM1", "program", "load", program}, QStringLiteral("COM1=") + drive.LinkPath(),
                             [&](QProcess& process) {
                                 QTRY_VERIFY(drive.ReadRecord(QStringLiteral("received.bin")).contains("P MA 10\r\n"));
@@ -265,7 +253,7 @@ private slots:
     {
         VirtualDrive drive;
         QTemporaryDir folder;
-        const QString program = Write(folder, QStringLiteral("program.txt"), "MA 1\r\nMA 2\r\n");
+        const QString program = WriteTestFile(folder, QStringLiteral("program.txt"), "MA 1\r\nMA 2\r\n");
         const QString ports = QStringLiteral("COM1=") + drive.LinkPath();
         Run run = Cli({"--port", "COM1", "program", "load", program}, ports);
         QCOMPARE(run.exitCode, 0);

@@ -3,6 +3,7 @@
 #include "serial/PortMap.h"
 
 #include "PtyPeer.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -46,11 +47,6 @@ QList<std::pair<QString, QByteArray>> ReadMarked(const QString& path)
     return runs;
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -126,11 +122,11 @@ private slots:
         for (int i = 0; i < 256; ++i)
             all += char(i);
         QVERIFY(peer.Send(all));
-        QTRY_COMPARE(Read(log.Path()), all);
+        QTRY_COMPARE(ReadTestFile(log.Path()), all);
         log.Stop();
         QVERIFY(peer.Send("after the log stopped"));
         QTRY_COMPARE(session.Received().Size(), 256 + 21);
-        QCOMPARE(Read(log.Path()), all);
+        QCOMPARE(ReadTestFile(log.Path()), all);
         session.SetTap(nullptr);
     }
 

@@ -2,6 +2,7 @@
 #include "core/WholeFile.h"
 
 #include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,6 @@
 
 namespace {
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 void Write(const QString& path, const QByteArray& bytes)
 {
@@ -51,7 +47,7 @@ private slots:
         QCOMPARE(ReadWholeFile(folder.filePath(name), &content, &error), readable);
         QCOMPARE(error.isEmpty(), readable);
         if (readable)
-            QCOMPARE(content, Read(folder.filePath(name)));
+            QCOMPARE(content, ReadTestFile(folder.filePath(name)));
         else
             QCOMPARE(content, QByteArray("untouched"));
     }
@@ -76,7 +72,7 @@ private slots:
         const QString path = folder.filePath(name);
         Write(folder.filePath(QStringLiteral("old.txt")), "old");
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
-        const QByteArray before = Read(path);
+        const QByteArray before = ReadTestFile(path);
         const QByteArray bytes = QByteArray("new contents, longer than the disk takes\r\n").repeated(100);
         QString error;
         bool result = false;
@@ -86,7 +82,7 @@ private slots:
         }
         QCOMPARE(result, written);
         QCOMPARE(error.isEmpty(), written);
-        QCOMPARE(Read(path), written ? bytes : before);
+        QCOMPARE(ReadTestFile(path), written ? bytes : before);
         // Nothing half written is left beside it.
         const QStringList left = QDir(folder.path()).entryList(QDir::Files);
         QVERIFY2(left.size() == 1 + (written && name == QLatin1String("new.txt")), qPrintable(left.join(u' ')));
