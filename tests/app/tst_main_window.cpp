@@ -231,6 +231,17 @@ private slots:
             QCOMPARE(debug.Lines().value(0), QStringLiteral("open %1 err 16").arg(path));
         if (how != QLatin1String("empty"))
             QVERIFY(debug.Lines().value(1).startsWith(QStringLiteral("COM2: ")));
+        // Why, in words: in the status line's tooltip, and in a box where the
+        // user has to do something first (another program holds the port).
+        const QString why = Control(&dialog, kStatus)->toolTip();
+        if (how == QLatin1String("missing"))
+            QVERIFY2(why.contains(QStringLiteral("找不到裝置 /dev/ttyKorvantMissing")), qPrintable(why));
+        if (how == QLatin1String("held")) {
+            QVERIFY2(why.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(why));
+            QCOMPARE(shell.messages, QStringList{why});
+        } else {
+            QVERIFY(shell.messages.isEmpty());
+        }
         if (holder >= 0)
             ::close(holder);
     }
