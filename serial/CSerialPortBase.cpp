@@ -181,10 +181,15 @@ void CSerialPortBase::ReaderThread()
     pollfd events[3] = {{m_shutdownEvent, POLLIN, 0}, {m_writeEvent, POLLIN, 0}, {m_fd, POLLIN, 0}};
     std::optional<Clock::time_point> nextDue;
     while (true) {
-        int timeout = -1;
-        if (nextDue)
-            timeout = int(std::max<Clock::rep>(0, std::chrono::ceil<std::chrono::milliseconds>(*nextDue - Clock::now()).count()));
-        const int ready = ::poll(events, 3, timeout);
+        // A paced piece is due to the microsecond, not to the next whole
+        // millisecond: over thousands of lines that would add up.
+        timespec wait{};
+        if (nextDue) {
+            const auto left = std::max(Clock::duration::zero(), *nextDue - Clock::now());
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+            wait = {seconds.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count()};
+        }
+        const int ready = ::ppoll(events, 3, nextDue ? &wait : nullptr, nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
