@@ -87,12 +87,14 @@ ParameterListReading ReadParameterList(QByteArrayView text)
         const std::optional<DriveParameter> parameter = ParameterLine(line);
         reading.line = lineNumber;
         if (!parameter) {
+            reading.parameters.clear();  // refused whole, never half read
             reading.problem = QStringLiteral("第 %1 行不是 PN<編號>=<值>：%2")
                                   .arg(lineNumber)
                                   .arg(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)).toByteArray()));
             return reading;
         }
         if (seenOnLine.contains(parameter->number)) {
+            reading.parameters.clear();
             reading.problem = QStringLiteral("第 %1 行：PN%2 已在第 %3 行出現過")
                                   .arg(lineNumber)
                                   .arg(parameter->number)
