@@ -58,7 +58,6 @@ ParameterWrite RewriteParameter(const QString& block, int n, int position, int v
     }
 
     const qsizetype lineFeed = block.indexOf(u'\n', at);
-    const QString oldLine = lineFeed < 0 ? QString() : block.mid(at, lineFeed - at + 1);
     QString command;
     if (character) {
         QString characters = block.mid(at + key.size(), 5);
@@ -69,8 +68,9 @@ ParameterWrite RewriteParameter(const QString& block, int n, int position, int v
     } else {
         command = command::WriteParameter(n, value);
     }
+    // Only the key's own line: the same text elsewhere in the block stays.
     QString updated = block;
-    if (!oldLine.isEmpty())
-        updated.replace(oldLine, command);
+    if (lineFeed >= 0)
+        updated.replace(at, lineFeed - at + 1, command);
     return {command, updated};
 }

@@ -7,8 +7,9 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # the Modbus RTU master of the Modbus page (and the virtual drive's slave).
 # fonts-arphic-uming: the Ming face the dialogs are laid out in. xvfb,
 # x11-utils, imagemagick: running and photographing the program where there
-# is no display.
-packages=(cmake g++ make pkg-config qt6-base-dev libmodbus-dev fonts-arphic-uming xvfb x11-utils imagemagick)
+# is no display. clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer).
+packages=(cmake g++ make pkg-config qt6-base-dev libmodbus-dev fonts-arphic-uming xvfb x11-utils imagemagick
+          clang-14 libclang-rt-14-dev)
 
 install_missing_packages() {
     local missing=() package

@@ -26,6 +26,16 @@ bool HasUart(const QString& name)
     return ReadSmallFile(QStringLiteral("/sys/class/tty/%1/type").arg(name)).trimmed().toInt() != 0;
 }
 
+// The number of a device name as a key that sorts in numeric order however
+// many digits it has: the count of its digits without leading zeros, then
+// those digits.
+std::pair<qsizetype, QString> NumberKey(QStringView digits)
+{
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.sliced(1);
+    return {digits.size(), digits.toString()};
+}
+
 }  // namespace
 
 bool ParsePortEntry(const QString& entry, int* number, QString* path)
@@ -43,12 +53,13 @@ QStringList OrderSerialDevices(const QStringList& names, const std::function<boo
 {
     QStringList ordered;
     for (const QString& prefix : {QStringLiteral("ttyUSB"), QStringLiteral("ttyACM"), QStringLiteral("ttyS")}) {
-        const QRegularExpression form(QStringLiteral("^%1([0-9]+)$").arg(prefix));
-        QList<std::pair<qulonglong, QString>> group;
+        // Anchored at the very end: "$" would also let a name end in a line feed.
+        const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("%1([0-9]+)").arg(prefix)));
+        QList<std::pair<std::pair<qsizetype, QString>, QString>> group;
         for (const QString& name : names) {
             const QRegularExpressionMatch match = form.match(name);
             if (match.hasMatch() && (prefix != QLatin1String("ttyS") || hasUart(name)))
-                group.append({match.captured(1).toULongLong(), name});
+                group.append({NumberKey(match.capturedView(1)), name});
         }
         std::sort(group.begin(), group.end());
         for (const auto& entry : group)

@@ -55,6 +55,8 @@ QByteArrayView ReceivedBytes::Block(qsizetype index) const
 
 bool ReceivedBytes::Contains(QByteArrayView pattern) const
 {
+    if (pattern.isEmpty())
+        return true;  // it stands everywhere, an empty buffer included
     const std::lock_guard guard(m_lock);
     if (pattern.size() > kBlockSize)
         return CopyFromLocked(0).contains(pattern);

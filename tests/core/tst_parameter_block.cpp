@@ -79,6 +79,9 @@ private slots:
         QTest::newRow("character, value too short: nothing")
             << QStringLiteral("{\r\nPN7=001\r\n}") << QList<QList<int>>{{7, 0, 1}} << QStringList{""}
             << QStringLiteral("{\r\nPN7=001\r\n}");
+        QTest::newRow("a repeated line: only the first is rewritten")
+            << QStringLiteral("{\r\nPN7=00120\r\nPN7=00120\r\n}") << QList<QList<int>>{{7, 0, 1}, {7, -1, 5}}
+            << QStringList{"PN7=00121\r\n", "PN7=5\r\n"} << QStringLiteral("{\r\nPN7=5\r\nPN7=00120\r\n}");
         QTest::newRow("empty block: nothing") << QString() << QList<QList<int>>{{11, -1, 3}} << QStringList{""} << QString();
         QTest::newRow("key at the very start counts for a write")
             << QStringLiteral("PN11=5\r\n}") << QList<QList<int>>{{11, -1, 6}} << QStringList{"PN11=6\r\n"}

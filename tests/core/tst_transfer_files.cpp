@@ -1,5 +1,6 @@
 #include "core/FilePieces.h"
 #include "core/ParameterFile.h"
+#include "core/ParameterList.h"
 
 #include <QtTest>
 
@@ -51,6 +52,27 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, block);
         QCOMPARE(ParameterBlockFromFile(file), block);
+    }
+
+    // A text that holds no sound list is refused whole: none of the lines
+    // before its fault is handed on as though the list were read.
+    void refusesAParameterListWhole_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("bad line after good ones") << QByteArray("{\r\nPN1=100\r\nPN2=5\r\nPN3 = 7\r\n}\r\n") << 4;
+        QTest::newRow("repeated parameter") << QByteArray("{\nPN1=100\nPN2=5\nPN1=7\n}\n") << 4;
+        QTest::newRow("no closing line") << QByteArray("{\nPN1=100\nPN2=5\n") << 0;
+    }
+    void refusesAParameterListWhole()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, line);
+        const ParameterListReading reading = ReadParameterList(text);
+        QVERIFY(!reading.ok);
+        QVERIFY(!reading.problem.isEmpty());
+        QCOMPARE(reading.line, line);
+        QVERIFY(reading.parameters.isEmpty());
     }
 };
 

@@ -64,10 +64,12 @@ private slots:
     void ordersTheSerialDevices()
     {
         const QStringList names{"ttyS1", "ttyUSB10", "ttyS0", "ttyACM0", "ttyUSB2", "tty1", "null",
-                                "ttyS12", "ttyUSB0", "ttyACM", "pts", "ttyUSBx"};
+                                "ttyS12", "ttyUSB0", "ttyACM", "pts", "ttyUSBx", "ttyUSB3\n",
+                                "ttyUSB18446744073709551616", "ttyUSB007"};
         const auto hasUart = [](const QString& name) { return name != QLatin1String("ttyS1"); };
         QCOMPARE(OrderSerialDevices(names, hasUart),
-                 (QStringList{"ttyUSB0", "ttyUSB2", "ttyUSB10", "ttyACM0", "ttyS0", "ttyS12"}));
+                 (QStringList{"ttyUSB0", "ttyUSB2", "ttyUSB007", "ttyUSB10", "ttyUSB18446744073709551616", "ttyACM0",
+                              "ttyS0", "ttyS12"}));
     }
 
     void recognisesTerminalDrivers_data()

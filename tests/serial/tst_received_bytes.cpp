@@ -108,6 +108,18 @@ private slots:
         QCOMPARE(received.Contains(prompt.first(3)), found || (at >= 0 && at + 3 <= size));
     }
 
+    // As in any search, an empty pattern stands everywhere: also in a buffer
+    // that holds nothing yet, or nothing any more.
+    void findsAnEmptyPatternEverywhere()
+    {
+        ReceivedBytes received;
+        QVERIFY(received.Contains(""));
+        Fill(received, "Ok");
+        QVERIFY(received.Contains(""));
+        received.Clear();
+        QVERIFY(received.Contains(""));
+    }
+
     void emptiedBufferHoldsNothing()
     {
         ReceivedBytes received;

@@ -1,0 +1,80 @@
+// The parameter download's reading of a file: the block a simple reading of
+// the stated rules expects, and the same block from the file's CR LF form.
+#include "core/ParameterFile.h"
+#include "platform/NumberReading.h"
+
+#include "FuzzCheck.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace {
+
+// The file's lines without their line ends; a final line end starts no line.
+QList<QByteArray> Lines(const QByteArray& file)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < file.size()) {
+        qsizetype end = file.indexOf('\n', start);
+        if (end < 0)
+            end = file.size();
+        QByteArray line = file.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// From the first "{" line up to the first "}" line after it, every "{" line
+// and every line whose number from the third character on is a downloaded
+// parameter, each ended by CR LF. A "}" line before any "{" line is a block
+// of its own, closed before it began.
+QByteArray Expected(const QByteArray& file)
+{
+    const QList<QByteArray> lines = Lines(file);
+    const qsizetype open = lines.indexOf("{");
+    const qsizetype close = lines.indexOf("}");
+    if (close >= 0 && (open < 0 || close < open))
+        return "}\r\n";
+    if (open < 0)
+        return {};
+    QByteArray block;
+    for (qsizetype i = open; i < lines.size(); ++i) {
+        if (i == close)
+            return block + "}\r\n";
+        const QByteArray& line = lines[i];
+        if (line == "{")
+            block += "{\r\n";
+        else if (IsDownloadedParameter(ReadNumber(QString::fromLatin1(line.mid(2)))))
+            block += line + "\r\n";
+    }
+    return block;
+}
+
+// LF line ends made CR LF; those that are CR LF already stay.
+QByteArray CrLf(const QByteArray& file)
+{
+    QByteArray converted;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (file[i] == '\n' && (i == 0 || file[i - 1] != '\r'))
+            converted += '\r';
+        converted += file[i];
+    }
+    return converted;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray block = ParameterBlockFromFile(file);
+    FUZZ_CHECK(block == Expected(file));
+    FUZZ_CHECK(ParameterBlockFromFile(CrLf(file)) == block);
+    return 0;
+}
