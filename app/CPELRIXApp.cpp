@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/CPELRIXDlg.h"
 #include "app/CommandLine.h"
+#include "app/QtTranslation.h"
 #include "app/VersionText.h"
 #include "pages/ServiceNumber.h"
 #include "platform/DebugOutput.h"
@@ -30,6 +31,7 @@ bool CPELRIXApp::InitInstance()
         m_exitCode = PrintAnswer(VersionStatement());
         return false;
     }
+    InstallQtTranslation(*this);
 
     const QString service =
         parser.isSet(options.serviceNumber) ? parser.value(options.serviceNumber)
