@@ -7,10 +7,11 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # qt6-translations-l10n: Qt's own texts (file dialogs, message-box buttons)
 # in the window's language. libmodbus-dev: the Modbus RTU master of the
 # Modbus page (and the virtual drive's slave). fonts-arphic-uming: the Ming
-# face the dialogs are laid out in. xvfb, x11-utils, imagemagick: running and
-# photographing the program where there is no display.
+# face the dialogs are laid out in. xvfb, x11-utils, imagemagick, xdotool:
+# running, photographing and opening a port in the program where there is no
+# display.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libmodbus-dev fonts-arphic-uming
-          xvfb x11-utils imagemagick)
+          xvfb x11-utils imagemagick xdotool)
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
 # file find the libraries the programs need; lintian, desktop-file-utils and
