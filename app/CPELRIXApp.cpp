@@ -2,13 +2,13 @@
 
 #include "app/AppIcon.h"
 #include "app/CPELRIXDlg.h"
+#include "app/CommandLine.h"
+#include "app/QtTranslation.h"
 #include "app/VersionText.h"
 #include "pages/ServiceNumber.h"
 #include "platform/DebugOutput.h"
 #include "platform/DialogUnits.h"
 #include "serial/PortMap.h"
-
-#include <QCommandLineParser>
 
 #include <cstdio>
 
@@ -24,23 +24,18 @@ bool CPELRIXApp::InitInstance()
     setWindowIcon(AppIcon());
     setFont(DialogFont("細明體", 9));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Configurator for KORVANT servo and stepper motor drives."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Names a port exactly, for example COM3=/dev/ttyUSB0 "
-                                                       "(repeatable; nothing else is listed then)."),
-                                        QStringLiteral("COMn=device"));
-    parser.addOption(portOption);
-    const QCommandLineOption serviceOption(QStringLiteral("service-number"),
-                                           QStringLiteral("The drive's three-digit service number (default 000)."),
-                                           QStringLiteral("NNN"));
-    parser.addOption(serviceOption);
+    ProgramOptions options;
+    QCommandLineParser& parser = options.parser;
     parser.process(*this);
+    if (parser.isSet(options.version)) {
+        m_exitCode = PrintAnswer(VersionStatement());
+        return false;
+    }
+    InstallQtTranslation(*this);
 
     const QString service =
-        parser.isSet(serviceOption) ? parser.value(serviceOption) : qEnvironmentVariable("KORVANT_SERVICE_NUMBER");
+        parser.isSet(options.serviceNumber) ? parser.value(options.serviceNumber)
+                                            : qEnvironmentVariable("KORVANT_SERVICE_NUMBER");
     if (!service.isEmpty()) {
         const std::optional<int> number = ParseServiceNumber(service);
         if (!number) {
@@ -53,7 +48,7 @@ bool CPELRIXApp::InitInstance()
 
     QStringList rejected;
     PortMap::Current() =
-        PortMap::FromSettings(qEnvironmentVariable("KORVANT_PORTS"), parser.values(portOption), &rejected);
+        PortMap::FromSettings(qEnvironmentVariable("KORVANT_PORTS"), parser.values(options.port), &rejected);
     for (const QString& entry : rejected)
         DebugOutput(QStringLiteral("port setting ignored, not COM<n>=<device>: %1").arg(entry));
 

@@ -1,6 +1,8 @@
 #include "app/DocumentPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <iterator>
 
@@ -48,8 +50,21 @@ const char* DocumentPath(int commandId)
 
 QString DocumentsFolder()
 {
-    const QString folder = qEnvironmentVariable("KORVANT_DOCS_DIR");
-    return folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/file") : folder;
+    return FindDocumentsFolder(qEnvironmentVariable("KORVANT_DOCS_DIR"), QCoreApplication::applicationDirPath());
+}
+
+QString FindDocumentsFolder(const QString& overrideFolder, const QString& programFolder)
+{
+    if (!overrideFolder.isEmpty())
+        return overrideFolder;
+    const QString beside = programFolder + QStringLiteral("/file");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    // Where the install rules put the documents, relative to the program in
+    // bin/, so that a package unpacked anywhere finds its own.
+    const QString installed =
+        QDir::cleanPath(programFolder + QStringLiteral("/../share/korvant-configurator/file"));
+    return QFileInfo(installed).isDir() ? installed : beside;
 }
 
 QString FullDocumentPath(const QString& relativePath)

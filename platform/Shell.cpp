@@ -2,8 +2,46 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// Qt's file dialog sizes its columns for short English texts: Chinese file
+// names and the translated sizes, types and dates came out cut short. Each
+// time a folder has been read, every column takes the width of what it shows
+// (not of what an earlier dialog showed: Qt keeps the columns' widths from
+// one dialog to the next), and the dialog grows, within the screen, until
+// the list holds them all side by side.
+void FitColumnsOnLoad(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog, view] {
+        QHeaderView* header = view->header();
+        for (int column = 0; column < header->count(); ++column)
+            view->resizeColumnToContents(column);
+        const int missing = header->length() - view->viewport()->width();
+        if (missing <= 0)
+            return;
+        // Grown on both sides alike, so that it stays over the window that opened it.
+        const QRect screen = dialog.screen()->availableGeometry();
+        QRect frame = dialog.geometry();
+        frame.setWidth(std::min(frame.width() + missing, screen.width()));
+        frame.moveLeft(std::clamp(dialog.x() - missing / 2, screen.left(), screen.right() + 1 - frame.width()));
+        dialog.setGeometry(frame);
+    }, Qt::QueuedConnection);
+}
+
+}  // namespace
 
 QString Shell::ChooseFile(QWidget* parent, const FileRequest& request)
 {
@@ -20,6 +58,7 @@ QString Shell::ChooseFile(QWidget* parent, const FileRequest& request)
         dialog.setDirectory(request.startFolder);
     if (!request.proposedName.isEmpty())
         dialog.selectFile(request.proposedName);
+    FitColumnsOnLoad(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

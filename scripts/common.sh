@@ -3,17 +3,28 @@
 
 repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# cmake, g++, pkg-config: the build. qt6-base-dev: the toolkit. libmodbus-dev:
-# the Modbus RTU master of the Modbus page (and the virtual drive's slave).
-# fonts-arphic-uming: the Ming face the dialogs are laid out in. xvfb,
-# x11-utils, imagemagick: running and photographing the program where there
-# is no display. clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer).
-packages=(cmake g++ make pkg-config qt6-base-dev libmodbus-dev fonts-arphic-uming xvfb x11-utils imagemagick
-          clang-14 libclang-rt-14-dev)
+# cmake, g++, pkg-config: the build. qt6-base-dev: the toolkit.
+# qt6-translations-l10n: Qt's own texts (file dialogs, message-box buttons)
+# in the window's language. libmodbus-dev: the Modbus RTU master of the
+# Modbus page (and the virtual drive's slave). fonts-arphic-uming: the Ming
+# face the dialogs are laid out in. xvfb, x11-utils, imagemagick, xdotool:
+# running, photographing and opening a port in the program where there is no
+# display.
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libmodbus-dev fonts-arphic-uming
+          xvfb x11-utils imagemagick xdotool)
 
+# Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
+# file find the libraries the programs need; lintian, desktop-file-utils and
+# appstream check the package, its desktop entry and its metadata.
+packaging_packages=(dpkg-dev file lintian desktop-file-utils appstream)
+
+# The fuzz targets: clang with libFuzzer.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+
+# install_missing_packages PACKAGE...
 install_missing_packages() {
     local missing=() package
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi
@@ -42,4 +53,12 @@ build() {
     else
         cmake --build "$folder" -j2
     fi
+}
+
+# make_package: the Debian package of the build in build/, made there by
+# CPack; prints its path.
+make_package() {
+    local folder=$repository/build output
+    output=$(cd "$folder" && cpack --config CPackConfig.cmake) || { printf '%s\n' "$output" >&2; return 1; }
+    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<< "$output"
 }
