@@ -18,12 +18,7 @@ set(generated ${CMAKE_BINARY_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The programs. The command-line tool is installed with them when the build
-# has it.
-set(programs korvant-configurator korvant-virtual-drive)
-if(TARGET korvant-cli)
-    list(APPEND programs korvant-cli)
-endif()
+set(programs korvant-configurator korvant-virtual-drive korvant-cli)
 install(TARGETS ${programs} RUNTIME DESTINATION bin)
 
 install(FILES ${source}/com.korvant.configurator.desktop DESTINATION share/applications)
