@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/QtTranslation.h"
 #include "app/VersionText.h"
+#include "app/ViewLimit.h"
 #include "pages/ServiceNumber.h"
 #include "platform/DebugOutput.h"
 #include "platform/DialogUnits.h"
@@ -46,6 +47,21 @@ bool CPELRIXApp::InitInstance()
         SetServiceNumber(*number);
     }
 
+    // The option, even empty, over the environment, which counts when set to something.
+    int viewLimitMb = kDefaultViewLimitMb;
+    const QString viewLimit =
+        parser.isSet(options.viewLimit) ? parser.value(options.viewLimit) : qEnvironmentVariable("KORVANT_VIEW_LIMIT_MB");
+    if (parser.isSet(options.viewLimit) || !viewLimit.isEmpty()) {
+        const std::optional<int> megabytes = ParseViewLimitMb(viewLimit);
+        if (!megabytes) {
+            std::fprintf(stderr, "The view limit must be a whole number of megabytes from 1 to %d, not \"%s\".\n",
+                         kLargestViewLimitMb, qPrintable(viewLimit));
+            m_exitCode = 1;
+            return false;
+        }
+        viewLimitMb = *megabytes;
+    }
+
     QStringList rejected;
     PortMap::Current() =
         PortMap::FromSettings(qEnvironmentVariable("KORVANT_PORTS"), parser.values(options.port), &rejected);
@@ -53,6 +69,7 @@ bool CPELRIXApp::InitInstance()
         DebugOutput(QStringLiteral("port setting ignored, not COM<n>=<device>: %1").arg(entry));
 
     CPELRIXDlg dialog;
+    dialog.SetViewLimit(qint64(viewLimitMb) << 20);
     dialog.exec();
     return false;
 }

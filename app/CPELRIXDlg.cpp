@@ -39,6 +39,7 @@ constexpr int kSampleProgramsCommand = 32823;
 // The parameter tools' menu, after the menus of the menu resource.
 constexpr int kSaveDriveParametersCommand = 32900;
 constexpr int kCompareWithFileCommand = 32901;
+constexpr int kShowStampsCommand = 32910;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -159,6 +160,11 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
         connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
     }
     AddLogMenu(tools);
+    tools->addSeparator();
+    QAction* stamps = tools->addAction(QStringLiteral("顯示時間戳記"));
+    stamps->setObjectName(QString::number(kShowStampsCommand));
+    stamps->setCheckable(true);
+    connect(stamps, &QAction::toggled, this, [this](bool shown) { m_receiveView->SetStampsShown(shown); });
 
     // Linux windows have no system menu a program can extend: the About item
     // goes to the end of the first menu instead.

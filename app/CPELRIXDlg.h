@@ -66,6 +66,8 @@ public:
     void SetTimer(int id, int periodMs) { m_timers.SetTimer(id, periodMs); }
     void KillTimer(int id) { m_timers.KillTimer(id); }
 
+    // How many received bytes the receive view keeps at most.
+    void SetViewLimit(qint64 bytes);
     ReceivedBytes& Received() { return m_session.Received(); }
     const CSerialPortBase& SerialPort() const { return m_session.Port(); }
     CReceiveView& ReceiveView() { return *m_receiveView; }

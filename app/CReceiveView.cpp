@@ -5,16 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QMenu>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
 
 #include <limits>
-
-#include <vector>
 
 namespace {
 
@@ -31,7 +29,7 @@ QChar Shown(char16_t code)
     return QChar(code);
 }
 
-char16_t HexChar(uchar byte, qsizetype place)
+char16_t HexChar(uchar byte, qint64 place)
 {
     return place == 0 ? kHexDigits[byte >> 4] : place == 1 ? kHexDigits[byte & 0xF] : u'-';
 }
@@ -40,24 +38,25 @@ char16_t HexChar(uchar byte, qsizetype place)
 
 CReceiveView::CReceiveView(QWidget* parent)
     : QAbstractScrollArea(parent),
-      m_layout(1, [this](char16_t c) { return Advance(c); }),
+      m_layout(m_text, 1, [](char16_t) { return 1; }),
       m_scrollBarSync(new QTimer(this))
 {
     m_scrollBarSync->setSingleShot(true);
-    m_scrollBarSync->setInterval(100);
+    m_scrollBarSync->setInterval(kScrollBarPeriod);
     connect(m_scrollBarSync, &QTimer::timeout, this, &CReceiveView::SyncScrollBar);
     PaintWhiteOnBlack(this);
-    // Opaque all through, so that drawing the view never draws what lies behind it.
+    // Opaque all through, so that drawing the view never draws what lies
+    // behind it; the viewport paints every pixel of what it is asked for.
     setAutoFillBackground(true);
     verticalScrollBar()->setAutoFillBackground(true);
-    viewport()->setAutoFillBackground(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    NoteLastPlaces(0);
     MeasureFont();
+    Relayout();
 }
 
 // Each of the 256 characters a byte can show as gets its glyph and advance
@@ -73,23 +72,42 @@ void CReceiveView::MeasureFont()
         Glyph& glyph = m_glyphs[code];
         glyph.shown = Shown(char16_t(code));
         glyph.index = 0;
-        glyph.advance = metrics.horizontalAdvance(glyph.shown);
+        double advance = metrics.horizontalAdvance(glyph.shown);
         if (m_rawFont.isValid() && m_rawFont.supportsCharacter(glyph.shown)) {
             const QList<quint32> indexes = m_rawFont.glyphIndexesForString(QString(glyph.shown));
             if (!indexes.isEmpty() && indexes[0] != 0) {
                 glyph.index = indexes[0];
-                glyph.advance = m_rawFont.advancesForGlyphIndexes(indexes).value(0).x();
+                advance = m_rawFont.advancesForGlyphIndexes(indexes).value(0).x();
             }
         }
         // Whole pixels: every glyph then stands on the pixel grid, drawn from
         // one cached image instead of one per fractional position.
-        glyph.advance = std::max(1.0, std::round(glyph.advance));
+        glyph.advance = std::max(1, int(std::lround(advance)));
     }
     m_lineHeight = qMax(1, qCeil(metrics.height()));
     m_ascent = qCeil(metrics.ascent());
+    int digit = 1;
     m_groupWidth = 1;
-    for (int digit = 0; digit < 16; ++digit)
-        m_groupWidth = std::max(m_groupWidth, 2 * Advance(kHexDigits[digit]) + Advance(u'-'));
+    for (char c : QByteArrayView(kHexDigits)) {
+        digit = std::max(digit, Advance(char16_t(c)));
+        m_groupWidth = std::max(m_groupWidth, 2 * Advance(char16_t(c)) + Advance(u'-'));
+    }
+    m_stampWidth = 9 * digit + 2 * Advance(u':') + Advance(u'.') + 2 * kMargin;
+    m_cellsRendered = false;
+}
+
+void CReceiveView::RenderCells()
+{
+    const QPalette& colours = palette();
+    const QFont& font = viewport()->font();
+    const qreal ratio = viewport()->devicePixelRatio();
+    m_plainCells.Render(m_glyphs, m_rawFont, font, m_lineHeight, m_ascent, colours.color(QPalette::Text),
+                        colours.color(QPalette::Base), ratio);
+    m_selectedCells.Render(m_glyphs, m_rawFont, font, m_lineHeight, m_ascent, colours.color(QPalette::HighlightedText),
+                           colours.color(QPalette::Highlight), ratio);
+    m_stampCells.Render(m_glyphs, m_rawFont, font, m_lineHeight, m_ascent, Qt::gray, colours.color(QPalette::Base),
+                        ratio);
+    m_cellsRendered = true;
 }
 
 const CReceiveView::Glyph& CReceiveView::GlyphOf(char16_t c) const
@@ -100,67 +118,69 @@ const CReceiveView::Glyph& CReceiveView::GlyphOf(char16_t c) const
         return m_glyphs[0];
     m_otherGlyph.shown = QChar(c);
     m_otherGlyph.index = 0;
-    m_otherGlyph.advance = std::max(1.0, std::round(QFontMetricsF(viewport()->font()).horizontalAdvance(QChar(c))));
+    m_otherGlyph.advance =
+        std::max(1, int(std::lround(QFontMetricsF(viewport()->font()).horizontalAdvance(QChar(c)))));
     return m_otherGlyph;
+}
+
+char16_t CReceiveView::DisplayCharAt(qint64 offset) const
+{
+    return m_hex ? HexChar(m_text.ByteAt(offset / 3), offset % 3) : m_text.CharAt(offset);
+}
+
+QString CReceiveView::DisplayText(qint64 from, qint64 to) const
+{
+    if (!m_hex)
+        return m_text.Text(from, to);
+    QString text(qsizetype(to - from), Qt::Uninitialized);
+    for (qint64 offset = from; offset < to; ++offset)
+        text[qsizetype(offset - from)] = QChar(DisplayCharAt(offset));
+    return text;
 }
 
 QString CReceiveView::toPlainText() const
 {
-    return m_hex ? TextBetween(0, TextLength()) : m_text;
+    return DisplayText(DisplayBegin(), DisplayEnd());
 }
 
 qsizetype CReceiveView::TextLength() const
 {
-    return m_hex ? 3 * m_bytes.size() : m_text.size();
+    return qsizetype(DisplayEnd() - DisplayBegin());
 }
 
-char16_t CReceiveView::CharAt(qsizetype offset) const
+QString CReceiveView::Mid(qsizetype from, qsizetype length) const
 {
-    return m_hex ? HexChar(uchar(m_bytes[offset / 3]), offset % 3) : m_text[offset].unicode();
-}
-
-QString CReceiveView::TextBetween(qsizetype from, qsizetype to) const
-{
-    if (!m_hex)
-        return m_text.mid(from, to - from);
-    QString text(to - from, Qt::Uninitialized);
-    for (qsizetype i = from; i < to; ++i)
-        text[i - from] = QChar(CharAt(i));
-    return text;
-}
-
-void CReceiveView::NoteLastPlaces(qsizetype from)
-{
-    if (from == 0)
-        m_lastPlace.fill(-1);
-    for (qsizetype i = from; i < m_text.size(); ++i) {
-        const char16_t c = m_text[i].unicode();
-        if (c < m_lastPlace.size())
-            m_lastPlace[c] = i;
-    }
+    const qsizetype total = TextLength();
+    if (from < 0 || from >= total)
+        return {};
+    const qsizetype count = length < 0 ? total - from : std::min(length, total - from);
+    return DisplayText(DisplayBegin() + from, DisplayBegin() + from + count);
 }
 
 qsizetype CReceiveView::LastIndexOf(QChar c) const
 {
-    if (!m_hex)
-        return c.unicode() < m_lastPlace.size() ? m_lastPlace[c.unicode()] : m_text.lastIndexOf(c);
-    // Hex text is made of upper-case digits and hyphens: nothing else is ever in it.
-    if (!QStringView(u"0123456789ABCDEF-").contains(c))
-        return -1;
-    for (qsizetype offset = TextLength() - 1; offset >= 0; --offset) {
-        if (CharAt(offset) == c.unicode())
-            return offset;
+    qint64 place = -1;
+    if (!m_hex) {
+        place = m_text.LastPlace(c.unicode());
+    } else if (c == u'-') {
+        place = m_text.Size() > 0 ? DisplayEnd() - 1 : -1;
+    } else if (const int digit = QByteArrayView(kHexDigits).indexOf(char(c.toLatin1())); c.unicode() < 128 && digit >= 0) {
+        // A digit stands last where the last byte with that digit stands.
+        for (int byte = 0; byte < 256; ++byte) {
+            const qint64 at = m_text.LastPlaceOfByte(uchar(byte));
+            if (at >= 0 && byte >> 4 == digit)
+                place = std::max(place, 3 * at);
+            if (at >= 0 && (byte & 0xF) == digit)
+                place = std::max(place, 3 * at + 1);
+        }
     }
-    return -1;
+    return place < 0 ? -1 : qsizetype(place - DisplayBegin());
 }
 
 void CReceiveView::setPlainText(const QString& text)
 {
-    m_hex = false;
-    m_bytes.clear();
-    m_text = text;
-    NoteLastPlaces(0);
-    m_anchor = m_caret = 0;
+    m_text.SetText(text);
+    m_anchor = m_caret = DisplayBegin();
     m_top = 0;
     Relayout();
 }
@@ -170,106 +190,207 @@ void CReceiveView::clear()
     setPlainText(QString());
 }
 
-void CReceiveView::AppendBytes(const QByteArray& bytes, bool hex)
+void CReceiveView::SetLimit(qint64 bytes)
 {
-    if (TextLength() == 0)
-        m_hex = hex;
-    if (m_hex != hex) {  // a view in one mode asked for the other: keep what it shows as text
-        m_text = toPlainText();
-        m_bytes.clear();
-        m_hex = false;
-        NoteLastPlaces(0);
-        Relayout();
-    }
-    const qsizetype oldLength = TextLength();
-    if (m_hex) {
-        m_bytes += bytes;
-    } else if (hex) {
-        for (char byte : bytes)
-            m_text += QString::asprintf("%02X-", uchar(byte));
-    } else {
-        QString chars(bytes.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            chars[i] = bytes[i] == 0 ? QChar(kNulPlaceholder) : QChar(uchar(bytes[i]));
-        m_text += chars;
-    }
-    if (!m_hex) {
-        m_layout.Append(m_text, oldLength);
-        NoteLastPlaces(oldLength);
-    }
-
-    // Only the lines from the one that grew on change.
-    const qsizetype changed = m_hex ? oldLength / 3 / m_groupsPerLine : m_layout.LineOf(oldLength);
-    if (changed < m_top + VisibleLines() + 1) {
-        const int y = kMargin + int(std::max<qsizetype>(0, changed - m_top)) * m_lineHeight;
-        viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
-    }
-    if (!m_scrollBarSync->isActive())
-        m_scrollBarSync->start();
+    m_limit = std::max<qint64>(1, bytes);
 }
 
-void CReceiveView::ShowEnd()
+void CReceiveView::SetHexDisplay(bool hex)
 {
-    if (m_anchor != m_caret)
-        return;  // the user is working with a selection: leave it and the view where they are
-    m_anchor = m_caret = TextLength();
-    ScrollTo(LastTop());
-}
-
-QString CReceiveView::SelectedText() const
-{
-    return TextBetween(std::min(m_anchor, m_caret), std::max(m_anchor, m_caret));
-}
-
-qsizetype CReceiveView::LineCount() const
-{
-    return m_hex ? std::max<qsizetype>(1, (m_bytes.size() + m_groupsPerLine - 1) / m_groupsPerLine)
-                 : m_layout.LineCount();
-}
-
-qsizetype CReceiveView::LineStart(qsizetype line) const
-{
-    return m_hex ? 3 * line * m_groupsPerLine : m_layout.LineStart(line);
-}
-
-qsizetype CReceiveView::LineEnd(qsizetype line) const
-{
-    return m_hex ? std::min(TextLength(), 3 * (line + 1) * m_groupsPerLine) : m_layout.LineEnd(m_text, line);
-}
-
-void CReceiveView::Relayout()
-{
-    m_groupsPerLine = std::max(1, int((viewport()->width() - 2 * kMargin) / m_groupWidth));
-    if (!m_hex)
-        m_layout.Reset(viewport()->width() - 2 * kMargin, m_text);
-    m_top = std::min(m_top, LastTop());
+    if (hex == m_hex)
+        return;
+    m_hex = hex;
+    m_anchor = m_caret = DisplayEnd();
+    m_top = LastTop();
     SyncScrollBar();
     viewport()->update();
 }
 
-qsizetype CReceiveView::LastTop() const
+void CReceiveView::SetStampsShown(bool shown)
 {
-    return std::max<qsizetype>(0, LineCount() - VisibleLines());
+    if (shown == m_stampsShown)
+        return;
+    m_stampsShown = shown;
+    Relayout();
 }
 
-void CReceiveView::ScrollTo(qsizetype top)
+void CReceiveView::AppendBytes(QByteArrayView bytes, std::span<const Arrival> arrivals)
 {
-    top = std::clamp<qsizetype>(top, 0, LastTop());
+    if (bytes.isEmpty())
+        return;
+    const qint64 grown = LineCount() - 1;  // the last line grows, then new ones follow
+    m_text.Append(bytes, arrivals);
+    m_layout.Update();
+    const qint64 dropped = DropOverLimit();
+    if (m_anchor == m_caret)
+        FollowEnd();
+    UpdateLines(std::max<qint64>(0, grown - dropped), LineCount());
+    ScrollBarChanged();
+}
+
+// Down to a sixteenth below the limit, so that lines are dropped now and
+// then, not on every refresh; preferably where a line of the text begins.
+qint64 CReceiveView::DropOverLimit()
+{
+    if (m_text.Size() <= m_limit)
+        return 0;
+    const qint64 slack = m_limit / 16;
+    const qint64 from = m_text.End() - (m_limit - slack);
+    const qint64 point = m_layout.DropPoint(from, from + slack);
+    if (point <= m_text.Begin())
+        return 0;
+    const qint64 lines = LineCount();
+    m_text.DropBefore(point);
+    m_layout.DropBefore(point);
+    const qint64 dropped = lines - LineCount();
+    if (m_top < dropped)
+        viewport()->update();
+    m_top = std::max<qint64>(0, m_top - dropped);
+    m_anchor = std::max(m_anchor, DisplayBegin());
+    m_caret = std::max(m_caret, DisplayBegin());
+    return dropped;
+}
+
+qint64 CReceiveView::LineCount() const
+{
+    if (!m_hex)
+        return m_layout.LineCount();
+    return m_text.Size() > 0 ? (m_text.End() - 1) / m_groupsPerLine - FirstHexRow() + 1 : 1;
+}
+
+qint64 CReceiveView::LineStart(qint64 line) const
+{
+    if (!m_hex)
+        return m_layout.LineStart(line);
+    return 3 * std::max(m_text.Begin(), (FirstHexRow() + line) * m_groupsPerLine);
+}
+
+qint64 CReceiveView::LineEnd(qint64 line) const
+{
+    if (!m_hex)
+        return m_layout.LineEnd(line);
+    return 3 * std::min(m_text.End(), (FirstHexRow() + line + 1) * m_groupsPerLine);
+}
+
+qint64 CReceiveView::LineOfOffset(qint64 offset) const
+{
+    if (!m_hex)
+        return m_layout.LineOf(offset);
+    return std::clamp<qint64>(offset / 3 / m_groupsPerLine - FirstHexRow(), 0, LineCount() - 1);
+}
+
+QString CReceiveView::LineText(qint64 line) const
+{
+    if (line < 0 || line >= LineCount())
+        return {};
+    return DisplayText(LineStart(line), LineEnd(line));
+}
+
+QString CReceiveView::LineStamp(qint64 line) const
+{
+    if (line < 0 || line >= LineCount())
+        return {};
+    const qint64 firstByte = m_hex ? LineStart(line) / 3 : LineStart(line);
+    if (firstByte >= m_text.End())
+        return {};
+    const std::optional<qint64> arrival = m_text.ArrivalAt(firstByte);
+    return arrival ? Stamp(*arrival) : QString();
+}
+
+QString CReceiveView::Stamp(qint64 msecs) const
+{
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    if (second != m_stampSecond) {
+        m_stampSecond = second;
+        m_stampPrefix = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(u"hh:mm:ss.");
+    }
+    return m_stampPrefix + QString::number(msecs - second * 1000).rightJustified(3, u'0');
+}
+
+template <typename Place>
+void CReceiveView::ForEachPlace(qint64 line, Place&& place) const
+{
+    if (!m_hex) {
+        int x = TextLeft();
+        m_text.ForEachChar(LineStart(line), LineEnd(line), [&](qint64 position, char16_t c) {
+            place(position, x, c);
+            x += Advance(c);
+            return true;
+        });
+        return;
+    }
+    // Each group in its column, also in a first row that begins after bytes
+    // that were dropped.
+    const qint64 rowStart = (FirstHexRow() + line) * m_groupsPerLine;
+    for (qint64 byte = LineStart(line) / 3, end = LineEnd(line) / 3; byte < end; ++byte) {
+        int x = TextLeft() + int(byte - rowStart) * m_groupWidth;
+        const uchar value = m_text.ByteAt(byte);
+        for (int digit = 0; digit < 3; ++digit) {
+            const char16_t c = HexChar(value, digit);
+            place(3 * byte + digit, x, c);
+            x += Advance(c);
+        }
+    }
+}
+
+int CReceiveView::TextLeft() const
+{
+    return kMargin + (m_stampsShown ? m_stampWidth : 0);
+}
+
+int CReceiveView::TextWidth() const
+{
+    return viewport()->width() - TextLeft() - kMargin;
+}
+
+void CReceiveView::Relayout()
+{
+    m_groupsPerLine = std::max(1, TextWidth() / m_groupWidth);
+    m_layout.Reset(TextWidth(), [this](char16_t c) { return Advance(c); });
+    m_top = m_anchor == m_caret ? LastTop() : std::min(m_top, LastTop());
+    SyncScrollBar();
+    viewport()->update();
+}
+
+qint64 CReceiveView::LastTop() const
+{
+    return std::max<qint64>(0, LineCount() - VisibleLines());
+}
+
+void CReceiveView::FollowEnd()
+{
+    m_anchor = m_caret = DisplayEnd();
+    ScrollTo(LastTop());
+}
+
+void CReceiveView::ScrollTo(qint64 top)
+{
+    top = std::clamp<qint64>(top, 0, LastTop());
     if (top == m_top)
         return;
-    const qsizetype lines = m_top - top;
+    const qint64 lines = m_top - top;
     m_top = top;
     if (std::abs(lines) < VisibleLines())
-        viewport()->scroll(0, int(lines) * m_lineHeight);
+        viewport()->scroll(0, int(lines) * m_lineHeight, QRect(0, kMargin, viewport()->width(), viewport()->height() - kMargin));
     else
         viewport()->update();
-    if (!m_scrollBarSync->isActive())
-        m_scrollBarSync->start();
+    ScrollBarChanged();
+}
+
+void CReceiveView::UpdateLines(qint64 from, qint64 to)
+{
+    const qint64 first = std::max(from, m_top);
+    const qint64 last = std::min<qint64>(to, m_top + VisibleLines() + 1);
+    if (first >= last)
+        return;
+    viewport()->update(0, kMargin + int(first - m_top) * m_lineHeight, viewport()->width(),
+                       int(last - first) * m_lineHeight);
 }
 
 void CReceiveView::scrollContentsBy(int, int)
 {
-    ScrollTo(verticalScrollBar()->value());
+    if (!m_syncingBar)
+        ScrollTo(verticalScrollBar()->value());
 }
 
 int CReceiveView::VisibleLines() const
@@ -277,71 +398,93 @@ int CReceiveView::VisibleLines() const
     return qMax(1, (viewport()->height() - kMargin) / m_lineHeight);
 }
 
+// Under a stream the bar is set at most every kScrollBarPeriod, within a
+// refresh of the view, so that it is drawn in the same frame; the timer sets
+// it once the stream stops.
+void CReceiveView::ScrollBarChanged()
+{
+    if (m_scrollBarSet.isValid() && m_scrollBarSet.elapsed() < kScrollBarPeriod.count()) {
+        if (!m_scrollBarSync->isActive())
+            m_scrollBarSync->start();
+        return;
+    }
+    SyncScrollBar();
+}
+
 void CReceiveView::SyncScrollBar()
 {
+    m_scrollBarSync->stop();
+    m_scrollBarSet.start();
+    // Setting the range may move the bar; the view stays where it is.
+    m_syncingBar = true;
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(VisibleLines());
     bar->setSingleStep(1);
-    bar->setRange(0, int(std::min<qsizetype>(LastTop(), std::numeric_limits<int>::max())));
+    bar->setRange(0, int(std::min<qint64>(LastTop(), std::numeric_limits<int>::max())));
     bar->setValue(int(m_top));
+    m_syncingBar = false;
 }
 
-void CReceiveView::DrawRun(QPainter& painter, double x, int baseline, qsizetype from, qsizetype to) const
-{
-    std::vector<quint32> indexes;
-    std::vector<QPointF> positions;
-    indexes.reserve(to - from);
-    positions.reserve(to - from);
-    for (qsizetype i = from; i < to; ++i) {
-        const Glyph& glyph = GlyphOf(CharAt(i));
-        if (glyph.index != 0) {
-            indexes.push_back(glyph.index);
-            positions.emplace_back(x, baseline);
-        } else {
-            painter.drawText(QPointF(x, baseline), QString(glyph.shown));
-        }
-        x += glyph.advance;
-    }
-    if (indexes.empty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(m_rawFont);
-    run.setRawData(indexes.data(), positions.data(), int(indexes.size()));
-    painter.drawGlyphRun(QPointF(0, 0), run);
-}
-
+// The lines in the area are put together from cells on the frame, which is
+// then drawn in one piece.
 void CReceiveView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(viewport());
-    const QRect area = event->rect();
-    const qsizetype first = m_top + std::max(0, area.top() - kMargin) / m_lineHeight;
-    const qsizetype last =
-        std::min<qsizetype>(LineCount(), m_top + (area.bottom() - kMargin) / m_lineHeight + 1);
-    const qsizetype selectionStart = std::min(m_anchor, m_caret);
-    const qsizetype selectionEnd = std::max(m_anchor, m_caret);
-    const QPalette& colours = palette();
-    for (qsizetype line = first; line < last; ++line) {
-        const qsizetype start = LineStart(line);
-        const qsizetype end = LineEnd(line);
-        const int top = kMargin + int(line - m_top) * m_lineHeight;
-        const int baseline = top + m_ascent;
-        painter.setPen(colours.color(QPalette::Text));
-        DrawRun(painter, kMargin, baseline, start, end);
-
-        const qsizetype from = std::max(start, selectionStart);
-        const qsizetype to = std::min(end, selectionEnd);
-        if (from >= to)
-            continue;
-        double x = kMargin;
-        for (qsizetype i = start; i < from; ++i)
-            x += Advance(CharAt(i));
-        double width = 0;
-        for (qsizetype i = from; i < to; ++i)
-            width += Advance(CharAt(i));
-        painter.fillRect(QRectF(x, top, width, m_lineHeight), colours.color(QPalette::Highlight));
-        painter.setPen(colours.color(QPalette::HighlightedText));
-        DrawRun(painter, x, baseline, from, to);
+    const qreal ratio = viewport()->devicePixelRatio();
+    if (m_frame.size() != viewport()->size() * ratio) {
+        m_frame = QImage(viewport()->size() * ratio, QImage::Format_RGB32);
+        m_frame.setDevicePixelRatio(ratio);
     }
+    if (!m_cellsRendered || m_frame.devicePixelRatio() != ratio)
+        RenderCells();
+    const QPalette& colours = palette();
+    const QRect area = event->rect() & viewport()->rect();
+    FillPixels(m_frame, area, colours.color(QPalette::Base).rgb());
+    const qint64 first = m_top + std::max(0, area.top() - kMargin) / m_lineHeight;
+    const qint64 last = std::min<qint64>(LineCount(), m_top + (area.bottom() - kMargin) / m_lineHeight + 1);
+    const qint64 selectionStart = std::min(m_anchor, m_caret);
+    const qint64 selectionEnd = std::max(m_anchor, m_caret);
+    m_others.clear();
+    for (qint64 line = first; line < last; ++line) {
+        const int top = kMargin + int(line - m_top) * m_lineHeight;
+        if (m_stampsShown) {
+            int x = kMargin;
+            for (QChar c : LineStamp(line)) {
+                m_stampCells.Put(m_frame, x, top, uchar(c.unicode()));
+                x += Advance(c.unicode());
+            }
+        }
+        const bool selection = selectionStart < LineEnd(line) && selectionEnd > LineStart(line);
+        if (selection) {
+            int left = -1;
+            int right = -1;
+            ForEachPlace(line, [&](qint64 offset, int x, char16_t c) {
+                if (offset >= selectionStart && offset < selectionEnd) {
+                    left = left < 0 ? x : left;
+                    right = x + Advance(c);
+                }
+            });
+            FillPixels(m_frame, QRect(left, top, right - left, m_lineHeight), colours.color(QPalette::Highlight).rgb());
+        }
+        ForEachPlace(line, [&](qint64 offset, int x, char16_t c) {
+            const bool selected = selection && offset >= selectionStart && offset < selectionEnd;
+            if (c >= 256 && c != kNulPlaceholder)
+                m_others.push_back({QPoint(x, top), QChar(c), selected});
+            else
+                (selected ? m_selectedCells : m_plainCells).Put(m_frame, x, top, c < 256 ? uchar(c) : 0);
+        });
+    }
+    if (!m_others.empty()) {
+        QPainter painter(&m_frame);
+        painter.setFont(viewport()->font());
+        for (const Other& other : m_others) {
+            const QRect cell(other.at, QSize(Advance(other.shown.unicode()), m_lineHeight));
+            painter.fillRect(cell, colours.color(other.selected ? QPalette::Highlight : QPalette::Base));
+            painter.setPen(colours.color(other.selected ? QPalette::HighlightedText : QPalette::Text));
+            painter.drawText(other.at + QPoint(0, m_ascent), QString(other.shown));
+        }
+    }
+    QPainter painter(viewport());
+    painter.drawImage(area.topLeft(), m_frame, QRectF(area.topLeft() * ratio, area.size() * ratio));
 }
 
 void CReceiveView::resizeEvent(QResizeEvent* event)
@@ -356,21 +499,21 @@ void CReceiveView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         MeasureFont();
         Relayout();
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_cellsRendered = false;
+        viewport()->update();
     }
 }
 
-qsizetype CReceiveView::OffsetAt(QPoint point) const
+qint64 CReceiveView::OffsetAt(QPoint point) const
 {
-    const qsizetype line = std::clamp<qsizetype>(m_top + (point.y() - kMargin) / m_lineHeight, 0, LineCount() - 1);
-    const qsizetype end = LineEnd(line);
-    double x = kMargin;
-    for (qsizetype i = LineStart(line); i < end; ++i) {
-        const double width = Advance(CharAt(i));
-        if (point.x() < x + width / 2)
-            return i;
-        x += width;
-    }
-    return end;
+    const qint64 line = std::clamp<qint64>(m_top + (point.y() - kMargin) / m_lineHeight, 0, LineCount() - 1);
+    qint64 offset = -1;
+    ForEachPlace(line, [&](qint64 at, int x, char16_t c) {
+        if (offset < 0 && point.x() < x + Advance(c) / 2)
+            offset = at;
+    });
+    return offset >= 0 ? offset : LineEnd(line);
 }
 
 void CReceiveView::mousePressEvent(QMouseEvent* event)
@@ -396,9 +539,11 @@ void CReceiveView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     // A double click takes the word (or hex group) under the pointer.
-    const auto inWord = [this](qsizetype i) { return i >= 0 && i < TextLength() && QChar(CharAt(i)).isLetterOrNumber(); };
-    qsizetype start = OffsetAt(event->position().toPoint());
-    qsizetype end = start;
+    const auto inWord = [this](qint64 offset) {
+        return offset >= DisplayBegin() && offset < DisplayEnd() && QChar(DisplayCharAt(offset)).isLetterOrNumber();
+    };
+    qint64 start = OffsetAt(event->position().toPoint());
+    qint64 end = start;
     while (inWord(start - 1))
         --start;
     while (inWord(end))
@@ -427,10 +572,15 @@ void CReceiveView::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
+QString CReceiveView::SelectedText() const
+{
+    return DisplayText(std::min(m_anchor, m_caret), std::max(m_anchor, m_caret));
+}
+
 void CReceiveView::SelectAll()
 {
-    m_anchor = 0;
-    m_caret = TextLength();
+    m_anchor = DisplayBegin();
+    m_caret = DisplayEnd();
     viewport()->update();
 }
 

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/VersionText.h"
+#include "app/ViewLimit.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,12 +16,17 @@ ProgramOptions::ProgramOptions()
                           "(repeatable; nothing else is listed then)."),
            QStringLiteral("COMn=device")),
       serviceNumber(QStringLiteral("service-number"), QStringLiteral("The drive's three-digit service number (default 000)."),
-                    QStringLiteral("NNN"))
+                    QStringLiteral("NNN")),
+      viewLimit(QStringLiteral("view-limit-mb"),
+                QStringLiteral("How many megabytes of received bytes the receive view keeps (default %1).")
+                    .arg(kDefaultViewLimitMb),
+                QStringLiteral("N"))
 {
     parser.setApplicationDescription(QStringLiteral("Configurator for KORVANT servo and stepper motor drives."));
     parser.addOption(version);
     parser.addOption(port);
     parser.addOption(serviceNumber);
+    parser.addOption(viewLimit);
 }
 
 QString VersionStatement()

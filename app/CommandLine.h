@@ -16,6 +16,7 @@ struct ProgramOptions {
     QCommandLineOption version;
     QCommandLineOption port;
     QCommandLineOption serviceNumber;
+    QCommandLineOption viewLimit;
 };
 
 // What --version prints: the program's name, its version and its licence.

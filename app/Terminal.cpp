@@ -17,28 +17,34 @@
 
 using namespace ids::mainwin;
 
-// Every 30 ms: the bytes received since the last refresh are appended to the
-// view, as text or as hex groups, which keeps one character (three in hex)
-// per byte; the view's length says how many bytes it shows.
+// Every 30 ms: the bytes received since the last refresh go to the view with
+// their arrival times; the view keeps their positions, so it knows where it
+// stands in the buffer. The buffer keeps what the view keeps, but while a
+// dialogue or query waits for a prompt in it, nothing is dropped under it.
 void CPELRIXDlg::RefreshReceiveView()
 {
-    const bool hex = !Control<QRadioButton>(this, kReceiveAsc)->isChecked();
-    const qsizetype shown = hex ? m_receiveView->TextLength() / 3 : m_receiveView->TextLength();
-    qsizetype count = m_session.Received().Size();
-    if (shown == count)
+    ReceivedBytes& received = m_session.Received();
+    if (m_runs == 0)
+        received.DropBefore(m_receiveView->BytesBegin());
+    const qint64 shown = m_receiveView->BytesEnd();
+    if (received.End() == shown)
         return;
-    if (shown < count) {
-        const QByteArray fresh = m_session.Received().CopyFrom(shown);
-        m_receiveView->AppendBytes(fresh, hex);
-        count = shown + fresh.size();  // bytes may have arrived since the size was read
-    }
-    m_receiveView->ShowEnd();
-    Control<QLabel>(this, kReceivedCount)->setText(QStringLiteral("已接收 : %1").arg(count));
+    if (received.End() < shown)
+        m_receiveView->clear();  // emptied under the view: it starts again with the buffer
+    std::vector<ReceivedBytes::Arrival> arrivals;
+    const QByteArray fresh = received.CopyFrom(m_receiveView->BytesEnd(), &arrivals);
+    m_receiveView->AppendBytes(fresh, arrivals);
+    Control<QLabel>(this, kReceivedCount)->setText(QStringLiteral("已接收 : %1").arg(m_receiveView->BytesEnd()));
 }
 
 void CPELRIXDlg::OnReceiveMode()
 {
-    m_receiveView->clear();  // the next refresh shows the whole buffer in the new mode
+    m_receiveView->SetHexDisplay(!Control<QRadioButton>(this, kReceiveAsc)->isChecked());
+}
+
+void CPELRIXDlg::SetViewLimit(qint64 bytes)
+{
+    m_receiveView->SetLimit(bytes);
 }
 
 void CPELRIXDlg::OnClearReceive()

@@ -1,6 +1,7 @@
 // The received-byte buffer against a plain string: a sequence of appends,
-// copies, prompt searches and clears, with the bytes brought up to the seams
-// of its 1 MB blocks where the input asks, so that prompts straddle them.
+// copies, prompt searches, drops of the oldest bytes and clears, with the
+// bytes brought up to the seams of its 1 MB blocks where the input asks, so
+// that prompts straddle them. The buffer holds the string from `begin` on.
 #include "serial/ReceivedBytes.h"
 
 #include "FuzzCheck.h"
@@ -23,8 +24,7 @@ constexpr std::size_t kLongestPrompt = 64;
 void Append(ReceivedBytes& received, std::string& plain, std::size_t& appended, std::string_view bytes)
 {
     bytes = bytes.substr(0, kMostAppends - appended);
-    for (char byte : bytes)
-        received.Append(std::uint8_t(byte));
+    received.Append(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     plain += bytes;
     appended += bytes.size();
 }
@@ -37,9 +37,9 @@ std::size_t NearTheSeam(const std::string& plain, qsizetype offset)
     return std::size_t(std::clamp<qsizetype>(seam + offset, 0, qsizetype(plain.size())));
 }
 
-void CheckSearch(const ReceivedBytes& received, const std::string& plain, const std::string& pattern)
+void CheckSearch(const ReceivedBytes& received, const std::string& plain, std::size_t begin, const std::string& pattern)
 {
-    const bool found = plain.find(pattern) != std::string::npos;
+    const bool found = plain.find(pattern, begin) != std::string::npos;
     FUZZ_CHECK(received.Contains(QByteArrayView(pattern.data(), qsizetype(pattern.size()))) == found);
 }
 
@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReceivedBytes received;
     std::string plain;
     std::size_t appended = 0;
+    std::size_t begin = 0;
     while (input.remaining_bytes() > 0) {
-        switch (input.ConsumeIntegralInRange(0, 5)) {
+        switch (input.ConsumeIntegralInRange(0, 6)) {
         case 0:
             Append(received, plain, appended, input.ConsumeRandomLengthString(64));
             break;
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 2:
-            CheckSearch(received, plain, input.ConsumeRandomLengthString(kLongestPrompt));
+            CheckSearch(received, plain, begin, input.ConsumeRandomLengthString(kLongestPrompt));
             break;
         case 3: {
             // A piece of what is there, perhaps changed in its last byte, so
@@ -74,22 +75,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string piece = plain.substr(from, input.ConsumeIntegralInRange<std::size_t>(0, kLongestPrompt));
             if (!piece.empty() && input.ConsumeBool())
                 piece.back() = char(piece.back() + 1);
-            CheckSearch(received, plain, piece);
+            CheckSearch(received, plain, begin, piece);
             break;
         }
         case 4: {
             const auto from = qsizetype(NearTheSeam(plain, input.ConsumeIntegralInRange(-2, 2)) +
                                         input.ConsumeIntegralInRange<std::size_t>(0, 2));
             const QByteArray copy = received.CopyFrom(from);
-            FUZZ_CHECK(copy.toStdString() == (from < qsizetype(plain.size()) ? plain.substr(std::size_t(from)) : std::string()));
+            const std::size_t start = std::max(std::size_t(from), begin);
+            FUZZ_CHECK(copy.toStdString() == (start < plain.size() ? plain.substr(start) : std::string()));
+            break;
+        }
+        case 5: {
+            // Dropping never goes back, nor past the end.
+            const auto to = qint64(NearTheSeam(plain, input.ConsumeIntegralInRange(-qsizetype(kLongestPrompt), qsizetype(2))));
+            received.DropBefore(to);
+            begin = std::clamp(std::size_t(to), begin, plain.size());
             break;
         }
         default:
             received.Clear();
             plain.clear();
+            begin = 0;
             break;
         }
-        FUZZ_CHECK(received.Size() == qsizetype(plain.size()));
+        FUZZ_CHECK(received.Begin() == qint64(begin));
+        FUZZ_CHECK(received.End() == qint64(plain.size()));
+        FUZZ_CHECK(received.Size() == qsizetype(plain.size() - begin));
     }
     return 0;
 }

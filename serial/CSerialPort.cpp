@@ -19,10 +19,12 @@ void CSerialPort::SetTap(ByteTap* tap)
     m_tap = tap;
 }
 
-void CSerialPort::OnBytes(const std::uint8_t* bytes, std::size_t count)
+void CSerialPort::OnBytes(const std::uint8_t* bytes, std::size_t count, std::chrono::system_clock::time_point arrival)
 {
+    using namespace std::chrono;
     if (m_received)
-        m_received->Append(QByteArrayView(bytes, qsizetype(count)));
+        m_received->Append(QByteArrayView(bytes, qsizetype(count)),
+                           duration_cast<milliseconds>(arrival.time_since_epoch()).count());
     const std::lock_guard guard(m_tapLock);
     if (m_tap)
         m_tap->Received(bytes, count);

@@ -8,8 +8,8 @@ class ByteTap;
 class ReceivedBytes;
 
 // The program's serial port: every received byte goes to the end of the
-// received-byte buffer (dropped when there is none), and, with a tap set,
-// every byte both ways goes to the tap too.
+// received-byte buffer with the time it was read (dropped when there is no
+// buffer), and, with a tap set, every byte both ways goes to the tap too.
 class CSerialPort : public CSerialPortBase {
 public:
     explicit CSerialPort(ReceivedBytes* received);
@@ -20,7 +20,7 @@ public:
     void SetTap(ByteTap* tap);
 
 protected:
-    void OnBytes(const std::uint8_t* bytes, std::size_t count) override;
+    void OnBytes(const std::uint8_t* bytes, std::size_t count, std::chrono::system_clock::time_point arrival) override;
     void OnWritten(const std::uint8_t* bytes, std::size_t count) override;
 
 private:

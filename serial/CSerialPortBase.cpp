@@ -180,16 +180,21 @@ void CSerialPortBase::ReaderThread()
 {
     pollfd events[3] = {{m_shutdownEvent, POLLIN, 0}, {m_writeEvent, POLLIN, 0}, {m_fd, POLLIN, 0}};
     std::optional<Clock::time_point> nextDue;
+    std::optional<Clock::time_point> gatherUntil;  // the device is left alone until then
     while (true) {
+        std::optional<Clock::time_point> wakeAt = nextDue;
+        if (gatherUntil && (!wakeAt || *gatherUntil < *wakeAt))
+            wakeAt = gatherUntil;
         // A paced piece is due to the microsecond, not to the next whole
         // millisecond: over thousands of lines that would add up.
         timespec wait{};
-        if (nextDue) {
-            const auto left = std::max(Clock::duration::zero(), *nextDue - Clock::now());
+        if (wakeAt) {
+            const auto left = std::max(Clock::duration::zero(), *wakeAt - Clock::now());
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
             wait = {seconds.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count()};
         }
-        const int ready = ::ppoll(events, 3, nextDue ? &wait : nullptr, nullptr);
+        events[2].fd = gatherUntil ? -1 : m_fd;
+        const int ready = ::ppoll(events, 3, wakeAt ? &wait : nullptr, nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -208,10 +213,17 @@ void CSerialPortBase::ReaderThread()
             if (events[1].revents)
                 continue;
         }
-        if (events[2].revents && !ReadAvailable()) {
+        const bool gathered = gatherUntil && Clock::now() >= *gatherUntil;
+        if (!gathered && !events[2].revents)
+            continue;
+        const std::int64_t count = ReadAvailable(!gathered);
+        if (count < 0) {
             LoseDevice();
             break;
         }
+        gatherUntil.reset();
+        if (std::size_t(count) >= kGatherFrom && std::size_t(count) < kReadAgainAtOnce)
+            gatherUntil = Clock::now() + kGather;
     }
     m_alive = false;
 }
@@ -303,29 +315,33 @@ bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
     return true;
 }
 
-// Takes everything queued, handing each read's bytes over at once, and stops
-// before the next read once a shutdown is requested.
-bool CSerialPortBase::ReadAvailable()
+// Takes everything queued and stops before the next read once a shutdown is
+// requested.
+std::int64_t CSerialPortBase::ReadAvailable(bool signalled)
 {
     std::uint8_t buffer[4096];
+    std::int64_t total = 0;
     while (!ShutdownRequested()) {
         const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
         if (count > 0) {
-            OnBytes(buffer, std::size_t(count));
+            OnBytes(buffer, std::size_t(count), std::chrono::system_clock::now());
+            total += count;
             if (std::size_t(count) < sizeof buffer)
-                return true;  // the queue is empty: no second call to learn it
+                return total;  // the queue is empty: no second call to learn it
             continue;
         }
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && errno != EAGAIN)
-            return !IsDeviceGone(errno);
+            return IsDeviceGone(errno) ? -1 : total;
+        if (total > 0 || !signalled)
+            return total;
         // Nothing to read although the device was signalled: that is how a
         // hang-up shows once the last byte has been read.
         pollfd device{m_fd, POLLIN, 0};
-        return !(::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)));
+        return ::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) ? -1 : 0;
     }
-    return true;
+    return total;
 }
 
 bool CSerialPortBase::ShutdownRequested() const

@@ -19,10 +19,22 @@
 // successful Open, makes every call on the open device: it waits on the
 // shutdown event, the write event and the device, in that order of priority,
 // writes what was queued and delivers every received byte to OnBytes.
+//
+// Under a stream the reader does not wake for every few bytes the device
+// signals: after a read that found kGatherFrom bytes or more it leaves the
+// device alone for kGather (writes and a shutdown still wake it at once), so
+// that each wake-up takes what came meanwhile in one read. A drive's answer
+// comes in smaller pieces and is read as it comes, so that no prompt wait is
+// held up. A device buffer holds far more than a line brings in that time;
+// when a read brings kReadAgainAtOnce bytes or more, the line is faster than
+// that and the reader reads again at once.
 class CSerialPortBase {
 public:
     // One write request: larger writes are queued as several.
     static constexpr std::size_t kWriteChunk = 1024;
+    static constexpr std::chrono::milliseconds kGather{20};
+    static constexpr std::size_t kGatherFrom = 64;
+    static constexpr std::size_t kReadAgainAtOnce = 2048;
 
     CSerialPortBase();
     CSerialPortBase(const CSerialPortBase&) = delete;
@@ -71,8 +83,9 @@ public:
     void SetDeviceLostHandler(std::function<void()> handler) { m_onDeviceLost = std::move(handler); }
 
 protected:
-    // Called on the reader thread with each run of received bytes, in order.
-    virtual void OnBytes(const std::uint8_t* bytes, std::size_t count) = 0;
+    // Called on the reader thread with each run of received bytes, in order,
+    // and the wall-clock time it was read.
+    virtual void OnBytes(const std::uint8_t* bytes, std::size_t count, std::chrono::system_clock::time_point arrival) = 0;
     // Called on the reader thread with the bytes of each write once they
     // are with the device, in the order they went.
     virtual void OnWritten(const std::uint8_t* bytes, std::size_t count);
@@ -90,7 +103,10 @@ private:
     // Writes what is due; when the head of the queue is a paced piece that
     // is not due yet, says when it will be.
     bool ExecuteWrite(std::optional<Clock::time_point>* nextDue);
-    bool ReadAvailable();
+    // Reads what the device holds, handing each read's bytes over at once.
+    // The number of bytes read, or -1 when the device is gone. `signalled`:
+    // poll reported the device, so that finding nothing means a hang-up.
+    std::int64_t ReadAvailable(bool signalled);
     bool WriteWhole(const std::vector<std::uint8_t>& bytes);
     void NoteOnWire(std::size_t count);
     bool ShutdownRequested() const;

@@ -5,7 +5,9 @@
 #include "TerminalFixture.h"
 #include "TestMain.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -46,24 +48,29 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(bytes.size()));
     }
 
-    // The view keeps the last place of each character as text comes in; these
-    // are the ways its text changes.
+    // The view keeps the last place of each byte as bytes come in; these are
+    // the ways its text changes.
     void findsTheLastPlaceOfACharacter_data()
     {
-        QTest::addColumn<QStringList>("steps");  // "text:", "hex:" (bytes appended) or "set:" (text replaced)
+        QTest::addColumn<QStringList>("steps");  // "bytes:" appended, "set:" text replaced, "hex" or "text" display
         QTest::addColumn<QChar>("wanted");
         QTest::addColumn<qsizetype>("place");
         QTest::newRow("empty view") << QStringList{} << QChar(u'{') << qsizetype(-1);
-        QTest::newRow("appended in pieces") << QStringList{"text:a{b", "text:c{d"} << QChar(u'{') << qsizetype(4);
-        QTest::newRow("not there") << QStringList{"text:abc"} << QChar(u'}') << qsizetype(-1);
-        QTest::newRow("replaced text forgets") << QStringList{"text:{{{", "set:x"} << QChar(u'{') << qsizetype(-1);
+        QTest::newRow("appended in pieces") << QStringList{"bytes:a{b", "bytes:c{d"} << QChar(u'{') << qsizetype(4);
+        QTest::newRow("not there") << QStringList{"bytes:abc"} << QChar(u'}') << qsizetype(-1);
+        QTest::newRow("replaced text forgets") << QStringList{"bytes:{{{", "set:x"} << QChar(u'{') << qsizetype(-1);
         QTest::newRow("set text is searched") << QStringList{"set:a}b}c"} << QChar(u'}') << qsizetype(3);
         QTest::newRow("beyond Latin-1") << QStringList{"set:\u4E2Da\u4E2D"} << QChar(u'\u4E2D') << qsizetype(2);
-        QTest::newRow("hex display has no braces") << QStringList{"hex:{"} << QChar(u'{') << qsizetype(-1);
-        QTest::newRow("hex display") << QStringList{"hex:AB"} << QChar(u'-') << qsizetype(5);
-        QTest::newRow("hex asked of a text view") << QStringList{"text:{", "hex:A"} << QChar(u'-') << qsizetype(3);
-        QTest::newRow("text asked of a hex view") << QStringList{"hex:A", "text:{x"} << QChar(u'-') << qsizetype(2);
-        QTest::newRow("cleared after hex") << QStringList{"text:{", "hex:A", "set:"} << QChar(u'{') << qsizetype(-1);
+        QTest::newRow("NUL picture") << QStringList{"set:a\u2400b"} << QChar(u'\u2400') << qsizetype(1);
+        QTest::newRow("hex display has no braces") << QStringList{"bytes:{", "hex"} << QChar(u'{') << qsizetype(-1);
+        QTest::newRow("hex display, hyphen") << QStringList{"bytes:AB", "hex"} << QChar(u'-') << qsizetype(5);
+        // "1F-A0-"
+        QTest::newRow("hex display, high digit") << QStringList{"bytes:\u001F\u00A0", "hex"} << QChar(u'A') << qsizetype(3);
+        QTest::newRow("hex display, low digit") << QStringList{"hex", "bytes:\u001F\u00A0"} << QChar(u'F') << qsizetype(1);
+        QTest::newRow("hex display, either digit") << QStringList{"bytes:\u001F\u00A0", "hex"} << QChar(u'0') << qsizetype(4);
+        QTest::newRow("hex display, lower case") << QStringList{"bytes:\u00A0", "hex"} << QChar(u'a') << qsizetype(-1);
+        QTest::newRow("back to text") << QStringList{"bytes:{x", "hex", "text"} << QChar(u'{') << qsizetype(0);
+        QTest::newRow("cleared in hex display") << QStringList{"bytes:{", "hex", "set:"} << QChar(u'-') << qsizetype(-1);
     }
     void findsTheLastPlaceOfACharacter()
     {
@@ -76,8 +83,10 @@ private slots:
             const QString text = step.section(u':', 1);
             if (step.startsWith(u"set:"))
                 view.setPlainText(text);
+            else if (step.startsWith(u"bytes:"))
+                view.AppendBytes(text.toLatin1());
             else
-                view.AppendBytes(text.toLatin1(), step.startsWith(u"hex:"));
+                view.SetHexDisplay(step == u"hex");
         }
         QCOMPARE(view.LastIndexOf(wanted), place);
     }
@@ -96,6 +105,120 @@ private slots:
         terminal.peer.Send("x");
         QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 1"));
         QCOMPARE(terminal.Item<CReceiveView>(kReceiveView)->toPlainText(), QStringLiteral("x"));
+    }
+
+    // The gutter shows when the first byte of each shown line was read; a
+    // line that begins inside a run of bytes takes that run's time. Bytes
+    // "ab\r\ncd\r\nef", in runs read at 1000 ms (from byte 0) and 2500 ms
+    // (from byte 5).
+    void stampsEachLineWithItsFirstByte()
+    {
+        CReceiveView view(nullptr);
+        view.resize(view.fontMetrics().horizontalAdvance(u'W') * 14, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.SetStampsShown(true);
+        const qint64 base = QDateTime(QDate(2026, 12, 15), QTime(8, 59, 59)).toMSecsSinceEpoch();
+        const auto stamp = [&](qint64 byte) {
+            return QDateTime::fromMSecsSinceEpoch(base + (byte < 5 ? 1000 : 2500)).toString(u"hh:mm:ss.zzz");
+        };
+        const ReceivedBytes::Arrival arrivals[] = {{0, base + 1000}, {5, base + 2500}};
+        view.AppendBytes("ab\r\ncd\r\nef", arrivals);
+        QCOMPARE(view.toPlainText(), QStringLiteral("ab\r\ncd\r\nef"));
+        QCOMPARE(view.LineCount(), 3);
+        for (const auto& [line, firstByte] : {std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 8}})
+            QCOMPARE(view.LineStamp(line), stamp(firstByte));
+
+        // In hex display each row of groups, whatever the width makes of them.
+        view.SetHexDisplay(true);
+        QCOMPARE(view.toPlainText(), QStringLiteral("61-62-0D-0A-63-64-0D-0A-65-66-"));
+        QVERIFY(view.LineCount() > 1);
+        qint64 firstByte = 0;
+        for (qint64 line = 0; line < view.LineCount(); ++line) {
+            QCOMPARE(view.LineStamp(line), stamp(firstByte));
+            firstByte += view.LineText(line).size() / 3;
+        }
+        QCOMPARE(firstByte, 10);
+
+        view.setPlainText(QStringLiteral("set\r\ntext"));
+        QCOMPARE(view.LineStamp(0), QString());
+    }
+
+    // Past its limit the view drops whole lines from the front: what stays
+    // is the newest text, a line at its start, and the positions still count
+    // every byte.
+    void keepsTheNewestWholeLinesUnderItsLimit_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("CR LF lines") << QByteArray("line of text\r\n");
+        QTest::newRow("bare line feeds") << QByteArray("\n");
+    }
+    void keepsTheNewestWholeLinesUnderItsLimit()
+    {
+        QFETCH(QByteArray, line);
+        CReceiveView view(nullptr);
+        view.resize(400, 200);
+        constexpr qint64 kLimit = 64 * 1024;
+        view.SetLimit(kLimit);
+        const QByteArray stream = line.repeated(qsizetype(4 * kLimit / line.size()));
+        for (qsizetype from = 0; from < stream.size(); from += 1000)
+            view.AppendBytes(QByteArrayView(stream).sliced(from, std::min<qsizetype>(1000, stream.size() - from)));
+        QCOMPARE(view.BytesEnd(), stream.size());
+        QVERIFY(view.BytesBegin() > 0);
+        QVERIFY(view.BytesEnd() - view.BytesBegin() <= kLimit);
+        QVERIFY(view.BytesEnd() - view.BytesBegin() >= kLimit / 2);
+        QCOMPARE(view.BytesBegin() % line.size(), 0);
+        QCOMPARE(view.toPlainText(), QString::fromLatin1(stream.last(view.BytesEnd() - view.BytesBegin())));
+        view.SetHexDisplay(true);
+        QCOMPARE(view.TextLength(), 3 * (view.BytesEnd() - view.BytesBegin()));
+        QCOMPARE(view.Mid(0, 3 * line.size()), QString::fromLatin1(line.toHex('-').toUpper() + '-'));
+    }
+
+    // A long session in a small view: the count names every byte received,
+    // the view and the buffer keep only the newest lines, and switching the
+    // display shows those same bytes.
+    void aBoundedViewCountsEveryByte()
+    {
+        TerminalFixture terminal;
+        constexpr qint64 kLimit = 16 * 1024;
+        terminal.dialog->SetViewLimit(kLimit);
+        CReceiveView* view = terminal.Item<CReceiveView>(kReceiveView);
+        QByteArray stream;
+        for (int i = 0; i < 10000; ++i)
+            stream += QByteArray::number(i).rightJustified(5, '0') + " 0123456789\r\n";
+        terminal.peer.Send(stream);
+        QTRY_COMPARE_WITH_TIMEOUT(terminal.Item<QLabel>(kReceivedCount)->text(),
+                                  QStringLiteral("已接收 : %1").arg(stream.size()), 20000);
+        const QString kept = view->toPlainText();
+        QVERIFY(kept.size() <= kLimit);
+        QVERIFY(kept.startsWith(u'0') && kept.endsWith(QStringLiteral("09999 0123456789\r\n")));
+        QVERIFY(QString::fromLatin1(stream).endsWith(kept));
+        QTRY_VERIFY(terminal.dialog->Received().Size() <= kLimit);
+
+        terminal.Item<QRadioButton>(kReceiveHex)->click();
+        QCOMPARE(view->TextLength(), 3 * kept.size());
+        terminal.Item<QRadioButton>(kReceiveAsc)->click();
+        QCOMPARE(view->toPlainText(), kept);
+        QCOMPARE(terminal.Item<QLabel>(kReceivedCount)->text(), QStringLiteral("已接收 : %1").arg(stream.size()));
+    }
+
+    // The menu's toggle shows the gutter; the text stays the bytes alone.
+    void stampsShowWhenEachLineArrived()
+    {
+        TerminalFixture terminal;
+        CReceiveView* view = terminal.Item<CReceiveView>(kReceiveView);
+        auto* stamps = terminal.dialog->findChild<QAction*>(QStringLiteral("32910"));
+        QVERIFY(stamps && stamps->isCheckable() && !stamps->isChecked());
+        stamps->trigger();
+        QVERIFY(view->StampsShown());
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+        terminal.peer.Send("OK\r\n");
+        QTRY_COMPARE(view->toPlainText(), QStringLiteral("OK\r\n"));
+        const QDateTime after = QDateTime::currentDateTime();
+        const QTime stamp = QTime::fromString(view->LineStamp(0), u"hh:mm:ss.zzz");
+        QVERIFY2(stamp >= before.time() && stamp <= after.time(), qPrintable(view->LineStamp(0)));
+        stamps->trigger();
+        QVERIFY(!view->StampsShown());
     }
 
     void sendsText_data()

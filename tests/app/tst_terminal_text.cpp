@@ -1,6 +1,8 @@
 #include "core/Crc16Modbus.h"
 #include "core/HexText.h"
 #include "app/LineLayout.h"
+#include "app/ViewLimit.h"
+#include "app/ViewText.h"
 #include "app/Locale8Bit.h"
 #include "app/SentHistory.h"
 
@@ -146,42 +148,128 @@ private slots:
         QTest::newRow("hex groups stay whole") << "01-02-03-04-" << 7 << QStringList{"01-02-", "03-04-"};
         QTest::newRow("a word longer than the line") << "abcdefghij" << 4 << QStringList{"abcd", "efgh", "ij"};
         QTest::newRow("narrower than a character") << "ab" << 0 << QStringList{"a", "b"};
+        // More lines than a group holds: the lines of the earlier groups are found again.
+        QTest::newRow("CR LF lines over several groups") << QString("line\r\n").repeated(70) << 10
+                                                         << QStringList(70, "line") + QStringList{""};
+        QString mixed;
+        for (int i = 0; i < 100; ++i)
+            mixed += QStringLiteral("x") + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\r\n" : "\n");
+        QTest::newRow("lone CRs, CR LF and lone LFs over several groups") << mixed << 10
+                                                                           << QStringList(100, "x") + QStringList{""};
+        QTest::newRow("a word wrapped over several groups") << QString(100, u'x') << 3
+                                                            << QStringList(33, "xxx") + QStringList{"x"};
     }
     void laysOutLines()
     {
         QFETCH(QString, text);
         QFETCH(int, width);
         QFETCH(QStringList, lines);
-        LineLayout layout(width, [](char16_t) { return 1.0; });
-        layout.Append(text, 0);
+        ViewText kept;
+        kept.SetText(text);
+        const LineLayout layout(kept, width, [](char16_t) { return 1; });
         QStringList laidOut;
-        for (qsizetype line = 0; line < layout.LineCount(); ++line)
-            laidOut << text.mid(layout.LineStart(line), layout.LineEnd(text, line) - layout.LineStart(line));
+        for (qint64 line = 0; line < layout.LineCount(); ++line) {
+            laidOut << kept.Text(layout.LineStart(line), layout.LineEnd(line));
+            QCOMPARE(layout.LineOf(layout.LineStart(line)), line);
+        }
         QCOMPARE(laidOut, lines);
     }
 
-    // However the stream is cut into refreshes, the lines are those of the whole.
-    void appendingInPiecesGivesTheSameLines()
+    // However the stream is cut into refreshes, the lines are those of the
+    // whole; dropped up to a group, the lines after it stay, also when laid
+    // out again from there.
+    void appendingInPiecesAndDroppingKeepTheLines()
     {
         QRandomGenerator random(42);
-        const QString alphabet = QStringLiteral("ab -\r\n0F");
-        QString text;
-        for (int i = 0; i < 5000; ++i)
+        const QByteArray alphabet("ab -\r\n0F");
+        QByteArray text;
+        for (int i = 0; i < 20000; ++i)
             text += alphabet[random.bounded(int(alphabet.size()))];
-        const auto width = [](char16_t c) { return c == u' ' ? 0.5 : 1.25; };
-        LineLayout whole(13, width);
-        whole.Append(text, 0);
-        LineLayout pieces(13, width);
+        const auto width = [](char16_t c) { return c == u' ' ? 1 : 3; };
+        ViewText wholeText;
+        wholeText.Append(text);
+        LineLayout whole(wholeText, 40, width);
+        ViewText piecesText;
+        LineLayout pieces(piecesText, 40, width);
         for (qsizetype from = 0; from < text.size();) {
             const qsizetype to = std::min<qsizetype>(text.size(), from + 1 + random.bounded(40));
-            pieces.Append(QStringView(text).left(to), from);
+            piecesText.Append(QByteArrayView(text).sliced(from, to - from));
+            pieces.Update();
             from = to;
         }
+        QVERIFY(whole.LineCount() > 10 * LineLayout::kGroup);
         QCOMPARE(pieces.LineCount(), whole.LineCount());
-        for (qsizetype line = 0; line < whole.LineCount(); ++line)
-            QCOMPARE(pieces.LineStart(line), whole.LineStart(line));
+        QList<qint64> starts;
+        for (qint64 line = 0; line < whole.LineCount(); ++line) {
+            starts << whole.LineStart(line);
+            QCOMPARE(pieces.LineStart(line), starts.last());
+        }
         QCOMPARE(whole.LineOf(text.size()), whole.LineCount() - 1);
-        QCOMPARE(whole.LineOf(0), 0);
+
+        const qint64 point = whole.DropPoint(text.size() / 3, text.size() / 3 + 1000);
+        QVERIFY(point >= text.size() / 3);
+        const qint64 first = starts.indexOf(point);
+        QCOMPARE(first % LineLayout::kGroup, 0);
+        wholeText.DropBefore(point);
+        whole.DropBefore(point);
+        const QList<qint64> kept = starts.mid(first);
+        for (int again = 0; again < 2; ++again) {
+            QCOMPARE(whole.LineCount(), kept.size());
+            for (qint64 line = 0; line < whole.LineCount(); ++line)
+                QCOMPARE(whole.LineStart(line), kept[line]);
+            whole.Reset(40, width);
+        }
+    }
+
+    // Text is dropped where a line of it begins, when one does close after
+    // the place asked for; else where a shown line begins.
+    void dropsWhereALineBegins_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("point");
+        QTest::newRow("short lines") << QByteArray("abcd\r\n").repeated(200) << qint64(100) << qint64(32 * 6);
+        // Lines of three rows: the groups from rows 32 and 64 begin within a
+        // line, the one from row 96 begins line 32.
+        QTest::newRow("the first group that begins a line") << (QByteArray(15, 'x') + "\r\n").repeated(100) << qint64(1)
+                                                            << qint64(32 * 17);
+        QTest::newRow("one long word: a row") << QByteArray(3000, 'x') << qint64(100) << qint64(32 * 5);
+        QTest::newRow("nothing after the place") << QByteArray("abcd\r\n").repeated(20) << qint64(50) << qint64(-1);
+    }
+    void dropsWhereALineBegins()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, from);
+        QFETCH(qint64, point);
+        ViewText kept;
+        kept.Append(text);
+        const LineLayout layout(kept, 5, [](char16_t) { return 1; });
+        QCOMPARE(layout.DropPoint(from, from + 1000), point);
+    }
+
+    void readsTheViewLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("megabytes");  // 0: refused
+        QTest::newRow("32") << "32" << 32;
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("largest") << "65536" << 65536;
+        QTest::newRow("leading zeros") << "004" << 4;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("too large") << "65537" << 0;
+        QTest::newRow("far too large") << "99999999999999" << 0;
+        QTest::newRow("negative") << "-4" << 0;
+        QTest::newRow("plus sign") << "+4" << 0;
+        QTest::newRow("fraction") << "1.5" << 0;
+        QTest::newRow("unit") << "32MB" << 0;
+        QTest::newRow("blank around") << " 32" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void readsTheViewLimit()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, megabytes);
+        QCOMPARE(ParseViewLimitMb(text).value_or(0), megabytes);
     }
 
     // Up and Down step through what was sent as a shell does, and come back

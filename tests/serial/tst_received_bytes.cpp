@@ -20,8 +20,7 @@ QByteArray Pattern(qsizetype size)
 
 void Fill(ReceivedBytes& received, const QByteArray& bytes)
 {
-    for (char byte : bytes)
-        received.Append(std::uint8_t(byte));
+    received.Append(bytes);
 }
 
 }  // namespace
