@@ -15,6 +15,7 @@
 #include "serial/DeviceInfo.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 
 #include <array>
@@ -208,6 +209,7 @@ private:
     QString m_lastBlock;
     bool m_dialogueRunning = false;
     int m_runs = 0;
+    QElapsedTimer m_viewFed;  // when the receive view last took new bytes
     bool m_stopRequested = false;
     bool m_exitRequested = false;
 

@@ -17,6 +17,15 @@
 
 using namespace ids::mainwin;
 
+namespace {
+
+// Under a stream the view takes new bytes every other refresh: half the
+// frames to lay out, draw and hand to the display, for at most one refresh
+// period more of delay. Bytes after a quiet spell show at the next refresh.
+constexpr qint64 kStreamFramePeriodMs = 45;
+
+}  // namespace
+
 // Every 30 ms: the bytes received since the last refresh go to the view with
 // their arrival times; the view keeps their positions, so it knows where it
 // stands in the buffer. The buffer keeps what the view keeps, but while a
@@ -27,8 +36,9 @@ void CPELRIXDlg::RefreshReceiveView()
     if (m_runs == 0)
         received.DropBefore(m_receiveView->BytesBegin());
     const qint64 shown = m_receiveView->BytesEnd();
-    if (received.End() == shown)
+    if (received.End() == shown || (m_viewFed.isValid() && m_viewFed.elapsed() < kStreamFramePeriodMs))
         return;
+    m_viewFed.start();
     if (received.End() < shown)
         m_receiveView->clear();  // emptied under the view: it starts again with the buffer
     std::vector<ReceivedBytes::Arrival> arrivals;
