@@ -1,0 +1,83 @@
+// korvant-cli's command line: the arguments are the input's NUL-separated
+// pieces, read as the program reads its own. Whatever they are, the reading
+// gives the same answer twice, explains every refusal, and a request it
+// accepts holds only what each command may run with.
+#include "cli/CliRequest.h"
+
+#include "FuzzCheck.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+bool TakesFile(CliCommand command)
+{
+    return command == CliCommand::ParamsSave || command == CliCommand::ParamsLoad || command == CliCommand::ParamsDiff ||
+           command == CliCommand::ProgramLoad || command == CliCommand::Firmware;
+}
+
+// Whether `port` was given to --port, as the next argument or after "=".
+bool GivenAsPort(const QStringList& arguments, const QString& port)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--port=") + port)
+            return true;
+        if (arguments[i] == QStringLiteral("--port") && i + 1 < arguments.size() && arguments[i + 1] == port)
+            return true;
+    }
+    return false;
+}
+
+void CheckRequest(const QStringList& arguments, const CliRequest& request)
+{
+    FUZZ_CHECK((request.command == CliCommand::Ports) == request.ports.isEmpty());
+    FUZZ_CHECK(request.ports.removeDuplicates() == 0);
+    for (const QString& port : request.ports) {
+        FUZZ_CHECK(!port.isEmpty());
+        FUZZ_CHECK(GivenAsPort(arguments, port));
+        // Each drive's file is the file with the port named in it, nothing else.
+        const QString file = FileForPort(request.file, port);
+        if (!port.contains(u'{') && !port.contains(u'}'))
+            FUZZ_CHECK(!file.contains(QStringLiteral("{port}")));
+        FUZZ_CHECK(file.size() == request.file.size() + request.file.count(QStringLiteral("{port}")) * (port.size() - 6));
+    }
+    FUZZ_CHECK(TakesFile(request.command) == !request.file.isEmpty());
+    FUZZ_CHECK(request.command == CliCommand::Send || request.text.isEmpty());
+    FUZZ_CHECK(!request.verify || request.command == CliCommand::ParamsLoad);
+    const int bauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
+    FUZZ_CHECK(std::find(std::begin(bauds), std::end(bauds), request.baud) != std::end(bauds));
+    FUZZ_CHECK(request.timeoutMs >= 0 && request.timeoutMs <= 3'600'000);
+    FUZZ_CHECK(request.seconds >= 1 && request.seconds <= 86'400);
+    FUZZ_CHECK(request.deviceId >= 1 && request.deviceId <= 247);
+    FUZZ_CHECK(request.value >= 0 && request.value <= 65535);
+    // Several drives never save into one file.
+    FUZZ_CHECK(request.command != CliCommand::ParamsSave || request.ports.size() < 2 ||
+               request.file.contains(QStringLiteral("{port}")));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    QStringList arguments;
+    if (size > 0) {
+        for (const QByteArray& piece : QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0'))
+            arguments << QString::fromUtf8(piece);
+    }
+    const CliParse parse = ParseCli(arguments);
+    const CliParse again = ParseCli(arguments);
+    FUZZ_CHECK(parse.outcome == again.outcome && parse.message == again.message);
+    switch (parse.outcome) {
+    case CliParse::Outcome::Usage:
+    case CliParse::Outcome::Help:
+        FUZZ_CHECK(!parse.message.trimmed().isEmpty());
+        break;
+    case CliParse::Outcome::Run:
+        CheckRequest(arguments, parse.request);
+        break;
+    }
+    return 0;
+}
