@@ -34,7 +34,8 @@ bool GivenAsPort(const QStringList& arguments, const QString& port)
 void CheckRequest(const QStringList& arguments, const CliRequest& request)
 {
     FUZZ_CHECK((request.command == CliCommand::Ports) == request.ports.isEmpty());
-    FUZZ_CHECK(request.ports.removeDuplicates() == 0);
+    QStringList distinct = request.ports;
+    FUZZ_CHECK(distinct.removeDuplicates() == 0);
     for (const QString& port : request.ports) {
         FUZZ_CHECK(!port.isEmpty());
         FUZZ_CHECK(GivenAsPort(arguments, port));
