@@ -16,7 +16,6 @@
 #include <span>
 #include <vector>
 
-
 // The terminal's receive view: white text on black, read-only, its text one
 // character per received byte (three in hex display: "%02X-"), CR LF kept as
 // two characters. Built for endless streams: it keeps the received bytes

@@ -5,10 +5,14 @@
 // thread took), its resident memory growth per MB
 // received, the longest gap between two refreshes of the view, whether the
 // received count reached every byte sent, and the mean cost of a refresh in
-// the first and in the last 10 seconds.
+// the first and in the last 10 seconds. With the view's limit reached within
+// the run, it also prints the resident memory once the limit was reached and
+// at the end, and projects the end's memory to eight hours of the same
+// stream from how it grew after the limit.
 
 #include "BenchEnvironment.h"
 #include "app/CPELRIXDlg.h"
+#include "app/CReceiveView.h"
 #include "platform/Application.h"
 #include "platform/TemplateBuilder.h"
 #include "platform/TimerHost.h"
@@ -22,6 +26,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -140,7 +145,36 @@ struct Run {
     int rate;
     bool hex;
     int seconds;
+    qint64 viewLimit;  // bytes; 0 for the program's default
 };
+
+// Resident memory sampled once a second, with the bytes received by then.
+struct Sample {
+    qint64 received;
+    double seconds;
+    double megabytes;
+};
+
+// The memory line: where the view's limit was reached (with a margin for
+// the view's last whole lines and the buffer catching up), at the end, and
+// the end projected to eight hours at the growth after the limit.
+void PrintLimitFigures(const std::vector<Sample>& samples, qint64 limit)
+{
+    const auto reached = std::find_if(samples.begin(), samples.end(),
+                                      [&](const Sample& sample) { return sample.received >= limit + limit / 4; });
+    if (reached == samples.end() || samples.back().seconds - reached->seconds < 10) {
+        std::printf("    view limit %lld MB not reached 10 s before the end: no projection\n", limit >> 20);
+        return;
+    }
+    const Sample& end = samples.back();
+    const double growth = end.megabytes - reached->megabytes;
+    const double perSecond = growth / (end.seconds - reached->seconds);
+    const double eightHours = end.megabytes + perSecond * (8 * 3600 - end.seconds);
+    std::printf("    view limit %lld MB: resident %6.1f MB when reached (%3.0f s), %6.1f MB at the end (%+.1f %%); "
+                "eight hours projected: %6.1f MB\n",
+                limit >> 20, reached->megabytes, reached->seconds, end.megabytes, 100 * growth / reached->megabytes,
+                eightHours);
+}
 
 void Measure(const Run& run)
 {
@@ -157,6 +191,8 @@ void Measure(const Run& run)
 
     const QByteArray stream = Stream(qsizetype(run.rate) * run.seconds);
     CPELRIXDlg dialog;
+    if (run.viewLimit > 0)
+        dialog.SetViewLimit(run.viewLimit);
     dialog.show();
     if (run.hex)
         Control<QRadioButton>(&dialog, 1012)->click();
@@ -182,7 +218,11 @@ void Measure(const Run& run)
     bool peerDone = false;
     QEventLoop loop;
     QTimer check;
+    std::vector<Sample> samples;
+    const qsizetype countAt = QStringLiteral("已接收 : ").size();
     QObject::connect(&check, &QTimer::timeout, [&] {
+        if (samples.empty() || clock.elapsed() >= qint64(samples.size()) * 1000)
+            samples.push_back({count->text().mid(countAt).toLongLong(), clock.elapsed() / 1e3, ResidentMegabytes()});
         if (!peerDone)
             peerDone = ::waitpid(peer, &status, WNOHANG) == peer;
         if ((peerDone && count->text() == complete) || clock.elapsed() > (run.seconds + 10) * 1000LL)
@@ -232,6 +272,7 @@ void Measure(const Run& run)
                 residentGrowth / megabytes, longestGapNs / 1'000'000, count->text() == complete ? "exact" : "SHORT",
                 firstMean, lastMean, firstMean > 0 ? lastMean / firstMean : 0.0,
                 paints.ticks.empty() ? 0.0 : paintNs / paints.ticks.size() / 1000);
+    PrintLimitFigures(samples, run.viewLimit > 0 ? run.viewLimit : CReceiveView::kDefaultLimit);
     std::fflush(stdout);
 
     Control<QPushButton>(&dialog, 1007)->click();
@@ -246,6 +287,7 @@ int main(int argc, char** argv)
     PrepareBenchmarkEnvironment();
     Application app(argc, argv);
     const int seconds = int(NumberOption(argc, argv, "--seconds", 60));
+    const qint64 viewLimit = NumberOption(argc, argv, "--view-limit-mb", 0) << 20;
     std::vector<int> rates{11'520, 92'160};
     if (const int rate = int(NumberOption(argc, argv, "--rate", 0)))
         rates = {rate};
@@ -257,7 +299,7 @@ int main(int argc, char** argv)
     std::printf("receive-view: printable lines with CR LF into the main window, %d s per run\n", seconds);
     for (int rate : rates) {
         for (bool hex : modes)
-            Measure({rate, hex, seconds});
+            Measure({rate, hex, seconds, viewLimit});
     }
     return 0;
 }
