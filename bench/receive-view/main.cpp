@@ -131,7 +131,15 @@ public:
         return handled;
     }
 
-    void Start() { m_clock.start(); ticks.clear(); }
+    // The records' room is written once before the run, so that their own
+    // pages are resident from the start and the growth measured after the
+    // view's limit is the program's, not the benchmark's.
+    void Start(size_t expected)
+    {
+        ticks.assign(expected, {});
+        ticks.clear();
+        m_clock.start();
+    }
 
     std::vector<Tick> ticks;
 
@@ -201,11 +209,12 @@ void Measure(const Run& run)
     EventTimer paints(&dialog, QEvent::UpdateRequest);
     QCoreApplication::processEvents();
 
+    const size_t seconds = size_t(run.seconds) + 10;
+    refreshes.Start(seconds * 250);
+    paints.Start(seconds * 100);
     const double residentBefore = ResidentMegabytes();
     const Cpu cpuBefore = CpuSeconds();
     const Cpu uiBefore = CpuSeconds(RUSAGE_THREAD);
-    refreshes.Start();
-    paints.Start();
     const pid_t peer = ::fork();
     if (peer == 0)
         Pace(master, stream, run.rate);
