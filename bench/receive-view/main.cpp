@@ -6,9 +6,9 @@
 // received, the longest gap between two refreshes of the view, whether the
 // received count reached every byte sent, and the mean cost of a refresh in
 // the first and in the last 10 seconds. With the view's limit reached within
-// the run, it also prints the resident memory once the limit was reached and
-// at the end, and projects the end's memory to eight hours of the same
-// stream from how it grew after the limit.
+// the run, it also prints the resident memory once the limit was reached,
+// half-way from there and at the end, and projects the end's memory to eight
+// hours of the same stream from how it grew in the second half.
 
 #include "BenchEnvironment.h"
 #include "app/CPELRIXDlg.h"
@@ -164,24 +164,28 @@ struct Sample {
 };
 
 // The memory line: where the view's limit was reached (with a margin for
-// the view's last whole lines and the buffer catching up), at the end, and
-// the end projected to eight hours at the growth after the limit.
+// the view's last whole lines and the buffer catching up), half-way from
+// there to the end, and at the end; then the end projected to eight hours at
+// the growth of the second half, when the heap has settled around the bounded
+// view (the first half also holds the allocator finding its level).
 void PrintLimitFigures(const std::vector<Sample>& samples, qint64 limit)
 {
     const auto reached = std::find_if(samples.begin(), samples.end(),
                                       [&](const Sample& sample) { return sample.received >= limit + limit / 4; });
-    if (reached == samples.end() || samples.back().seconds - reached->seconds < 10) {
-        std::printf("    view limit %lld MB not reached 10 s before the end: no projection\n", limit >> 20);
+    if (reached == samples.end() || samples.back().seconds - reached->seconds < 20) {
+        std::printf("    view limit %lld MB not reached 20 s before the end: no projection\n", limit >> 20);
         return;
     }
     const Sample& end = samples.back();
-    const double growth = end.megabytes - reached->megabytes;
-    const double perSecond = growth / (end.seconds - reached->seconds);
+    const Sample& half = *std::find_if(reached, samples.end(), [&](const Sample& sample) {
+        return sample.seconds >= (reached->seconds + end.seconds) / 2;
+    });
+    const double perSecond = (end.megabytes - half.megabytes) / (end.seconds - half.seconds);
     const double eightHours = end.megabytes + perSecond * (8 * 3600 - end.seconds);
-    std::printf("    view limit %lld MB: resident %6.1f MB when reached (%3.0f s), %6.1f MB at the end (%+.1f %%); "
-                "eight hours projected: %6.1f MB\n",
-                limit >> 20, reached->megabytes, reached->seconds, end.megabytes, 100 * growth / reached->megabytes,
-                eightHours);
+    std::printf("    view limit %lld MB: resident %6.1f MB when reached (%3.0f s), %6.1f MB half-way (%3.0f s), "
+                "%6.1f MB at the end (%+.1f %%); eight hours projected from the second half: %6.1f MB\n",
+                limit >> 20, reached->megabytes, reached->seconds, half.megabytes, half.seconds, end.megabytes,
+                100 * (end.megabytes - reached->megabytes) / reached->megabytes, eightHours);
 }
 
 void Measure(const Run& run)
