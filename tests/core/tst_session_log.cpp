@@ -2,26 +2,39 @@
 #include "core/SessionLog.h"
 #include "serial/PortMap.h"
 
+#include "FileSizeLimit.h"
 #include "PtyPeer.h"
 #include "TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
-// A marked log read back: its runs, direction and bytes.
+// A marked log read back: its runs, direction and bytes, and its notes ("**"
+// and the note's text).
 QList<std::pair<QString, QByteArray>> ReadMarked(const QString& path)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     static const QRegularExpression line(QStringLiteral(R"re(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (RX|TX) (\d+) "(.*)"$)re"));
+    static const QRegularExpression note(QStringLiteral(R"re(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \*\* (.+)$)re"));
     QList<std::pair<QString, QByteArray>> runs;
-    for (const QByteArray& text : file.readAll().split('\n')) {
+    const QByteArray all = file.readAll();
+    if (!all.isEmpty() && !all.endsWith('\n'))
+        return {{QStringLiteral("cut"), all.right(80)}};
+    for (const QByteArray& text : all.split('\n')) {
         if (text.isEmpty())
             continue;
+        if (const QRegularExpressionMatch match = note.match(QString::fromUtf8(text)); match.hasMatch()) {
+            runs.append({QStringLiteral("**"), match.captured(1).toUtf8()});
+            continue;
+        }
         const QRegularExpressionMatch match = line.match(QString::fromLatin1(text));
         if (!match.hasMatch())
             return {{QStringLiteral("not a run"), text}};
@@ -128,6 +141,90 @@ private slots:
         QTRY_COMPARE(session.Received().Size(), 256 + 21);
         QCOMPARE(ReadTestFile(log.Path()), all);
         session.SetTap(nullptr);
+    }
+
+    // A disk that fills and later has room again: the program is not stopped
+    // by it, every record in the file is whole, the bytes that are missing
+    // are counted, and in the marked form a note says how many and when.
+    void survivesItsDisk_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("marked") << true;
+        QTest::newRow("plain") << false;
+    }
+    void survivesItsDisk()
+    {
+        QFETCH(bool, marked);
+        std::signal(SIGXFSZ, SIG_DFL);
+        QTemporaryDir folder;
+        SessionLog log;
+        QString error;
+        QVERIFY(log.Start(folder.filePath(QStringLiteral("session.log")),
+                          marked ? SessionLog::Form::Marked : SessionLog::Form::Plain, &error));
+        struct sigaction action {};
+        ::sigaction(SIGXFSZ, nullptr, &action);
+        QVERIFY(action.sa_handler == SIG_IGN);
+
+        // Runs of 50 distinct bytes: 40 of them before the disk is full, 40
+        // while it is, 10 once it has room again.
+        const auto run = [](int i) { return QByteArray::number(i).rightJustified(3, '0').repeated(17).left(50); };
+        const auto send = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const QByteArray bytes = run(i);
+                log.Received(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+            }
+        };
+        send(0, 40);
+        const qint64 full = QFileInfo(log.Path()).size() + (marked ? 40 : 25);  // the next record does not fit whole
+        {
+            FileSizeLimit disk{rlim_t(full)};
+            send(40, 80);
+            QVERIFY(!log.Failure().isEmpty());
+        }
+        QCOMPARE(QFileInfo(log.Path()).size() <= full, true);
+        send(80, 90);
+        QVERIFY(log.Failure().isEmpty());
+        QCOMPARE(log.Unlogged(), 40 * 50);
+
+        QByteArray expected;
+        for (int i : {0, 80}) {
+            for (int j = i; j < i + (i == 0 ? 40 : 10); ++j)
+                expected += run(j);
+        }
+        if (!marked) {
+            QCOMPARE(ReadTestFile(log.Path()), expected);
+            return;
+        }
+        const QList<std::pair<QString, QByteArray>> records = ReadMarked(log.Path());
+        QCOMPARE(records.size(), 51);
+        QByteArray logged;
+        for (int i = 0; i < records.size(); ++i) {
+            if (i == 40)
+                continue;
+            QCOMPARE(records[i].first, QStringLiteral("RX"));
+            logged += records[i].second;
+        }
+        QCOMPARE(logged, expected);
+        QCOMPARE(records[40].first, QStringLiteral("**"));
+        QVERIFY2(records[40].second.startsWith(QStringLiteral("2000 個位元組沒有記錄（").toUtf8()), records[40].second.constData());
+    }
+
+    void aDeletedLogFileIsNoticed()
+    {
+        QTemporaryDir folder;
+        SessionLog log;
+        QString error;
+        QVERIFY(log.Start(folder.filePath(QStringLiteral("session.log")), SessionLog::Form::Marked, &error));
+        QVERIFY(!log.FileGone());
+        QVERIFY(QFile::remove(log.Path()));
+        QVERIFY(log.FileGone());
+    }
+
+    void notesAreOneLineOfTheirOwn()
+    {
+        const QDateTime time(QDate(2026, 12, 15), QTime(13, 45, 2, 123));
+        QCOMPARE(MarkedNote(time, QStringLiteral("COM5 已斷線\r\n下一行")),
+                 QStringLiteral("2026-12-15 13:45:02.123 ** COM5 已斷線  下一行\n").toUtf8());
     }
 
     void aLogThatCannotBeWrittenSaysWhy()
