@@ -92,19 +92,24 @@ bool Dialogue::SendFile(const QByteArray& file)
     const QList<QByteArray> pieces = SplitAfterLineFeeds(file);
     m_session.WritePaced(pieces, kLineInterval);
     qsizetype shown = 0;
-    m_host.Progress(DialogueHost::Stage::SendingData, 0, pieces.size());
-    while (shown < pieces.size()) {
-        if (!Slice(Clock::now() + kSlice)) {
-            m_session.DropPaced();
-            return false;
-        }
-        // Every line is reported as it goes out, also when several went out
-        // within one slice.
+    // Every line is reported as it goes out, also when several went out
+    // within one slice.
+    const auto showSent = [&] {
         for (const qsizetype sent = m_session.PacedWritten(); shown < sent;) {
             if (pieces[shown].endsWith('\n'))
                 DebugOutput(QString::fromLatin1(pieces[shown]).trimmed());
             m_host.Progress(DialogueHost::Stage::SendingData, ++shown, pieces.size());
         }
+    };
+    m_host.Progress(DialogueHost::Stage::SendingData, 0, pieces.size());
+    while (shown < pieces.size()) {
+        if (!Slice(Clock::now() + kSlice)) {
+            // The host's last word on the file is how much of it went out.
+            m_session.DropPaced();
+            showSent();
+            return false;
+        }
+        showSent();
     }
     m_host.Progress(DialogueHost::Stage::WaitingForConfirmation, 0, 0);
     return true;

@@ -65,7 +65,7 @@ const char* EndingName(DialogueEnding ending)
     case DialogueEnding::FileUnreadable:
         return "the file cannot be read, nothing sent";
     case DialogueEnding::InvalidFile:
-        return "not an Intel HEX file, nothing sent";
+        return "a file the dialogue cannot take, nothing sent";
     case DialogueEnding::OpenFailed:
         return "the port did not open";
     case DialogueEnding::Busy:
@@ -74,9 +74,23 @@ const char* EndingName(DialogueEnding ending)
     return "";
 }
 
-}  // namespace
+// What a stopped transfer left in the drive.
+QString TransferLeft(DialogueKind kind, TransferProgress progress)
+{
+    const bool whole = progress.sent >= progress.total;
+    switch (kind) {
+    case DialogueKind::ProgramDownload:
+        return whole ? QStringLiteral("程式已全部送出，沒有存檔")
+                     : QStringLiteral("程式只送出 %1/%2 行，沒有存檔").arg(progress.sent).arg(progress.total);
+    case DialogueKind::FirmwareUpdate:
+        return whole ? QStringLiteral("韌體檔已全部送出，驅動器沒有確認")
+                     : QStringLiteral("韌體只送出 %1/%2 行").arg(progress.sent).arg(progress.total);
+    default:
+        return {};
+    }
+}
 
-QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber)
+QString BareEndingText(DialogueKind kind, DialogueEnding ending, int portNumber)
 {
     switch (ending) {
     case DialogueEnding::Confirmed:
@@ -95,13 +109,26 @@ QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber)
     case DialogueEnding::FileUnreadable:
         return QStringLiteral("檔案無法讀取，沒有下載");
     case DialogueEnding::InvalidFile:
-        return QStringLiteral("不是 Intel HEX 檔，沒有下載");
+        return kind == DialogueKind::ProgramDownload ? QStringLiteral("不是可下載的程式檔，沒有下載")
+                                                     : QStringLiteral("不是 Intel HEX 檔，沒有下載");
     case DialogueEnding::OpenFailed:
         return QStringLiteral("開啟失敗");
     case DialogueEnding::Busy:
         return QStringLiteral("另一個作業進行中");
     }
     return {};
+}
+
+}  // namespace
+
+QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber, TransferProgress progress)
+{
+    const QString text = BareEndingText(kind, ending, portNumber);
+    const bool stopped = ending == DialogueEnding::Cancelled || ending == DialogueEnding::PortClosed ||
+                         ending == DialogueEnding::DeviceLost;
+    if (!stopped || progress.total <= 0)
+        return text;
+    return QStringLiteral("%1：%2").arg(text, TransferLeft(kind, progress));
 }
 
 QString EndingTrace(DialogueKind kind, DialogueEnding ending)

@@ -14,13 +14,23 @@ enum class DialogueEnding {
     NotOpen,        // no port was open: nothing was sent
     NothingToSend,  // a parameter file without a block: nothing was sent
     FileUnreadable, // the file could not be read: nothing was sent
-    InvalidFile,    // a firmware file that is not Intel HEX: nothing was sent
+    InvalidFile,    // a file the dialogue cannot take (not Intel HEX, no program): nothing was sent
     OpenFailed,     // the port could not be opened for the firmware loader
     Busy,           // another dialogue was running: this one did not start
 };
 
-// The status line's text for an ending; `portNumber` names a lost port.
-QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber);
+// How far a dialogue's file had gone out when it ended: `sent` of `total`
+// lines (none when it sent no file).
+struct TransferProgress {
+    qsizetype sent = 0;
+    qsizetype total = 0;
+};
+
+// The status line's text for an ending; `portNumber` names a lost port. A
+// transfer stopped after its file began says how much of it went out and
+// that it was not saved, or, when the file went out whole, that the drive
+// did not confirm it.
+QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber, TransferProgress progress = {});
 // One line for the debugger output: which dialogue, how it ended.
 QString EndingTrace(DialogueKind kind, DialogueEnding ending);
 // Whether the dialogue reached its end (confirmed or not) rather than being

@@ -27,8 +27,10 @@ DialogueEnding FirmwareUpdate::Run()
     m_loaderReached = true;
     bool finished = false;
     if (!Command(command::kYes) || !Pause(100) || !Command(command::kYes) || !Pause(100) ||
-        !Await(prompt::kLoaderDownload, 10000) || !SendFile(m_firmware) ||
-        !Await(prompt::kLoaderFinished, m_finishWaitMs, &finished))
+        !Await(prompt::kLoaderDownload, 10000) || !SendFile(m_firmware))
+        return Stopped();
+    m_fileSent = true;
+    if (!Await(prompt::kLoaderFinished, m_finishWaitMs, &finished))
         return Stopped();
     return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }

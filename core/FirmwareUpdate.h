@@ -19,9 +19,12 @@ public:
     // The loader answered: from then on the drive waits in its loader, and
     // an update that stops leaves it there.
     bool LoaderReached() const { return m_loaderReached; }
+    // The whole file, its end record included, went out.
+    bool FileSent() const { return m_fileSent; }
 
 private:
     QByteArray m_firmware;
     int m_finishWaitMs;
     bool m_loaderReached = false;
+    bool m_fileSent = false;
 };

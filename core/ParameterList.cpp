@@ -1,18 +1,13 @@
 #include "core/ParameterList.h"
 
 #include "core/PageSettings.h"
+#include "core/TextBytes.h"
 
 #include <QMap>
 
 namespace {
 
 constexpr int kHighestParameter = 999;
-
-bool IsText(char byte)
-{
-    const auto code = static_cast<unsigned char>(byte);
-    return code >= 0x20 || byte == '\t' || byte == '\r' || byte == '\n';
-}
 
 std::optional<DriveParameter> ParameterLine(QByteArrayView line)
 {
@@ -63,10 +58,8 @@ unsigned DifferingPlaces(const QByteArray& a, const QByteArray& b)
 
 ParameterListReading ReadParameterList(QByteArrayView text)
 {
-    for (char byte : text) {
-        if (!IsText(byte))
-            return Refused(0, QStringLiteral("不是文字檔（含有控制字元或 NUL 位元組）"));
-    }
+    if (const int line = FirstNonTextLine(text); line > 0)
+        return Refused(line, QStringLiteral("不是文字檔（第 %1 行含有控制字元或 NUL 位元組）").arg(line));
     ParameterListReading reading;
     bool inBlock = false;
     QMap<int, int> seenOnLine;
@@ -106,6 +99,14 @@ ParameterListReading ReadParameterList(QByteArrayView text)
         reading.parameters.append(*parameter);
     }
     return Refused(0, inBlock ? QStringLiteral("參數區塊沒有結束（沒有 } 行）") : QStringLiteral("沒有參數區塊（沒有 { 行）"));
+}
+
+ParameterListReading ReadDriveParameters(QByteArrayView block)
+{
+    ParameterListReading reading = ReadParameterList(block);
+    if (reading.ok && reading.parameters.isEmpty())
+        return Refused(0, QStringLiteral("參數區塊是空的，沒有任何參數"));
+    return reading;
 }
 
 QByteArray ParameterBlockText(const QList<DriveParameter>& parameters)

@@ -31,6 +31,11 @@ struct ParameterListReading {
 // control bytes is refused as binary.
 ParameterListReading ReadParameterList(QByteArrayView text);
 
+// The drive's answer to "ULC" read as its parameters: as above, and a block
+// without a single parameter is refused too. No drive has none; kept in a
+// file, such a block would restore nothing.
+ParameterListReading ReadDriveParameters(QByteArrayView block);
+
 // The block as the drive sends it: "{", one "PN<n>=<value>" line each, "}",
 // every line ended by CR LF. Read back, it gives the same list.
 QByteArray ParameterBlockText(const QList<DriveParameter>& parameters);

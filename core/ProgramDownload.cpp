@@ -1,6 +1,7 @@
 #include "core/ProgramDownload.h"
 
 #include "core/Commands.h"
+#include "core/ProgramFile.h"
 #include "core/Session.h"
 
 ProgramDownload::ProgramDownload(Session& session, DialogueHost& host, QByteArray program)
@@ -10,6 +11,8 @@ ProgramDownload::ProgramDownload(Session& session, DialogueHost& host, QByteArra
 
 DialogueEnding ProgramDownload::Run()
 {
+    if (!CheckProgramFile(m_program).ok)
+        return DialogueEnding::InvalidFile;
     if (!GetSession().IsOpen())
         return DialogueEnding::NotOpen;
     EmptyReceived();

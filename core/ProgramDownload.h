@@ -6,7 +6,8 @@
 // "Ok", "DLP" and its question, "Y" straight to the port, the drive's
 // request, the file a line every 20 ms, the drive's "Download Finished", then
 // "SAVE P" whether or not that came. The received bytes are emptied only at
-// the start, so the first "Ok" also answers the two waits after it.
+// the start, so the first "Ok" also answers the two waits after it. A file
+// CheckProgramFile refuses is never begun (InvalidFile).
 class ProgramDownload : public Dialogue {
 public:
     ProgramDownload(Session& session, DialogueHost& host, QByteArray program);

@@ -9,6 +9,8 @@ std::optional<ReplyBlockSpan> FindReplyBlock(qsizetype lastOpen, qsizetype lastC
 
 QByteArray ReplyBlockIn(QByteArrayView received)
 {
-    const std::optional<ReplyBlockSpan> span = FindReplyBlock(received.lastIndexOf('{'), received.lastIndexOf('}'));
+    const qsizetype close = received.lastIndexOf('}');
+    const qsizetype open = close < 0 ? -1 : received.first(close).lastIndexOf('{');
+    const std::optional<ReplyBlockSpan> span = FindReplyBlock(open, close);
     return span ? received.sliced(span->from, span->length).toByteArray() : QByteArray();
 }

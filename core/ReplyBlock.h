@@ -16,5 +16,8 @@ struct ReplyBlockSpan {
 };
 std::optional<ReplyBlockSpan> FindReplyBlock(qsizetype lastOpen, qsizetype lastClose);
 
-// The block among received bytes; empty when there is none yet.
+// The last complete block among received bytes, from the last "}" back to
+// the last "{" before it; empty when there is none yet. Unlike the pages'
+// capture, which waits for a block that has begun, an answer to "ULC" is
+// taken as soon as it is whole: a stray "{" after it does not hide it.
 QByteArray ReplyBlockIn(QByteArrayView received);

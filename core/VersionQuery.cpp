@@ -13,3 +13,9 @@ DialogueEnding VersionQuery::Run()
         return Stopped();
     return answered ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }
+
+QString VersionTextIn(QByteArrayView received)
+{
+    const qsizetype at = received.indexOf("Ver");
+    return at < 0 ? QString() : QString::fromLatin1(received.sliced(at));
+}

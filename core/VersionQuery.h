@@ -11,3 +11,8 @@ public:
 
     DialogueEnding Run();
 };
+
+// The drive's version text among the bytes received since the question:
+// everything from the first "Ver" on ("?VER", should the drive echo it, does
+// not match); empty when there is none.
+QString VersionTextIn(QByteArrayView received);

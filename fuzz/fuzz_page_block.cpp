@@ -15,18 +15,20 @@
 
 namespace {
 
-// From the last "{" to the last "}", when that "}" comes after it.
+// From the last "}" back to the last "{" before it.
 QByteArray ExpectedReplyBlock(const QByteArray& received)
 {
-    qsizetype open = -1;
     qsizetype close = -1;
     for (qsizetype i = 0; i < received.size(); ++i) {
-        if (received[i] == '{')
-            open = i;
         if (received[i] == '}')
             close = i;
     }
-    if (open < 0 || close < open)
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < close; ++i) {
+        if (received[i] == '{')
+            open = i;
+    }
+    if (open < 0)
         return {};
     return received.mid(open, close - open + 1);
 }

@@ -1,6 +1,10 @@
-// The parameter download's reading of a file: the block a simple reading of
-// the stated rules expects, and the same block from the file's CR LF form.
+// The transfers' readings of a file. The parameter download's: the block a
+// simple reading of the stated rules expects, and the same block from the
+// file's CR LF form. The program download's check: a file passes exactly
+// when it is text with something besides blanks in it, and a refused binary
+// file names the line of its first control byte.
 #include "core/ParameterFile.h"
+#include "core/ProgramFile.h"
 #include "platform/NumberReading.h"
 
 #include "FuzzCheck.h"
@@ -76,5 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray block = ParameterBlockFromFile(file);
     FUZZ_CHECK(block == Expected(file));
     FUZZ_CHECK(ParameterBlockFromFile(CrLf(file)) == block);
+
+    qsizetype control = -1;
+    bool blank = true;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(file[i]);
+        if (control < 0 && byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n')
+            control = i;
+        if (byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\v' && byte != '\f')
+            blank = false;
+    }
+    const ProgramFileCheck program = CheckProgramFile(file);
+    FUZZ_CHECK(program.ok == (control < 0 && !blank));
+    FUZZ_CHECK(program.ok == program.problem.isEmpty());
+    if (control >= 0)
+        FUZZ_CHECK(program.problem.contains(QStringLiteral("第 %1 行").arg(file.first(control).count('\n') + 1)));
     return 0;
 }

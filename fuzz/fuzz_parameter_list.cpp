@@ -66,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ParameterListReading file = ReadParameterList(fileText);
     CheckReading(drive);
     CheckReading(file);
+    // An answer to "ULC" is the same reading, refused also when it holds no parameter.
+    const ParameterListReading answer = ReadDriveParameters(driveText);
+    FUZZ_CHECK(answer.ok == (drive.ok && !drive.parameters.isEmpty()));
+    FUZZ_CHECK(answer.parameters == (answer.ok ? drive.parameters : QList<DriveParameter>()));
     CheckComparison(drive.parameters, file.parameters);
     FUZZ_CHECK(CompareParameters(drive.parameters, drive.parameters).isEmpty());
     return 0;
