@@ -31,7 +31,8 @@ CCompareDlg::CCompareDlg(QWidget* parent, const QString& file, const QList<Param
     m_writeButton->setObjectName(QStringLiteral("write"));
     auto* close = new QPushButton(QStringLiteral("關閉"), this);
     connect(m_writeButton, &QPushButton::clicked, this, &CCompareDlg::OnWrite);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    close->setObjectName(QStringLiteral("close"));
+    connect(close, &QPushButton::clicked, this, &CCompareDlg::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -68,15 +69,26 @@ void CCompareDlg::Show(const QList<ParameterDifference>& differences, const QStr
     }));
 }
 
+void CCompareDlg::reject()
+{
+    if (m_writing)
+        emit CancelRequested();
+    else
+        QDialog::reject();
+}
+
 void CCompareDlg::OnWrite()
 {
     m_writeButton->setEnabled(false);
-    const std::optional<QList<ParameterDifference>> after = m_write();
-    if (!after) {
-        m_summary->setText(QStringLiteral("寫入沒有完成，驅動器的參數可能只寫入一部分；請看狀態列。"));
+    m_writing = true;
+    const WriteOutcome outcome = m_write();
+    m_writing = false;
+    if (!outcome.after) {
+        m_summary->setText(QStringLiteral("寫入沒有完成（%1），驅動器的參數可能只寫入一部分。").arg(outcome.ending));
         m_writeButton->setEnabled(true);
         return;
     }
-    Show(*after, after->isEmpty() ? QStringLiteral("已寫入，讀回後與 %1 全部相同。").arg(m_file)
-                                  : QStringLiteral("已寫入，讀回後仍有 %1 個參數不同。").arg(after->size()));
+    const QList<ParameterDifference>& after = *outcome.after;
+    Show(after, after.isEmpty() ? QStringLiteral("已寫入，讀回後與 %1 全部相同。").arg(m_file)
+                                : QStringLiteral("已寫入，讀回後仍有 %1 個參數不同。").arg(after.size()));
 }

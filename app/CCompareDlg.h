@@ -14,14 +14,28 @@ class QTableWidget;
 // The drive's parameters against a file's: one row for each parameter that
 // differs (its number, the pages' names of its settings, the drive's value,
 // the file's), and "寫入驅動器", which loads the file into the drive and
-// shows what still differs when it is read back.
+// shows what still differs when it is read back. While the write runs,
+// Escape, "關閉" and the close box ask it to stop (CancelRequested) instead of
+// closing the window, so that its ending can be read.
 class CCompareDlg : public QDialog {
+    Q_OBJECT
+
 public:
-    // Loads the file into the drive and reads it back: what still differs,
-    // or nothing when the load did not get that far.
-    using WriteToDrive = std::function<std::optional<QList<ParameterDifference>>()>;
+    // What a write came to: what still differs once read back, or nothing
+    // when it did not get that far; and the ending the status line shows.
+    struct WriteOutcome {
+        std::optional<QList<ParameterDifference>> after;
+        QString ending;
+    };
+    using WriteToDrive = std::function<WriteOutcome()>;
 
     CCompareDlg(QWidget* parent, const QString& file, const QList<ParameterDifference>& differences, WriteToDrive write);
+
+signals:
+    void CancelRequested();
+
+protected:
+    void reject() override;
 
 private:
     void Show(const QList<ParameterDifference>& differences, const QString& summary);
@@ -29,6 +43,7 @@ private:
 
     QString m_file;
     WriteToDrive m_write;
+    bool m_writing = false;
     QLabel* m_summary;
     QTableWidget* m_table;
     QPushButton* m_writeButton;

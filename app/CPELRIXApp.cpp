@@ -34,10 +34,12 @@ bool CPELRIXApp::InitInstance()
     }
     InstallQtTranslation(*this);
 
+    // The option, even empty, over the environment, which counts when set to
+    // something: an empty option is a mistake to say, not the default.
     const QString service =
         parser.isSet(options.serviceNumber) ? parser.value(options.serviceNumber)
                                             : qEnvironmentVariable("KORVANT_SERVICE_NUMBER");
-    if (!service.isEmpty()) {
+    if (parser.isSet(options.serviceNumber) || !service.isEmpty()) {
         const std::optional<int> number = ParseServiceNumber(service);
         if (!number) {
             std::fprintf(stderr, "The service number must be three decimal digits, not \"%s\".\n", qPrintable(service));

@@ -5,6 +5,7 @@
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
+#include "app/ElidingLabel.h"
 #include "app/VersionText.h"
 #include "app/WindowHost.h"
 #include "pages/CBtnDwonUp.h"
@@ -40,6 +41,7 @@ constexpr int kSampleProgramsCommand = 32823;
 constexpr int kSaveDriveParametersCommand = 32900;
 constexpr int kCompareWithFileCommand = 32901;
 constexpr int kShowStampsCommand = 32910;
+constexpr int kStatusHistoryCommand = 32911;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -63,6 +65,8 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
                 return new CReceiveView(parent);
             if (control.id == kSendBox)
                 return new CEditStrHex(parent);
+            if (control.id == kStatus)
+                return new ElidingLabel(QString::fromUtf8(control.text), parent);
             return nullptr;
         },
         menuHeight);
@@ -165,6 +169,10 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
     stamps->setObjectName(QString::number(kShowStampsCommand));
     stamps->setCheckable(true);
     connect(stamps, &QAction::toggled, this, [this](bool shown) { m_receiveView->SetStampsShown(shown); });
+    tools->addSeparator();
+    QAction* history = tools->addAction(QStringLiteral("最近的狀態…"));
+    history->setObjectName(QString::number(kStatusHistoryCommand));
+    connect(history, &QAction::triggered, this, [this] { OnCommand(kStatusHistoryCommand); });
 
     // Linux windows have no system menu a program can extend: the About item
     // goes to the end of the first menu instead.
@@ -293,7 +301,6 @@ void CPELRIXDlg::ShowOpenFailure(const QString& reason, const QString& remedy, b
 void CPELRIXDlg::ClosePort()
 {
     m_session.Close();
-    m_lastBlock.clear();
     Control(this, kSend)->setEnabled(false);
     Control(this, kAutoSend)->setEnabled(false);
     Control<QCheckBox>(this, kAutoSend)->setChecked(false);
@@ -310,6 +317,7 @@ void CPELRIXDlg::EmptyReceived()
 void CPELRIXDlg::OnOpenClose()
 {
     StopWatching();  // the user takes over
+    m_lostEnding.clear();
     auto* button = Control<QPushButton>(this, kOpenClose);
     if (button->text() == kClose) {
         button->setText(kOpen);
@@ -441,6 +449,8 @@ void CPELRIXDlg::OnCommand(int id)
         OnStartLog(SessionLog::Form::Plain);
     } else if (id == kStopLogCommand) {
         OnStopLog();
+    } else if (id == kStatusHistoryCommand) {
+        OnShowStatusHistory();
     } else if (const char* document = DocumentPath(id)) {
         OpenDocument(QString::fromUtf8(document));
     }
@@ -507,12 +517,21 @@ bool CPELRIXDlg::PreTranslateMessage(QWidget* target, QEvent* event)
     return false;
 }
 
+// Every status text is kept in the history, and noted in a session log
+// that is running, so that none is lost when the next one replaces it.
 void CPELRIXDlg::ShowStatus(const QString& text)
 {
     m_status = text;
     auto* status = Control<QLabel>(this, kStatus);
     status->setText(text);
     status->setToolTip({});
+    m_statusHistory.Add(text);
+    m_log.Note(text);
+}
+
+void CPELRIXDlg::OnShowStatusHistory()
+{
+    ShowStatusHistory(this, m_statusHistory);
 }
 
 void CPELRIXDlg::ShowProgress(const QString& text)

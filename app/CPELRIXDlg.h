@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StatusHistory.h"
 #include "app/WindowStretch.h"
 #include "core/ParameterList.h"
 #include "core/Session.h"
@@ -94,17 +95,18 @@ public:
     void SendCommand(const QString& text) override;
     void ArmReplyCapture() override;
     void EmptyReceived() override;
-    QString ReceivedText() const override;
     void ShowStatus(const QString& text) override;
     int TerminalPort() const override;
     Session& DriveSession() override { return m_session; }
-    DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {}) override;
+    DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {},
+                               const QString& note = {}) override;
     DialogueEnding RunQuery(const Run& run) override;
     void CancelDialogue() override;
     // The transfers of a parameter file and of a program file into the drive.
     void DownloadParameters() override;
     void DownloadProgram() override;
-    void BackUpParameters() override;
+    Backup BackUpParameters() override;
+    Backup BackUpBlock(const QString& block) override;
     void ClosePortForUpdate() override;
     void ShowPortState() override;
     QWidget* DialogParent() override { return this; }
@@ -173,6 +175,12 @@ private:
     // The drive's parameters, read as a dialogue; nothing (the status line
     // says why) when they did not come.
     std::optional<QList<DriveParameter>> UploadDriveParameters(int timeoutMs = 10000);
+    // A backup of `block` kept in a file; when it cannot be, the user
+    // decides whether the action goes on without one.
+    Backup KeepBackup(QByteArrayView block);
+    // The page shown asks the drive for its block again, so that what it
+    // shows (and writes back) is what the drive now holds.
+    void RereadParameters();
 
     // Reconnection after a replug.
     void WatchForReturn();
@@ -196,6 +204,8 @@ private:
     void ShowProgress(const QString& text);
     void EndProgress();
 
+    void OnShowStatusHistory();
+
     QIcon m_icon;
     // Each control where the default size puts it, for the window to grow from.
     QSize m_defaultSize;
@@ -203,10 +213,10 @@ private:
     StretchZones m_zones;
     Session m_session;
     QString m_status;
-    // Said with the next dialogue's ending: where the backup made for it went.
-    QString m_endingNote;
-    // The parameter block the pages last received.
-    QString m_lastBlock;
+    StatusHistory m_statusHistory;
+    // The ending of a dialogue the lost device cut short, said again when
+    // the port is back.
+    QString m_lostEnding;
     bool m_dialogueRunning = false;
     int m_runs = 0;
     QElapsedTimer m_viewFed;  // when the receive view last took new bytes

@@ -190,6 +190,14 @@ void CReceiveView::clear()
     setPlainText(QString());
 }
 
+void CReceiveView::ClearShown()
+{
+    m_text.DropBefore(m_text.End());
+    m_anchor = m_caret = DisplayEnd();
+    m_top = 0;
+    Relayout();
+}
+
 void CReceiveView::SetLimit(qint64 bytes)
 {
     m_limit = std::max<qint64>(1, bytes);

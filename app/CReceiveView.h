@@ -44,6 +44,10 @@ public:
     // in the display the view is in.
     void setPlainText(const QString& text);
     void clear();
+    // Empties what is shown while the positions go on from where they
+    // stand, so that the bytes that follow still stand where the received
+    // buffer has them.
+    void ClearShown();
     // The length of the text: one character per byte kept, three in hex display.
     qsizetype TextLength() const;
 

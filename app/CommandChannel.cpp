@@ -57,25 +57,23 @@ void CPELRIXDlg::ArmReplyCapture()
     m_timers.SetTimer(TIMER_REPLY_BLOCK, 100);
 }
 
-QString CPELRIXDlg::ReceivedText() const
-{
-    return m_receiveView->toPlainText();
-}
-
 // The block is taken from what the view shows: in hex display there is no
-// "{" to find, and the capture waits until the port closes.
+// "{" to find, and the capture waits until the port closes. While a dialogue
+// runs it waits too: what the page does with a block (the motor page asks
+// for the version) must not come between the dialogue's lines.
 void CPELRIXDlg::CaptureReplyBlock()
 {
     if (!m_session.IsOpen()) {
         m_timers.KillTimer(TIMER_REPLY_BLOCK);
         return;
     }
+    if (m_runs > 0)
+        return;
     const std::optional<ReplyBlockSpan> span =
         FindReplyBlock(m_receiveView->LastIndexOf(u'{'), m_receiveView->LastIndexOf(u'}'));
     if (!span)
         return;
     const QString block = m_receiveView->Mid(span->from, span->length);
-    m_lastBlock = block;
     m_timers.KillTimer(TIMER_REPLY_BLOCK);
     CTabPage* page = CurrentPage();
     if (page && page != &m_tab4)

@@ -14,7 +14,8 @@
 
 using namespace ids::mainwin;
 
-DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress)
+DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress,
+                                       const QString& note)
 {
     if (m_dialogueRunning) {
         DebugOutput(EndingTrace(kind, DialogueEnding::Busy));
@@ -31,15 +32,18 @@ DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const 
     DebugOutput(EndingTrace(kind, ending));
     if (ending == DialogueEnding::DeviceLost)
         OnPortLost();  // the closed state at once, not only once the reader thread's report comes
-    // A port that did not open already says so, and why. A backup's upload
-    // leaves the status to the backup.
-    if (kind != DialogueKind::VersionQuery && kind != DialogueKind::ParameterUpload && ending != DialogueEnding::OpenFailed) {
-        QString text = EndingText(kind, ending, m_session.Settings().portNumber);
-        if (!m_endingNote.isEmpty())
-            text += QStringLiteral("（%1）").arg(std::exchange(m_endingNote, {}));
+    // A port that did not open already says so, and why. An upload that
+    // brought the block leaves the status to whoever asked for it.
+    const bool said = kind == DialogueKind::VersionQuery || ending == DialogueEnding::OpenFailed ||
+                      (kind == DialogueKind::ParameterUpload && ending == DialogueEnding::Confirmed);
+    if (!said) {
+        QString text = EndingText(kind, ending, m_session.Settings().portNumber, host.Transfer());
+        if (!note.isEmpty())
+            text += QStringLiteral("（%1）").arg(note);
         ShowStatus(text);
-    } else if (kind == DialogueKind::ParameterUpload && ending != DialogueEnding::Confirmed) {
-        ShowStatus(EndingText(kind, ending, m_session.Settings().portNumber));
+        // Said again once the port is back, so that a reconnection does not hide it.
+        if (ending == DialogueEnding::DeviceLost)
+            m_lostEnding = text;
     }
     if (m_exitRequested && m_runs == 0)
         OnExit();
@@ -48,6 +52,8 @@ DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const 
 
 DialogueEnding CPELRIXDlg::RunQuery(const Run& run)
 {
+    if (m_dialogueRunning)
+        return DialogueEnding::Busy;  // its question would come between the dialogue's lines
     WindowHost host(*this);
     const DialogueEnding ending = Running([&] { return run(host); });
     if (m_exitRequested && m_runs == 0)

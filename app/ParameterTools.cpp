@@ -4,6 +4,7 @@
 
 #include "app/CCompareDlg.h"
 #include "app/CPELRIXDlg.h"
+#include "app/ViewText.h"
 #include "core/FileReplacing.h"
 #include "core/ParameterBackup.h"
 #include "core/ParameterDownload.h"
@@ -31,7 +32,7 @@ std::optional<QList<DriveParameter>> CPELRIXDlg::UploadDriveParameters(int timeo
     });
     if (ending != DialogueEnding::Confirmed)
         return std::nullopt;
-    const ParameterListReading reading = ReadParameterList(block);
+    const ParameterListReading reading = ReadDriveParameters(block);
     if (!reading.ok) {
         ShowStatus(QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem));
         return std::nullopt;
@@ -39,16 +40,13 @@ std::optional<QList<DriveParameter>> CPELRIXDlg::UploadDriveParameters(int timeo
     return reading.parameters;
 }
 
-// The block the pages last received, or the drive's own when there is none.
+// The drive is asked for its block, so that the file holds what the drive
+// holds now, whatever was written since the pages last read it.
 void CPELRIXDlg::OnSaveDriveParameters()
 {
-    QList<DriveParameter> parameters = ReadParameterList(m_lastBlock.toLatin1()).parameters;
-    if (parameters.isEmpty()) {
-        const std::optional<QList<DriveParameter>> uploaded = UploadDriveParameters();
-        if (!uploaded)
-            return;
-        parameters = *uploaded;
-    }
+    const std::optional<QList<DriveParameter>> parameters = UploadDriveParameters();
+    if (!parameters)
+        return;
     Shell::FileRequest request;
     request.save = true;
     request.filter = QStringLiteral("Text File(*.txt)|*.txt||");
@@ -57,11 +55,11 @@ void CPELRIXDlg::OnSaveDriveParameters()
     if (path.isEmpty())
         return;
     QString error;
-    if (!ReplaceFile(path, ParameterBlockText(parameters), &error)) {
+    if (!ReplaceFile(path, ParameterBlockText(*parameters), &error)) {
         Shell::Current().ShowMessage(this, QStringLiteral("無法儲存 %1\n%2").arg(path, error));
         return;
     }
-    ShowStatus(QStringLiteral("%1 個參數已存入 %2").arg(parameters.size()).arg(path));
+    ShowStatus(QStringLiteral("%1 個參數已存入 %2").arg(parameters->size()).arg(path));
 }
 
 void CPELRIXDlg::OnCompareWithFile()
@@ -79,41 +77,75 @@ void CPELRIXDlg::OnCompareWithFile()
     const std::optional<QList<DriveParameter>> drive = UploadDriveParameters();
     if (!drive)
         return;
-    CCompareDlg compare(this, path, CompareParameters(*drive, file.parameters),
-                        [&]() -> std::optional<QList<ParameterDifference>> {
-                            const QByteArray block = ParameterBlockFromFile(content);
-                            const DialogueEnding loaded = RunDialogue(DialogueKind::ParameterDownload, [&](DialogueHost& host) {
-                                return ParameterDownload(m_session, host, block).Run();
-                            });
-                            if (!RanToTheEnd(loaded))
-                                return std::nullopt;
-                            const std::optional<QList<DriveParameter>> after = UploadDriveParameters();
-                            if (!after)
-                                return std::nullopt;
-                            return CompareParameters(*after, file.parameters);
-                        });
+    bool written = false;
+    CCompareDlg compare(this, path, CompareParameters(*drive, file.parameters), [&]() -> CCompareDlg::WriteOutcome {
+        written = true;
+        const QByteArray block = ParameterBlockFromFile(content);
+        const DialogueEnding loaded = RunDialogue(DialogueKind::ParameterDownload, [&](DialogueHost& host) {
+            return ParameterDownload(m_session, host, block).Run();
+        });
+        if (!RanToTheEnd(loaded))
+            return {std::nullopt, m_status};
+        const std::optional<QList<DriveParameter>> after = UploadDriveParameters();
+        if (!after)
+            return {std::nullopt, m_status};
+        return {CompareParameters(*after, file.parameters), m_status};
+    });
+    connect(&compare, &CCompareDlg::CancelRequested, this, &CPELRIXDlg::CancelDialogue);
     compare.exec();
+    if (written)
+        RereadParameters();
 }
 
-// The next ending shown names the backup, so it is seen after the update or
-// the setup it was made for.
-void CPELRIXDlg::BackUpParameters()
+void CPELRIXDlg::RereadParameters()
 {
-    if (!m_session.IsOpen()) {
-        m_endingNote = QStringLiteral("未連線，參數沒有備份");
-        return;
-    }
-    const std::optional<QList<DriveParameter>> parameters = UploadDriveParameters(kBackupAnswerMs);
-    if (!parameters) {
-        m_endingNote = QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份");
-        return;
-    }
+    if (CTabPage* page = CurrentPage(); page && m_session.IsOpen())
+        page->UploadParameters();
+}
+
+Backup CPELRIXDlg::BackUpParameters()
+{
+    if (!m_session.IsOpen())
+        return {true, QStringLiteral("未連線，參數沒有備份")};
+    QByteArray block;
+    const DialogueEnding ending = RunDialogue(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
+        ParameterUpload upload(m_session, host, kBackupAnswerMs);
+        const DialogueEnding result = upload.Run();
+        block = upload.Block();
+        return result;
+    });
+    if (ending == DialogueEnding::Unconfirmed)
+        return {true, QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份")};
+    if (ending != DialogueEnding::Confirmed)
+        return {false, {}};  // cancelled, or the port went away: the status line says which
+    return KeepBackup(block);
+}
+
+Backup CPELRIXDlg::BackUpBlock(const QString& block)
+{
+    if (block.isEmpty())
+        return {true, QStringLiteral("頁面沒有驅動器的參數區塊，參數沒有備份")};
+    return KeepBackup(BytesOfViewText(block));
+}
+
+Backup CPELRIXDlg::KeepBackup(QByteArrayView block)
+{
+    const ParameterListReading reading = ReadDriveParameters(block);
     QString path;
-    QString error;
-    if (SaveBackup(ParameterBlockText(*parameters), QStringLiteral("COM%1").arg(m_session.Settings().portNumber), &path, &error))
-        m_endingNote = QStringLiteral("參數已備份到 %1").arg(path);
-    else
-        m_endingNote = QStringLiteral("參數備份失敗：%1").arg(error);
-    DebugOutput(m_endingNote);
-    ShowStatus(m_endingNote);
+    QString error = reading.problem;
+    if (reading.ok &&
+        SaveBackup(ParameterBlockText(reading.parameters), QStringLiteral("COM%1").arg(m_session.Settings().portNumber),
+                   &path, &error)) {
+        const QString note = QStringLiteral("參數已備份到 %1").arg(path);
+        DebugOutput(note);
+        ShowStatus(note);
+        return {true, note};
+    }
+    const QString why = reading.ok ? error : QStringLiteral("驅動器的回應不是參數區塊：%1").arg(error);
+    DebugOutput(QStringLiteral("no backup: %1").arg(why));
+    if (Shell::Current().AskToGoOn(this, QStringLiteral("參數無法備份：%1\n\n不備份就繼續嗎？").arg(why),
+                                   QStringLiteral("不備份，繼續"), QStringLiteral("停止")))
+        return {true, QStringLiteral("參數沒有備份：%1").arg(why)};
+    ShowStatus(QStringLiteral("已停止：參數無法備份（%1）").arg(why));
+    return {false, {}};
 }

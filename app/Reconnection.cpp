@@ -1,7 +1,8 @@
 // The main window's reconnection: with "自動重新連線" checked, a port whose
 // device went away (a USB converter unplugged) is watched for, twice a
 // second, and opened again with the same line settings once its device is
-// back.
+// back. A dialogue the loss cut short keeps its ending in view: the status
+// line says it again with the reconnection.
 
 #include "app/CPELRIXDlg.h"
 #include "app/CReceiveView.h"
@@ -52,5 +53,10 @@ void CPELRIXDlg::OnReconnectTick()
     Control(this, kSend)->setEnabled(!m_dialogueRunning);
     Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
     ShowPortState();
-    ShowStatus(QStringLiteral("COM%1 已重新連線").arg(m_lostSettings.portNumber));
+    QString text = QStringLiteral("COM%1 已重新連線").arg(m_lostSettings.portNumber);
+    if (!m_lostEnding.isEmpty())
+        text += QStringLiteral("（%1）").arg(std::exchange(m_lostEnding, {}));
+    ShowStatus(text);
+    // The drive may have changed while it was away (or been replaced).
+    RereadParameters();
 }

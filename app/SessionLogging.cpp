@@ -41,17 +41,29 @@ void CPELRIXDlg::OnStopLog()
     ShowStatus(QStringLiteral("記錄已停止：%1").arg(m_log.Path()));
 }
 
-// A log that could not be written (a full disk) is said once in the status
-// line; what crosses the line meanwhile goes on as before.
+// A log that cannot be written (a full disk) is said once in the status
+// line, and again once it can be, with the bytes it misses; what crosses the
+// line meanwhile goes on as before. A log file deleted meanwhile would take
+// everything after into nothing: logging stops, and the status line says so.
 void CPELRIXDlg::CheckLog()
 {
-    if (m_logFailureShown || !m_log.IsRunning())
+    if (!m_log.IsRunning())
         return;
+    if (m_log.FileGone()) {
+        const QString path = m_log.Path();
+        OnStopLog();
+        DebugOutput(QStringLiteral("session log deleted: %1").arg(path));
+        ShowStatus(QStringLiteral("記錄檔已被刪除，記錄已停止：%1").arg(path));
+        return;
+    }
     const QString failure = m_log.Failure();
-    if (failure.isEmpty())
+    if (failure.isEmpty() == !m_logFailureShown)
         return;
-    m_logFailureShown = true;
-    ShowStatus(QStringLiteral("記錄寫入失敗：%1（%2）").arg(failure, m_log.Path()));
+    m_logFailureShown = !failure.isEmpty();
+    if (m_logFailureShown)
+        ShowStatus(QStringLiteral("記錄寫入失敗：%1（%2）").arg(failure, m_log.Path()));
+    else
+        ShowStatus(QStringLiteral("記錄恢復寫入，%1 個位元組沒有記錄（%2）").arg(m_log.Unlogged()).arg(m_log.Path()));
 }
 
 void CPELRIXDlg::AddLogMenu(QMenu* tools)

@@ -57,9 +57,17 @@ void CPELRIXDlg::SetViewLimit(qint64 bytes)
     m_receiveView->SetLimit(bytes);
 }
 
+// While a dialogue or a query waits for the drive's answer in the received
+// bytes, clearing empties only the view: the answer may have begun to come.
 void CPELRIXDlg::OnClearReceive()
 {
-    EmptyReceived();
+    if (m_runs == 0) {
+        EmptyReceived();
+        return;
+    }
+    m_viewFed.invalidate();
+    RefreshReceiveView();  // what has come so far is cleared too
+    m_receiveView->ClearShown();
 }
 
 void CPELRIXDlg::OnSendModeHex()

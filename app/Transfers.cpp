@@ -5,6 +5,7 @@
 #include "core/ParameterDownload.h"
 #include "core/ParameterFile.h"
 #include "core/ProgramDownload.h"
+#include "core/ProgramFile.h"
 #include "core/WholeFile.h"
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
@@ -46,8 +47,12 @@ void CPELRIXDlg::DownloadParameters()
         return;
     const QByteArray block = ParameterBlockFromFile(file->content);
     DebugOutput(QString::fromLocal8Bit(block));
-    RunDialogue(DialogueKind::ParameterDownload,
-                [&](DialogueHost& host) { return ParameterDownload(m_session, host, block).Run(); });
+    const DialogueEnding ending = RunDialogue(
+        DialogueKind::ParameterDownload, [&](DialogueHost& host) { return ParameterDownload(m_session, host, block).Run(); });
+    // The page's settings are the drive's old ones now: written back, they
+    // would undo the download.
+    if (RanToTheEnd(ending))
+        RereadParameters();
 }
 
 void CPELRIXDlg::DownloadProgram()
@@ -55,6 +60,13 @@ void CPELRIXDlg::DownloadProgram()
     const std::optional<ChosenFile> file = ChooseTransferFile(DialogueKind::ProgramDownload);
     if (!file)
         return;
+    const ProgramFileCheck check = CheckProgramFile(file->content);
+    if (!check.ok) {
+        DebugOutput(QStringLiteral("program file %1 refused: %2").arg(file->path, check.problem));
+        Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2\n驅動器沒有收到任何資料。").arg(file->path, check.problem));
+        ShowStatus(EndingText(DialogueKind::ProgramDownload, DialogueEnding::InvalidFile, 0));
+        return;
+    }
     RunDialogue(DialogueKind::ProgramDownload,
                 [&](DialogueHost& host) { return ProgramDownload(m_session, host, file->content).Run(); });
 }

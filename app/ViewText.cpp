@@ -110,3 +110,12 @@ std::optional<qint64> ViewText::ArrivalAt(qint64 position) const
         return std::nullopt;
     return std::prev(next)->msecs;
 }
+
+QByteArray BytesOfViewText(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text)
+        bytes += c.unicode() <= 0xFF ? char(c.unicode()) : '\0';  // the NUL picture among them
+    return bytes;
+}

@@ -77,6 +77,11 @@ private:
     std::vector<std::pair<qint64, char16_t>> m_others;  // in position order
 };
 
+// The bytes a text of the view stands for, the reverse of CharOfByte. A
+// character no byte stands for becomes a NUL too, so that a reader that
+// refuses control bytes refuses the text rather than taking a guess.
+QByteArray BytesOfViewText(QStringView text);
+
 template <typename Visit>
 void ViewText::ForEachChar(qint64 from, qint64 to, Visit&& visit) const
 {

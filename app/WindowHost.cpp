@@ -26,6 +26,8 @@ void WindowHost::EmptyReceived()
 
 void WindowHost::Progress(Stage stage, qsizetype sent, qsizetype total)
 {
+    if (stage == Stage::SendingData)
+        m_transfer = {sent, total};
     if (m_progress) {
         m_progress(stage, sent, total);
         return;

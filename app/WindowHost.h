@@ -22,8 +22,12 @@ public:
     bool StopRequested() override;
     bool Reopen(int baud) override;
 
+    // How far the dialogue's file went out.
+    TransferProgress Transfer() const { return m_transfer; }
+
 private:
     CPELRIXDlg& m_window;
     DialogueKind m_kind;
     PageHost::ProgressShown m_progress;
+    TransferProgress m_transfer;
 };

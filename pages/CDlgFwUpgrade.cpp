@@ -16,8 +16,12 @@
 
 using namespace ids::firmware;
 
-CDlgFwUpgrade::CDlgFwUpgrade(QWidget* parent, PageHost* owner, int finishWaitMs)
-    : QDialog(parent), m_owner(owner), m_finishWaitMs(finishWaitMs), m_timers([this](int id) { OnTimer(id); }, this)
+CDlgFwUpgrade::CDlgFwUpgrade(QWidget* parent, PageHost* owner, int finishWaitMs, QString note)
+    : QDialog(parent),
+      m_owner(owner),
+      m_finishWaitMs(finishWaitMs),
+      m_note(std::move(note)),
+      m_timers([this](int id) { OnTimer(id); }, this)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const DialogUnits units = BuildFromTemplate(this, res::DialogTemplate(109));
@@ -103,12 +107,14 @@ void CDlgFwUpgrade::FirmwareStep()
 {
     m_running = true;
     bool loaderReached = false;
+    bool fileSent = false;
     const DialogueEnding ending = m_owner->RunDialogue(
         DialogueKind::FirmwareUpdate,
         [&](DialogueHost& host) {
             FirmwareUpdate update(m_owner->DriveSession(), host, m_firmware, m_finishWaitMs);
             const DialogueEnding result = update.Run();
             loaderReached = update.LoaderReached();
+            fileSent = update.FileSent();
             return result;
         },
         [this](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
@@ -118,16 +124,18 @@ void CDlgFwUpgrade::FirmwareStep()
                 m_status->setText(QStringLiteral("驅動器韌體上傳中"));
             m_progress->setRange(0, int(total));
             m_progress->setValue(int(sent));
-        });
+        },
+        m_note);
     m_running = false;
-    ShowEnding(ending, loaderReached);
+    ShowEnding(ending, loaderReached, fileSent);
     done(ending == DialogueEnding::Confirmed ? QDialog::Accepted : QDialog::Rejected);
 }
 
 // Only a confirmed update asks for the reboot. Once the loader has taken
 // over, any other ending leaves the drive waiting in it, and the user is told
-// so; before that the dialog ends as the drive was, without a word.
-void CDlgFwUpgrade::ShowEnding(DialogueEnding ending, bool loaderReached)
+// so, and whether the whole file had gone out; before that the dialog ends as
+// the drive was, without a word.
+void CDlgFwUpgrade::ShowEnding(DialogueEnding ending, bool loaderReached, bool fileSent)
 {
     if (RanToTheEnd(ending)) {
         m_status->setText(ending == DialogueEnding::Confirmed ? QStringLiteral("驅動器韌體上傳完成")
@@ -141,17 +149,14 @@ void CDlgFwUpgrade::ShowEnding(DialogueEnding ending, bool loaderReached)
     if (!loaderReached)
         return;
     QString what;
-    switch (ending) {
-    case DialogueEnding::Unconfirmed:
+    if (ending == DialogueEnding::Unconfirmed)
         what = QStringLiteral("驅動器沒有回報韌體上傳完成。");
-        break;
-    case DialogueEnding::DeviceLost:
-        what = QStringLiteral("連線中斷，韌體沒有傳完。");
-        break;
-    default:
-        what = QStringLiteral("韌體更新已取消，韌體沒有傳完。");
-        break;
-    }
+    else if (fileSent)
+        what = ending == DialogueEnding::DeviceLost ? QStringLiteral("連線中斷：韌體檔已全部送出，驅動器沒有確認完成。")
+                                                    : QStringLiteral("韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。");
+    else
+        what = ending == DialogueEnding::DeviceLost ? QStringLiteral("連線中斷，韌體沒有傳完。")
+                                                    : QStringLiteral("韌體更新已取消，韌體沒有傳完。");
     Shell::Current().ShowMessage(
         this, what + QStringLiteral("\n驅動器仍在載入程式中等待，可以再更新一次。"));
 }

@@ -23,7 +23,9 @@ public:
     // How long the drive has to report the end of the transfer.
     static constexpr int kFinishWaitMs = FirmwareUpdate::kFinishWaitMs;
 
-    CDlgFwUpgrade(QWidget* parent, PageHost* owner, int finishWaitMs = kFinishWaitMs);
+    // `note` goes with the update's ending in the status line (what became
+    // of the parameters' backup).
+    CDlgFwUpgrade(QWidget* parent, PageHost* owner, int finishWaitMs = kFinishWaitMs, QString note = {});
 
     // Shows the file choice, then runs modally until the update ends; the
     // window then shows the port as it is.
@@ -36,11 +38,12 @@ private:
     void OnInitDialog();
     void OnTimer(int id);
     void FirmwareStep();
-    void ShowEnding(DialogueEnding ending, bool loaderReached);
+    void ShowEnding(DialogueEnding ending, bool loaderReached, bool fileSent);
     void EndLater();
 
     PageHost* m_owner;
     int m_finishWaitMs;
+    QString m_note;
     QByteArray m_firmware;
     bool m_running = false;
     QLabel* m_status;

@@ -18,7 +18,7 @@ CDlgTab1::CDlgTab1() : CTabPage(104, MakeJogButton)
         connect(Control<QPushButton>(this, id), &QPushButton::clicked, this, action);
     };
     on(kHome, [this] { Send(command::Home(EditNumber(kHomeSpeed))); });
-    on(kCommunicationDefaults, [this] { Send(QString::fromLatin1(command::kCommunicationDefaults)); });
+    on(kCommunicationDefaults, [this] { SendFactoryValues(command::kCommunicationDefaults); });
     on(kServoOn, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOn)); });
     on(kServoOff, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOff)); });
     on(kMoveAbsolute, [this] { Move(kTarget, &command::MoveAbsolute, QStringLiteral("絕對移動：沒有目標位置，未送出")); });

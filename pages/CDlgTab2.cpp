@@ -14,7 +14,8 @@ CDlgTab2::CDlgTab2() : CTabPage(105)
         connect(Control<QPushButton>(this, id), &QPushButton::clicked, this,
                 [this, text] { Owner()->SendCommand(QString::fromLatin1(text)); });
     };
-    send(ids::params::kPulseDefaults, command::kPulseDefaults);
+    connect(Control<QPushButton>(this, ids::params::kPulseDefaults), &QPushButton::clicked, this,
+            [this] { SendFactoryValues(command::kPulseDefaults); });
     send(ids::params::kSave, command::kSaveParameters);
     send(ids::params::kReboot, command::kReboot);
 }

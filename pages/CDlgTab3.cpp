@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/MotorSetup.h"
+#include "core/Session.h"
 #include "core/VersionQuery.h"
 #include "pages/CDlgFwUpgrade.h"
 #include "pages/DriveCatalogue.h"
@@ -70,10 +71,13 @@ void CDlgTab3::SaveMotorSettings()
     const QString mode = ControlModeCommand(m_controlModes->currentText());
     Control<QLabel>(this, kVersionText)->clear();
     PageHost* owner = Owner();
-    owner->BackUpParameters();
-    const DialogueEnding ending = owner->RunDialogue(DialogueKind::MotorSetup, [&](DialogueHost& host) {
-        return MotorSetup(owner->DriveSession(), host, ServiceNumber(), motor, mode).Run();
-    });
+    const Backup backup = owner->BackUpParameters();
+    if (!backup.goOn)
+        return;
+    const DialogueEnding ending = owner->RunDialogue(
+        DialogueKind::MotorSetup,
+        [&](DialogueHost& host) { return MotorSetup(owner->DriveSession(), host, ServiceNumber(), motor, mode).Run(); },
+        {}, backup.note);
     // The drive reboots: its version is asked for again once it is back.
     if (RanToTheEnd(ending))
         m_timers.SetTimer(TIMER_VERSION_QUERY, 1);
@@ -99,8 +103,8 @@ void CDlgTab3::OnTimer(int id)
     QueryVersion();
 }
 
-// The version is read from the receive view as shown: everything from the
-// first "Ver" on ("?VER" itself does not match). A look-up of the page's
+// The version is read from what the drive sent since the question (which
+// clearing the receive view meanwhile leaves alone). A look-up of the page's
 // own: it locks nothing, and it ends when the port goes away.
 void CDlgTab3::QueryVersion()
 {
@@ -109,17 +113,18 @@ void CDlgTab3::QueryVersion()
         [&](DialogueHost& host) { return VersionQuery(owner->DriveSession(), host).Run(); });
     if (!RanToTheEnd(ending))
         return;
-    const QString text = owner->ReceivedText();
-    const qsizetype at = text.indexOf(QStringLiteral("Ver"));
-    if (at >= 0)
-        Control<QLabel>(this, kVersionText)->setText(text.mid(at));
+    const QString text = VersionTextIn(owner->DriveSession().Received().CopyFrom());
+    if (!text.isEmpty())
+        Control<QLabel>(this, kVersionText)->setText(text);
 }
 
 void CDlgTab3::OnFirmwareUpdate()
 {
     PageHost* owner = Owner();
-    owner->BackUpParameters();
+    const Backup backup = owner->BackUpParameters();
+    if (!backup.goOn)
+        return;
     owner->ClosePortForUpdate();
-    CDlgFwUpgrade update(owner->DialogParent(), owner);
+    CDlgFwUpgrade update(owner->DialogParent(), owner, CDlgFwUpgrade::kFinishWaitMs, backup.note);
     update.Run();
 }

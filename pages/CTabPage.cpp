@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 CTabPage::CTabPage(int templateId, const ControlFactory& factory)
 {
     BuildFromTemplate(this, res::DialogTemplate(templateId), factory);
@@ -38,11 +40,15 @@ bool CTabPage::PreTranslateMessage(QWidget* target, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (event->type() == QEvent::KeyPress)
-        return enter || key == Qt::Key_Escape;
-    if (enter)
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (event->type() == QEvent::KeyPress) {
+        if (enter)
+            m_enterPressedIn = target;
+        return enter || key->key() == Qt::Key_Escape;
+    }
+    // A held key repeats its release too: the value goes once, when it is let go.
+    if (enter && !key->isAutoRepeat() && std::exchange(m_enterPressedIn, nullptr) == target)
         CommitField(target);
     return false;
 }
@@ -71,6 +77,20 @@ void CTabPage::WriteParameter(int n, int position, int value)
     m_storedBlock = write.block;  // whether or not the port was open
     if (m_storedBlock.indexOf(write.command) > 0)
         DebugOutput(write.command.trimmed());
+}
+
+void CTabPage::SendFactoryValues(const char* command)
+{
+    PageHost* owner = Owner();
+    if (owner->TerminalPort() == 0) {
+        owner->SendCommand(QString::fromLatin1(command));  // no port: nothing goes out, as for every command
+        return;
+    }
+    const Backup backup = owner->BackUpBlock(m_storedBlock);
+    if (!backup.goOn)
+        return;
+    owner->SendCommand(QString::fromLatin1(command));
+    owner->ShowStatus(QStringLiteral("出廠值命令已送出（%1）").arg(backup.note));
 }
 
 int CTabPage::EditNumber(int id) const

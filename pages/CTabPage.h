@@ -27,7 +27,9 @@ public:
     void ShowWindow(bool show);
 
     // Enter and Escape pressed anywhere on the page do nothing; Enter
-    // released in an edit commits what it holds (CommitField).
+    // released in the edit it was pressed in commits what the edit holds
+    // (CommitField). A release alone (the press closed a file dialog, say)
+    // commits nothing.
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
     // Asks the drive for its parameter block ("ULC") and restarts the
@@ -47,6 +49,9 @@ protected:
     // Writes one parameter, or one character of a five-character one
     // (position 0 to 3 from the right), and records it in the stored block.
     void WriteParameter(int n, int position, int value);
+    // A factory-values command, which replaces every parameter: the stored
+    // block is kept in a backup first, and the status line names it.
+    void SendFactoryValues(const char* command);
     // The number typed into an edit of the page.
     int EditNumber(int id) const;
     void SetEditNumber(int id, int value);
@@ -55,4 +60,5 @@ protected:
 
 private:
     PageHost* m_owner = nullptr;
+    QWidget* m_enterPressedIn = nullptr;
 };

@@ -11,6 +11,14 @@ class ComboList;
 class QWidget;
 class Session;
 
+// What became of the backup made before an action that puts the drive's
+// parameters at risk: whether the action goes on, and what its ending says of
+// the backup (where it went, or why there is none).
+struct Backup {
+    bool goOn = true;
+    QString note;
+};
+
 // What the pages need from the window that holds them. The pages know
 // nothing of the window itself: it hands each page and jog button this
 // interface.
@@ -28,8 +36,6 @@ public:
     virtual void ArmReplyCapture() = 0;
     // Empties the received bytes and the receive view.
     virtual void EmptyReceived() = 0;
-    // The receive view's text as shown.
-    virtual QString ReceivedText() const = 0;
     // A line in the status line.
     virtual void ShowStatus(const QString& text) = 0;
     // Fills `list` with the COM names of the ports present.
@@ -40,9 +46,11 @@ public:
 
     // Runs a drive dialogue, one at a time: while it runs, every control that
     // sends is locked and the user can cancel it; its ending goes to the
-    // status line (and `progress`, when given, hears its progress instead).
-    // A dialogue asked for while another runs does not start (Busy).
-    virtual DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {}) = 0;
+    // status line, with `note` after it (and `progress`, when given, hears
+    // its progress instead). A dialogue asked for while another runs does
+    // not start (Busy).
+    virtual DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {},
+                                       const QString& note = {}) = 0;
     // A page's own short exchange with the drive (the version query): it
     // locks nothing and shows no ending; it stops when the port goes away.
     virtual DialogueEnding RunQuery(const Run& run) = 0;
@@ -52,10 +60,14 @@ public:
     // The motion page's transfers: a file chosen, then its dialogue.
     virtual void DownloadParameters() = 0;
     virtual void DownloadProgram() = 0;
-    // Keeps the drive's parameters in a dated backup file before they are put
-    // at risk; the next dialogue's ending names the file (or says why there
-    // is none).
-    virtual void BackUpParameters() = 0;
+    // Keeps the drive's parameters, read from the drive, in a dated backup
+    // file before they are put at risk. The action stops when the user
+    // cancels the reading or the port goes away meanwhile, and, when the
+    // user says so, when the file cannot be written; a drive that gives no
+    // block lets it go on without a backup.
+    virtual Backup BackUpParameters() = 0;
+    // The same from a block a page holds, with nothing sent to the drive.
+    virtual Backup BackUpBlock(const QString& block) = 0;
     // Before the firmware update: the port closed as the open/close button
     // closes it, when it is open.
     virtual void ClosePortForUpdate() = 0;

@@ -22,6 +22,9 @@ public:
     virtual QString ChooseFile(QWidget* parent, const FileRequest& request);
     // A modal message box with an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text);
+    // A modal question with two buttons: true when the user chose `goOn`.
+    // `stop` is the default, and what Escape or closing the box answers.
+    virtual bool AskToGoOn(QWidget* parent, const QString& text, const QString& goOn, const QString& stop);
     // Opens the file with the desktop's default program for it.
     virtual void OpenDocument(const QString& path);
     // Opens a text file in the desktop's text editor.

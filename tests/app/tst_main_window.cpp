@@ -1,4 +1,5 @@
 #include "app/CPELRIXDlg.h"
+#include "app/ElidingLabel.h"
 #include "app/WindowStretch.h"
 
 #include "Version.h"
@@ -19,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -474,8 +477,63 @@ private slots:
         QTRY_VERIFY(dialog.Received().CopyFrom().contains("Ver."));
     }
 
+    // A status text too long for its label shows how it begins and how it
+    // ends (the file's name), the whole of it in the tooltip, and again in
+    // the history of the "工具" menu once another has replaced it.
+    void longStatusTextsStayReadable()
+    {
+        UsePorts(QString());
+        CPELRIXDlg dialog;
+        dialog.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString text = QStringLiteral("馬達機種設定完成（參數已備份到 /home/technician/.local/share/korvant/backups/"
+                                            "COM1-20261215-134502.txt）");
+        dialog.ShowStatus(text);
+        auto* label = Control<ElidingLabel>(&dialog, kStatus);
+        QCOMPARE(label->text(), text);
+        const QString shown = label->ShownText();
+        QVERIFY2(shown.startsWith(QStringLiteral("馬達")) && shown.contains(u'…') && shown.endsWith(QStringLiteral(".txt）")),
+                 qPrintable(shown));
+        QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
+        QApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), text);
+
+        dialog.ShowStatus(QStringLiteral("COM1 已開啟"));
+        QStringList lines;
+        QTimer read;
+        QObject::connect(&read, &QTimer::timeout, [&] {
+            auto* history = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!history || history->objectName() != QLatin1String("statusHistory"))
+                return;
+            read.stop();
+            lines = history->findChild<QPlainTextEdit*>()->toPlainText().split(u'\n');
+            history->reject();
+        });
+        read.start(20);
+        dialog.findChild<QAction*>(QStringLiteral("32911"))->trigger();
+        QVERIFY(lines.size() >= 2);
+        QVERIFY2(lines[lines.size() - 2].endsWith(QStringLiteral("  ") + text), qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.last().endsWith(QStringLiteral("  COM1 已開啟")));
+    }
+
+    // A log file deleted while logging would take everything after it into
+    // nothing: logging stops, and the status line says so.
+    void aDeletedSessionLogStopsLogging()
+    {
+        VirtualDrive drive;
+        UsePorts(QStringLiteral("COM1=%1").arg(drive.LinkPath()));
+        CPELRIXDlg dialog;
+        QTemporaryDir folder;
+        FakeShell shell;
+        shell.chosenFile = folder.filePath(QStringLiteral("session.log"));
+        dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
+        QVERIFY(QFile::remove(shell.chosenFile));
+        QTRY_COMPARE(Text(dialog, kStatus), QStringLiteral("記錄檔已被刪除，記錄已停止：%1").arg(shell.chosenFile));
+        QVERIFY(!dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStopLogCommand))->isEnabled());
+    }
+
     // A session log started and stopped from the menu holds what crossed
-    // the line, both ways.
+    // the line, both ways, among the status line's texts.
     void sessionLogFromTheMenu()
     {
         VirtualDrive drive;
@@ -496,7 +554,9 @@ private slots:
         stop->trigger();
         QFile log(shell.chosenFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = log.readAll().split('\n');
+        QList<QByteArray> lines = log.readAll().split('\n');
+        QVERIFY(lines[0].endsWith(QStringLiteral(" ** 記錄中：%1").arg(shell.chosenFile).toUtf8()));
+        lines.removeFirst();
         QVERIFY(lines[0].endsWith(" TX 6 \"?VER\\r\\n\""));
         QVERIFY(lines[1].contains(" RX "));
         QVERIFY(lines[1].contains("Ver."));

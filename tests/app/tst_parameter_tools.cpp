@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace ids::mainwin;
 
 // The window's parameter tools against the virtual drive: the drive's block
@@ -21,13 +23,43 @@ struct Tools : WindowFixture<VirtualDrive, 0> {
     QTemporaryDir folder;
     FakeShell shell;
 
-    Tools()
+    explicit Tools(const QStringList& drive = {}) : WindowFixture(drive)
     {
         QTRY_COMPARE(dialog->findChild<QLineEdit*>(QString::number(ids::motion::kMoveSpeed))->text(), QStringLiteral("1000"));
     }
     void Trigger(int command) const { dialog->findChild<QAction*>(QString::number(command))->trigger(); }
     QString Status() const { return Item<QLabel>(kStatus)->text(); }
+    QByteArray Received() const { return peer.ReadRecord(QStringLiteral("received.bin")); }
 };
+
+// Runs `action` on the compare window once it is shown, from inside its
+// modal loop.
+class WhenComparing {
+public:
+    explicit WhenComparing(std::function<void(QDialog& compare)> action)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            auto* compare = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!compare || compare->objectName() != QLatin1String("compare"))
+                return;
+            m_timer.stop();
+            action(*compare);
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A file like the drive's block but for PN11.
+QString EditedFile(const Tools& tools, const QString& value)
+{
+    tools.Trigger(32900);
+    QString file = QString::fromLatin1(ReadTestFile(tools.shell.chosenFile));
+    file.replace(QRegularExpression(QStringLiteral("\r\nPN11=(\\d+)\r\n")), QStringLiteral("\r\nPN11=%1\r\n").arg(value));
+    return WriteTestFile(tools.folder, QStringLiteral("edited.txt"), file.toLatin1());
+}
 
 
 }  // namespace
@@ -36,7 +68,7 @@ class TestParameterTools : public QObject {
     Q_OBJECT
 
 private slots:
-    // The block the pages received goes to the file as the drive sent it.
+    // The drive's block, asked for when saving, goes to the file as the drive sent it.
     void savesTheDrivesParameters()
     {
         Tools tools;
@@ -91,6 +123,97 @@ private slots:
         QCOMPARE(after, QStringList{"0"});
         QVERIFY2(summary.contains(QStringLiteral("全部相同")), qPrintable(summary));
         QVERIFY(tools.peer.ReadRecord(QStringLiteral("parameters.bin")).contains("\r\nPN11=777\r\n"));
+    }
+
+    // What the drive holds now is saved, not what the pages read before:
+    // a value written meanwhile is in the file.
+    void savesWhatTheDriveHoldsNow()
+    {
+        Tools tools;
+        const qsizetype before = tools.Received().size();
+        tools.dialog->SendCommand(QStringLiteral("PN11=300"));
+        tools.shell.chosenFile = tools.folder.filePath(QStringLiteral("drive.txt"));
+        tools.Trigger(32900);
+        QVERIFY(ReadTestFile(tools.shell.chosenFile).contains("\r\nPN11=300\r\n"));
+        QCOMPARE(tools.Received().mid(before), QByteArray("PN11=300\r\nULC\r\n"));
+    }
+
+    // The drive's answer is saved only when it is a block of parameters.
+    void savesOnlyABlockOfParameters_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("says");  // empty: saved
+        QTest::newRow("a NUL in a value") << QByteArray("{\r\nPN1=1") + '\0' + "\r\n}\r\n" << "不是文字檔";
+        QTest::newRow("no parameters") << QByteArray("{\r\n}\r\n") << "參數區塊是空的";
+        QTest::newRow("a stray brace after it") << QByteArray("{\r\nPN1=5\r\n}\r\n{") << "";
+    }
+    void savesOnlyABlockOfParameters()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, says);
+        TerminalFixture test;
+        FakeShell shell;
+        QTemporaryDir folder;
+        shell.chosenFile = folder.filePath(QStringLiteral("drive.txt"));
+        test.peer.SetResponder([answer](const QByteArray& piece) { return piece == "ULC\r\n" ? answer : QByteArray(); });
+        test.dialog->findChild<QAction*>(QStringLiteral("32900"))->trigger();
+        const QString status = test.Item<QLabel>(kStatus)->text();
+        if (says.isEmpty()) {
+            QCOMPARE(ReadTestFile(shell.chosenFile), QByteArray("{\r\nPN1=5\r\n}\r\n"));
+            return;
+        }
+        QVERIFY2(status.contains(says), qPrintable(status));
+        QVERIFY(shell.requests.isEmpty());
+        QVERIFY(!QFile::exists(shell.chosenFile));
+    }
+
+    // Escape, the close box or "關閉" while the file is being written stop
+    // the write at its next step, with nothing more sent; the window stays
+    // to show how it ended.
+    void theWriteCanBeStopped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("close button") << "close button";
+    }
+    void theWriteCanBeStopped()
+    {
+        QFETCH(QString, how);
+        Tools tools({QStringLiteral("--reply-delay"), QStringLiteral("300")});
+        tools.shell.chosenFile = tools.folder.filePath(QStringLiteral("drive.txt"));
+        tools.shell.chosenFile = EditedFile(tools, QStringLiteral("777"));
+        const qsizetype before = tools.Received().size();
+        QString summary;
+        bool stillOpen = false;
+        QTimer stop;
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            auto* compare = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!compare || !tools.Received().mid(before).contains("DLC\r\n"))
+                return;
+            stop.stop();
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(compare, Qt::Key_Escape);
+            else if (how == QLatin1String("close box"))
+                compare->close();
+            else
+                compare->findChild<QPushButton*>(QStringLiteral("close"))->click();
+        });
+        WhenComparing write([&](QDialog& compare) {
+            stop.start(5);
+            compare.findChild<QPushButton*>(QStringLiteral("write"))->click();
+            summary = compare.findChild<QLabel*>(QStringLiteral("summary"))->text();
+            stillOpen = compare.isVisible();
+            compare.accept();
+        });
+        tools.Trigger(32901);
+        QVERIFY(stillOpen);
+        QVERIFY2(summary.contains(QStringLiteral("已取消")), qPrintable(summary));
+        // A barrier: once the drive has it, everything sent before has arrived.
+        tools.dialog->SendCommand(QStringLiteral("?VER"));
+        QTRY_VERIFY(tools.Received().endsWith("?VER\r\n"));
+        const QByteArray after = tools.Received().mid(before);
+        QVERIFY2(after.startsWith("ULC\r\nDLC\r\n") && !after.contains("SAVE C") && !after.contains("PN11=777"), after.constData());
     }
 
     void aFileThatIsNoBlockIsRefused()

@@ -1,10 +1,12 @@
 #include "app/CEditStrHex.h"
+#include "app/CReceiveView.h"
 #include "platform/TabControl.h"
 #include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
 
 #include "FakeShell.h"
 #include "TerminalFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include <QCheckBox>
@@ -146,19 +148,18 @@ private slots:
     }
 
     // Every way of stopping a download stops it at a line, and nothing of
-    // it follows: no more lines, no "SAVE P".
+    // it follows: no more lines, no "SAVE P"; the ending says how much of
+    // the program the drive has.
     void stoppingADownload_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("Escape") << "escape" << "已取消";
-        QTest::newRow("cancel button") << "cancel" << "已取消";
-        QTest::newRow("port closed") << "close port" << "已取消";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("cancel button") << "cancel";
+        QTest::newRow("port closed") << "close port";
     }
     void stoppingADownload()
     {
         QFETCH(QString, how);
-        QFETCH(QString, status);
         Downloads test;
         WhenStatus stop(*test.dialog, QStringLiteral("程式下載中 10/"), [&] {
             if (how == QLatin1String("escape"))
@@ -169,7 +170,7 @@ private slots:
                 test.Item<QPushButton>(kOpenClose)->click();
         });
         test.Download();
-        QCOMPARE(test.Status(), status);
+        const QString status = test.Status();
         QVERIFY(test.dialog->isVisible());
         if (how != QLatin1String("close port")) {
             // A barrier: once the drive has it, everything sent before has arrived.
@@ -181,6 +182,7 @@ private slots:
         const int lines = WholeProgramLines(received);
         QVERIFY2(lines >= 10 && lines < 40, received.constData());
         QVERIFY(!received.contains("SAVE P"));
+        QCOMPARE(status, QStringLiteral("已取消：程式只送出 %1/40 行，沒有存檔").arg(lines));
         test.VerifyUnlocked();
     }
 
@@ -226,7 +228,7 @@ private slots:
             file.close();
             Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
         }
-        QCOMPARE(test.Status(), QStringLiteral("COM1 已斷線"));
+        QCOMPARE(test.Status(), program ? QStringLiteral("COM1 已斷線：程式只送出 5/40 行，沒有存檔") : QStringLiteral("COM1 已斷線"));
         QCOMPARE(test.Item<QPushButton>(kOpenClose)->text(), QStringLiteral("開啟"));
         QVERIFY(!test.dialog->SerialPort().IsOpen());
         test.VerifyUnlocked();
@@ -251,7 +253,7 @@ private slots:
             atReplug = test.Received().size();
         });
         test.Download();
-        QCOMPARE(test.Status(), QStringLiteral("COM1 已斷線"));
+        QVERIFY2(test.Status().startsWith(QStringLiteral("COM1 已斷線：程式只送出 ")), qPrintable(test.Status()));
         QVERIFY(atReplug > 0);
         test.Item<QPushButton>(kOpenClose)->click();
         QCOMPARE(test.Status(), QStringLiteral("COM1 已開啟"));
@@ -314,6 +316,108 @@ private slots:
         QCOMPARE(test.Status(), QStringLiteral("檔案無法讀取，沒有下載"));
         test.dialog->SendCommand(QStringLiteral("?VER\r\n"));
         QTRY_COMPARE(test.New(), QByteArray("?VER\r\n"));
+    }
+
+    // A program file that would leave the drive with an empty program, or
+    // that is no program at all, ends the download before its first byte.
+    void programFilesThatWouldEraseTheProgramAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("says");
+        QByteArray noise(600, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 256);
+        QTest::newRow("empty") << QByteArray() << "空的";
+        QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n\t\n") << "空的";
+        QTest::newRow("NUL bytes") << QByteArray("MA 100\r\nMA\0 200\r\n", 17) << "第 2 行";
+        QTest::newRow("random bytes") << noise << "不是文字檔";
+    }
+    void programFilesThatWouldEraseTheProgramAreRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, says);
+        Downloads test;
+        QFile program(test.shell.chosenFile);
+        QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        program.write(file);
+        program.close();
+        test.Download();
+        QCOMPARE(test.shell.messages.size(), 1);
+        QVERIFY2(test.shell.messages[0].contains(says), qPrintable(test.shell.messages[0]));
+        QCOMPARE(test.Status(), QStringLiteral("不是可下載的程式檔，沒有下載"));
+        test.dialog->SendCommand(QStringLiteral("?VER\r\n"));
+        QTRY_COMPARE(test.New(), QByteArray("?VER\r\n"));
+    }
+
+    // "清除" during a dialogue empties the view, not the bytes the dialogue
+    // waits in: the drive's confirmation in two pieces, the view cleared
+    // between them, still confirms the download.
+    void clearingTheViewLeavesTheDialoguesAnswer()
+    {
+        TerminalFixture test;
+        FakeShell shell;
+        QTemporaryDir folder;
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("parameters.txt"), "{\r\nPN10=1500\r\n}\r\n");
+        test.peer.SetResponder([](const QByteArray& piece) -> QByteArray {
+            if (piece.contains("DLC\r\n"))
+                return "Please download the data now\r\n";
+            return piece.contains("}\r\n") ? "Download Fin" : "";
+        });
+        bool cleared = false;
+        QTimer clear;
+        QObject::connect(&clear, &QTimer::timeout, [&] {
+            if (cleared || !test.dialog->Received().Contains("Download Fin"))
+                return;
+            cleared = true;
+            test.Item<QPushButton>(kClearReceived)->click();
+            QCOMPARE(test.dialog->ReceiveView().toPlainText(), QString());
+            QVERIFY(test.peer.Send("ished\r\n"));
+        });
+        clear.start(5);
+        test.dialog->DownloadParameters();
+        QVERIFY(cleared);
+        QCOMPARE(test.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載完成"));
+        QTRY_COMPARE(test.peer.Received(), QByteArray("DLC\r\n{\r\nPN10=1500\r\n}\r\nSAVE C\r\n"));
+    }
+
+    // After a parameter download the page shows what the drive now holds:
+    // its settings, written back, must not undo the download.
+    void aParameterDownloadIsReadBack()
+    {
+        Downloads test;
+        QFile file(test.shell.chosenFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\r\nPN10=1500\r\n}\r\n");
+        file.close();
+        Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
+        QCOMPARE(test.Status(), QStringLiteral("參數下載完成"));
+        QTRY_COMPARE(Control<QLineEdit>(test.Page(), ids::motion::kMoveSpeed)->text(), QStringLiteral("1500"));
+        QCOMPARE(test.New(), QByteArray("DLC\r\n{\r\nPN10=1500\r\n}\r\nSAVE C\r\nULC\r\n"));
+    }
+
+    // Unplugged in the middle of a program with reconnection on: once the
+    // port is back, the status line still says what the drive was left
+    // with, the session log has it, and the page asks the drive again.
+    void aReconnectionKeepsTheInterruptedEnding()
+    {
+        Downloads test;
+        test.Item<QCheckBox>(kAutoReconnect)->setChecked(true);
+        test.shell.chosenFile = test.folder.filePath(QStringLiteral("session.log"));
+        test.dialog->findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
+        test.shell.chosenFile = test.folder.filePath(QStringLiteral("program.txt"));
+        qsizetype atReplug = -1;
+        WhenStatus unplug(*test.dialog, QStringLiteral("程式下載中 8/"), [&] {
+            QVERIFY(test.peer.Command(QStringLiteral("unplug")));
+            atReplug = test.Received().size();
+        });
+        test.Download();
+        const QString ending = test.Status();
+        const int lines = WholeProgramLines(test.Received().mid(test.before));
+        QCOMPARE(ending, QStringLiteral("COM1 已斷線：程式只送出 %1/40 行，沒有存檔").arg(lines));
+        QVERIFY(test.peer.Command(QStringLiteral("plug")));
+        QTRY_COMPARE(test.Status(), QStringLiteral("COM1 已重新連線（%1）").arg(ending));
+        QTRY_COMPARE(test.Received().mid(atReplug), QByteArray("ULC\r\n"));
+        QVERIFY(QString::fromUtf8(ReadTestFile(test.folder.filePath(QStringLiteral("session.log")))).contains(QStringLiteral(" ** ") + ending));
     }
 
     // With AutoSend outrunning a slow line, nothing piles up behind it: a

@@ -3,7 +3,8 @@
 # --version and --help answer without a display: with no DISPLAY,
 # WAYLAND_DISPLAY or QT_QPA_PLATFORM they print and exit 0; with Qt's own
 # options before them the application object's reading gives the same
-# answer; an answer that cannot be written in full exits 1.
+# answer; an answer that cannot be written in full exits 1. An option the
+# program refuses at start-up ends it before the window.
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 unset(ENV{QT_QPA_PLATFORM})
@@ -27,4 +28,12 @@ expect("--version after Qt's options" "-platform;offscreen;--version" 0 "${state
 execute_process(COMMAND ${PROGRAM} --version OUTPUT_FILE /dev/full RESULT_VARIABLE result)
 if(NOT result STREQUAL 1)
     message(SEND_ERROR "--version onto a full disk: exit ${result} (wanted 1)")
+endif()
+
+# A service number given empty is refused at start-up, as any other that is
+# not three digits, instead of being taken for the default.
+execute_process(COMMAND ${PROGRAM} -platform offscreen --service-number=
+    RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 30)
+if(NOT result STREQUAL 1 OR NOT errors MATCHES "three decimal digits")
+    message(SEND_ERROR "an empty --service-number: exit ${result} (wanted 1), errors:\n${errors}")
 endif()

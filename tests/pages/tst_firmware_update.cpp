@@ -274,7 +274,8 @@ private slots:
     }
 
     // The drive's last answer may take 20 minutes; the user need not wait
-    // for it. The drive is left in its loader, and the user is told so.
+    // for it. The drive is left in its loader, and the user is told so, and
+    // that the whole file had gone out.
     void cancellingTheFinishWait_data()
     {
         QTest::addColumn<bool>("escape");
@@ -307,7 +308,9 @@ private slots:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(shell.messages.size(), 1);
         QVERIFY(shell.messages[0].contains(QStringLiteral("驅動器仍在載入程式中等待")));
-        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("已取消"));
+        QVERIFY2(shell.messages[0].contains(QStringLiteral("韌體檔已全部送出，驅動器沒有確認完成")), qPrintable(shell.messages[0]));
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(),
+                 QStringLiteral("已取消：韌體檔已全部送出，驅動器沒有確認"));
         QVERIFY(fixture.dialog->SerialPort().IsOpen());
         QCOMPARE(Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->text(), QStringLiteral("關閉"));
     }
@@ -318,13 +321,13 @@ private slots:
         FakeShell shell;
         shell.chosenFile = m_hexPath;
         RunUpdate(*fixture.dialog);
-        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("COM1 已斷線"));
+        QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("COM1 已斷線：韌體只送出 10/61 行"));
         QVERIFY(!fixture.dialog->SerialPort().IsOpen());
         QCOMPARE(Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->text(), QStringLiteral("開啟"));
         QVERIFY(Control(fixture.dialog.get(), ids::mainwin::kPortList)->isEnabled());
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("received.bin")), "\r\nY\r\nY\r\n" + m_hex.left(10 * 45));
         QCOMPARE(shell.messages.size(), 1);
-        QVERIFY(shell.messages[0].contains(QStringLiteral("連線中斷")));
+        QVERIFY(shell.messages[0].contains(QStringLiteral("連線中斷，韌體沒有傳完")));
         QVERIFY(fixture.peer.Command(QStringLiteral("plug")));
         Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->click();
         QCOMPARE(Control<QLabel>(fixture.dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("COM1 已開啟"));

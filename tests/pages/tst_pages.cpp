@@ -6,10 +6,12 @@
 
 #include "FakeShell.h"
 #include "TerminalFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -26,7 +28,7 @@ private:
 };
 
 struct Pages : WindowFixture<VirtualDrive, 0> {
-    Pages()
+    explicit Pages(const QStringList& drive = {}) : WindowFixture(drive)
     {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -40,6 +42,18 @@ struct Pages : WindowFixture<VirtualDrive, 0> {
     void Tab(int index) const { Item<TabControl>(ids::mainwin::kTabs)->setCurrentIndex(index); }
     void Click(const char* page, int id) const { On<QPushButton>(page, id)->click(); }
     void Type(const char* page, int id, const QString& text) const { On<QLineEdit>(page, id)->setText(text); }
+    // The motor page set up to store a drive model, a motor type and a mode.
+    void ChooseMotor() const
+    {
+        auto* models = On<ComboList>("106", ids::motor::kDriveModels);
+        auto* types = On<ComboList>("106", ids::motor::kMotorTypes);
+        models->setCurrentIndex(0);
+        emit models->activated(0);
+        types->setCurrentIndex(2);
+        emit types->activated(2);
+        On<ComboList>("106", ids::motor::kControlModes)->setCurrentIndex(0);
+    }
+    QString Status() const { return Item<QLabel>(ids::mainwin::kStatus)->text(); }
     // Enter pressed and released in an edit, as the user does it.
     void Enter(const char* page, int id) const
     {
@@ -322,6 +336,145 @@ private slots:
         QTRY_VERIFY(line.New().endsWith("?VER\r\n"));
         QTRY_VERIFY(version->text().startsWith(QStringLiteral("Ver.1.05\r\n")));
         QVERIFY(version->text().contains(QStringLiteral("NDR-4")));
+    }
+
+    // The backup before the motor setup or the firmware update guards it:
+    // cancelled while the drive's block is read, the action stops there.
+    void cancellingTheBackupStopsTheAction_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("motor setup") << int(ids::motor::kSaveAndReboot);
+        QTest::newRow("firmware update") << int(ids::motor::kFirmwareUpdate);
+    }
+    void cancellingTheBackupStopsTheAction()
+    {
+        QFETCH(int, button);
+        Pages pages({QStringLiteral("--reply-delay"), QStringLiteral("1000")});
+        FakeShell shell;
+        pages.Tab(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages.On<QLabel>("106", ids::motor::kVersionText)->text().isEmpty(), 10000);
+        pages.ChooseMotor();
+        const Line line(pages.peer);
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (pages.Item(ids::mainwin::kCancelDialogue)->isVisible() && line.New() == "ULC\r\n") {
+                cancel.stop();
+                pages.Item<QPushButton>(ids::mainwin::kCancelDialogue)->click();
+            }
+        });
+        cancel.start(5);
+        pages.Click("106", button);
+        QVERIFY(!cancel.isActive());
+        QCOMPARE(pages.Status(), QStringLiteral("已取消"));
+        QVERIFY(shell.requests.isEmpty());  // no firmware file asked for
+        QVERIFY(pages.dialog->SerialPort().IsOpen());
+        pages.dialog->SendCommand(QStringLiteral("?VER"));
+        QTRY_VERIFY_WITH_TIMEOUT(line.New().endsWith("?VER\r\n"), 5000);
+        QCOMPARE(line.New(), QByteArray("ULC\r\n?VER\r\n"));
+    }
+
+    // A backup that cannot be written stops the motor setup, unless the
+    // user chooses to go on without one; the ending then says so.
+    void anUnwritableBackupAsks_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("stop, the default") << false;
+        QTest::newRow("go on without a backup") << true;
+    }
+    void anUnwritableBackupAsks()
+    {
+        QFETCH(bool, goOn);
+        QTemporaryDir folder;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        // A file where the backups' folder would go: no one can write there, root neither.
+        qputenv("XDG_DATA_HOME", WriteTestFile(folder, QStringLiteral("file"), "x").toLocal8Bit() + "/data");
+        Pages pages;
+        FakeShell shell;
+        shell.goOn = goOn;
+        pages.ChooseMotor();
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
+        const Line line(pages.peer);
+        pages.Click("106", ids::motor::kSaveAndReboot);
+        qputenv("XDG_DATA_HOME", dataHome);
+        QCOMPARE(shell.questions.size(), 1);
+        QVERIFY2(shell.questions[0].contains(QStringLiteral("參數無法備份")), qPrintable(shell.questions[0]));
+        if (!goOn) {
+            QVERIFY2(pages.Status().startsWith(QStringLiteral("已停止：參數無法備份")), qPrintable(pages.Status()));
+            pages.dialog->SendCommand(QStringLiteral("?VER"));
+            QTRY_VERIFY(line.New().endsWith("?VER\r\n"));
+            QCOMPARE(line.New(), QByteArray("ULC\r\n?VER\r\n"));
+            return;
+        }
+        QVERIFY2(pages.Status().startsWith(QStringLiteral("馬達機種設定完成（參數沒有備份：")), qPrintable(pages.Status()));
+        QVERIFY(line.New().startsWith("ULC\r\nSU=000\r\n"));
+        QVERIFY(line.New().contains("DF\r\n"));
+    }
+
+    // The factory-value buttons replace every parameter: the block the page
+    // holds goes to a backup first, with nothing more on the line.
+    void factoryValuesAreBackedUpFirst_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("回通訊出廠值") << 0 << "104" << int(ids::motion::kCommunicationDefaults) << QByteArray("MD=5\r\nDF\r\n");
+        QTest::newRow("回Pusle出廠值") << 1 << "105" << int(ids::params::kPulseDefaults) << QByteArray("MD=1\r\nDF\r\n");
+    }
+    void factoryValuesAreBackedUpFirst()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, page);
+        QFETCH(int, button);
+        QFETCH(QByteArray, sent);
+        Pages pages;
+        pages.Tab(tab);
+        auto* tabPage = pages.dialog->findChild<CTabPage*>(page);
+        QTRY_VERIFY(!tabPage->StoredBlock().isEmpty());
+        const Line line(pages.peer);
+        pages.Click(page.toLatin1().constData(), button);
+        QTRY_COMPARE(line.New(), sent);
+        const QString status = pages.Status();
+        QVERIFY2(status.startsWith(QStringLiteral("出廠值命令已送出（參數已備份到 ")), qPrintable(status));
+        const QString backup = status.section(QStringLiteral("參數已備份到 "), 1).chopped(1);
+        QCOMPARE(QString::fromLatin1(ReadTestFile(backup)), tabPage->StoredBlock() + QStringLiteral("\r\n"));
+    }
+
+    // The note of a backup belongs to its own action: a firmware update that
+    // ended at its file choice lends it to no later ending.
+    void aBackupNoteStaysWithItsAction()
+    {
+        Pages pages;
+        FakeShell shell;  // the firmware file choice is cancelled
+        pages.Tab(3);
+        QTRY_VERIFY(!pages.On<QLabel>("106", ids::motor::kVersionText)->text().isEmpty());
+        pages.Click("106", ids::motor::kFirmwareUpdate);
+        QCOMPARE(shell.requests.size(), 1);
+        pages.Tab(0);
+        pages.Item<QPushButton>(ids::mainwin::kOpenClose)->click();
+        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
+        QTemporaryDir folder;
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("program.txt"), "MA 100\r\n");
+        pages.dialog->DownloadProgram();
+        QCOMPARE(pages.Status(), QStringLiteral("程式下載完成"));
+    }
+
+    // Enter released in an edit it was not pressed in (a file dialog closed
+    // with it, say) writes nothing; pressed and released there, it writes.
+    void onlyAWholeEnterWrites()
+    {
+        Pages pages;
+        pages.Tab(1);
+        QTRY_VERIFY(!pages.dialog->findChild<CTabPage*>(QStringLiteral("105"))->StoredBlock().isEmpty());
+        auto* edit = pages.On<QLineEdit>("105", 1059);
+        edit->setText(QStringLiteral("300"));
+        edit->setFocus();
+        const Line line(pages.peer);
+        QTest::keyRelease(edit, Qt::Key_Return);
+        pages.dialog->SendCommand(QStringLiteral("?VER"));
+        QTRY_COMPARE(line.New(), QByteArray("?VER\r\n"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(line.New().startsWith("?VER\r\nPN"));
     }
 
     void motorPageServoButtonsSendNoSpeed()

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Stands in for the desktop while it lives: answers file dialogs with a set
-// path and records what the program asks to open.
+// path and questions with a set answer, and records what the program asks
+// to open.
 class FakeShell : public Shell {
 public:
     FakeShell() { Shell::Replace(this); }
@@ -17,10 +18,17 @@ public:
         return chosenFile;
     }
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    bool AskToGoOn(QWidget*, const QString& text, const QString&, const QString&) override
+    {
+        questions << text;
+        return goOn;
+    }
     void OpenDocument(const QString& path) override { documents << path; }
     void OpenTextFile(const QString& path) override { textFiles << path; }
 
     QString chosenFile;  // empty: the user cancels
+    bool goOn = false;   // the answer to every question: the default, stop
+    QStringList questions;
     QList<FileRequest> requests;
     QStringList messages;
     QStringList documents;
