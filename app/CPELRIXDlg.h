@@ -172,6 +172,8 @@ private:
     // The parameter tools' menu.
     void OnSaveDriveParameters();
     void OnCompareWithFile();
+    // The drive's block, read as a dialogue.
+    DialogueEnding UploadBlock(int timeoutMs, QByteArray* block);
     // The drive's parameters, read as a dialogue; nothing (the status line
     // says why) when they did not come.
     std::optional<QList<DriveParameter>> UploadDriveParameters(int timeoutMs = 10000);

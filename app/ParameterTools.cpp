@@ -21,16 +21,20 @@ constexpr int kBackupAnswerMs = 3000;
 
 }  // namespace
 
+DialogueEnding CPELRIXDlg::UploadBlock(int timeoutMs, QByteArray* block)
+{
+    return RunDialogue(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
+        ParameterUpload upload(m_session, host, timeoutMs);
+        const DialogueEnding result = upload.Run();
+        *block = upload.Block();
+        return result;
+    });
+}
+
 std::optional<QList<DriveParameter>> CPELRIXDlg::UploadDriveParameters(int timeoutMs)
 {
     QByteArray block;
-    const DialogueEnding ending = RunDialogue(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
-        ParameterUpload upload(m_session, host, timeoutMs);
-        const DialogueEnding result = upload.Run();
-        block = upload.Block();
-        return result;
-    });
-    if (ending != DialogueEnding::Confirmed)
+    if (UploadBlock(timeoutMs, &block) != DialogueEnding::Confirmed)
         return std::nullopt;
     const ParameterListReading reading = ReadDriveParameters(block);
     if (!reading.ok) {
@@ -108,12 +112,7 @@ Backup CPELRIXDlg::BackUpParameters()
     if (!m_session.IsOpen())
         return {true, QStringLiteral("未連線，參數沒有備份")};
     QByteArray block;
-    const DialogueEnding ending = RunDialogue(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
-        ParameterUpload upload(m_session, host, kBackupAnswerMs);
-        const DialogueEnding result = upload.Run();
-        block = upload.Block();
-        return result;
-    });
+    const DialogueEnding ending = UploadBlock(kBackupAnswerMs, &block);
     if (ending == DialogueEnding::Unconfirmed)
         return {true, QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份")};
     if (ending != DialogueEnding::Confirmed)
