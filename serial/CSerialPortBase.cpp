@@ -16,6 +16,8 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,36 @@ constexpr auto kWriteTimeoutPerByte = std::chrono::milliseconds(100);
 bool IsDeviceGone(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE;
+}
+
+// Only a terminal is a serial port: a file, a pipe or another device would
+// take the drive's commands without a word, or pour out bytes without end.
+// The path is looked at before it is opened (opening some devices acts on
+// them) and the descriptor after (the path may have been swapped meanwhile);
+// ENOTTY for anything else. The descriptor, or -1 with the errno.
+int OpenTerminal(const std::string& path, int* error)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        *error = errno;
+        return -1;
+    }
+    if (!S_ISCHR(info.st_mode) || !HasTerminalDriver(major(info.st_rdev), minor(info.st_rdev))) {
+        *error = ENOTTY;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !::isatty(fd)) {
+        ::close(fd);
+        *error = ENOTTY;
+        return -1;
+    }
+    *error = 0;
+    return fd;
 }
 
 }  // namespace
@@ -62,8 +94,9 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     } else if (path.isEmpty()) {
         error = ENOENT;
     } else {
-        fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        error = fd < 0 ? errno : TakeExclusively(fd);
+        fd = OpenTerminal(devicePath, &error);
+        if (fd >= 0)
+            error = TakeExclusively(fd);
     }
     m_openError = error;
     m_openDevice = devicePath;

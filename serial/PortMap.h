@@ -56,3 +56,7 @@ QStringList OrderSerialDevices(const QStringList& names, const std::function<boo
 // Whether the device numbers belong to a terminal driver of the table in
 // /proc/tty/drivers form ("name /dev/path major minor-range type" lines).
 bool IsTerminalDevice(unsigned major, unsigned minor, const QString& driversTable);
+
+// Whether the device numbers belong to a terminal driver of this system
+// (/proc/tty/drivers); without the table every device is taken for one.
+bool HasTerminalDriver(unsigned major, unsigned minor);

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A pseudo-terminal keeps only part of the line settings it is given (it
@@ -324,6 +325,36 @@ private slots:
             ::ioctl(holder, TIOCNXCL);
         ::close(holder);
         QVERIFY(OpenAndStart());
+    }
+
+    // Only a terminal opens: nothing else is opened, let alone written to.
+    void opensNothingButTerminals_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("regular file") << "FOLDER/plain";
+        QTest::newRow("FIFO") << "FOLDER/fifo";
+        QTest::newRow("folder") << "FOLDER";
+        QTest::newRow("/dev/null") << "/dev/null";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+    }
+    void opensNothingButTerminals()
+    {
+        QFETCH(QString, device);
+        QTemporaryDir folder;
+        QFile plain(folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        QCOMPARE(plain.write("kept"), 4);
+        plain.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        device.replace(QStringLiteral("FOLDER"), folder.path());
+        MapCom1(device);
+
+        QVERIFY(!m_port->Open(1, 9600, 'N', 8, 1, 0));
+        QVERIFY(!m_port->IsOpen());
+        QCOMPARE(m_port->LastOpenError(), ENOTTY);
+        m_port->Write("HON\r\n", 5);
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QCOMPARE(plain.readAll(), QByteArray("kept"));
     }
 
     // A file's lines go out one every 20 ms on a schedule the reader thread
