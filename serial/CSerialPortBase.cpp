@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +25,9 @@
 namespace {
 
 constexpr auto kWriteTimeoutPerByte = std::chrono::milliseconds(100);
+// How often a drain asks the device how much it still holds: there is no
+// event for an emptied output buffer that also lets the wait be given up.
+constexpr auto kOutputLook = std::chrono::milliseconds(5);
 
 bool IsDeviceGone(int error)
 {
@@ -61,6 +66,15 @@ int OpenTerminal(const std::string& path, int* error)
 
 }  // namespace
 
+CSerialPortBase::Unsent& CSerialPortBase::Unsent::operator+=(const Unsent& more)
+{
+    notWritten += more.notWritten;
+    const std::size_t room = kKeptUnsent - std::min(kKeptUnsent, first.size());
+    first.insert(first.end(), more.first.begin(), more.first.begin() + std::min(room, more.first.size()));
+    leftInDevice += more.leftInDevice;
+    return *this;
+}
+
 CSerialPortBase::CSerialPortBase() = default;
 
 CSerialPortBase::~CSerialPortBase()
@@ -83,6 +97,8 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     }
     m_shutdown = false;
     m_lost = false;
+    m_unsent = {};
+    m_receivedCount = 0;
 
     const QString path = PortMap::Current().DevicePath(portNumber);
     const std::string devicePath =
@@ -156,6 +172,43 @@ void CSerialPortBase::Close()
     const std::lock_guard guard(m_queueLock);
     m_writeQueue.clear();
     m_headDue.reset();
+}
+
+CSerialPortBase::Unsent CSerialPortBase::Drain()
+{
+    {
+        std::unique_lock lock(m_queueLock);
+        m_writeDone.wait(lock, [this] { return !m_alive || (!m_writing && m_writeQueue.empty()); });
+        // Without a reader thread nothing more is written.
+        for (const WriteRequest& request : m_writeQueue)
+            NoteNotWritten(request.bytes, 0);
+        m_writeQueue.clear();
+        m_headDue.reset();
+    }
+    const std::size_t left = m_fd >= 0 && !m_lost ? EmptyDeviceOutput() : 0;
+    const std::lock_guard guard(m_queueLock);
+    m_unsent.leftInDevice += left;
+    return m_unsent;
+}
+
+std::size_t CSerialPortBase::EmptyDeviceOutput()
+{
+    int queued = 0;
+    int least = std::numeric_limits<int>::max();
+    Clock::time_point deadline{};
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (queued < least) {
+            least = queued;
+            deadline = Clock::now() + kWriteTimeoutPerByte * queued;
+        } else if (Clock::now() >= deadline) {
+            ::tcflush(m_fd, TCOFLUSH);
+            return std::size_t(queued);
+        }
+        std::this_thread::sleep_for(kOutputLook);
+    }
+    while (::tcdrain(m_fd) != 0 && errno == EINTR) {
+    }
+    return 0;
 }
 
 void CSerialPortBase::Write(const void* data, std::size_t length)
@@ -250,6 +303,8 @@ void CSerialPortBase::ReaderThread()
         if (!gathered && !events[2].revents)
             continue;
         const std::int64_t count = ReadAvailable(!gathered);
+        if (count > 0)
+            m_receivedCount += std::uint64_t(count);
         if (count < 0) {
             LoseDevice();
             break;
@@ -258,7 +313,11 @@ void CSerialPortBase::ReaderThread()
         if (std::size_t(count) >= kGatherFrom && std::size_t(count) < kReadAgainAtOnce)
             gatherUntil = Clock::now() + kGather;
     }
-    m_alive = false;
+    {
+        const std::lock_guard guard(m_queueLock);
+        m_alive = false;
+    }
+    m_writeDone.notify_all();
 }
 
 bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
@@ -290,14 +349,18 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
             m_writeQueue.pop_front();
             m_writing = true;
         }
-        const bool written = WriteWhole(request.bytes);
+        bool gone = false;
+        const std::size_t written = WriteWhole(request.bytes, &gone);
+        if (written > 0)
+            OnWritten(request.bytes.data(), written);
         {
             const std::lock_guard guard(m_queueLock);
             m_writing = false;
+            NoteNotWritten(request.bytes, written);
         }
-        if (!written)
+        m_writeDone.notify_all();
+        if (gone)
             return false;
-        OnWritten(request.bytes.data(), request.bytes.size());
         if (request.pace.count() > 0)
             ++m_pacedWritten;
     }
@@ -306,6 +369,16 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
 
 void CSerialPortBase::OnWritten(const std::uint8_t*, std::size_t)
 {
+}
+
+void CSerialPortBase::NoteNotWritten(const std::vector<std::uint8_t>& bytes, std::size_t from)
+{
+    if (from >= bytes.size())
+        return;
+    m_unsent.notWritten += bytes.size() - from;
+    const std::size_t room = kKeptUnsent - std::min(kKeptUnsent, m_unsent.first.size());
+    m_unsent.first.insert(m_unsent.first.end(), bytes.begin() + std::ptrdiff_t(from),
+                          bytes.begin() + std::ptrdiff_t(from + std::min(room, bytes.size() - from)));
 }
 
 void CSerialPortBase::NoteOnWire(std::size_t count)
@@ -318,10 +391,14 @@ void CSerialPortBase::NoteOnWire(std::size_t count)
 }
 
 // A write that is still held up (flow control) after 100 ms per byte is
-// given up, as is one interrupted by a shutdown; neither is reported.
-bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
+// given up, as is one interrupted by a shutdown: the bytes not written are
+// left to the caller to count.
+std::size_t CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes, bool* gone)
 {
-    const auto deadline = Clock::now() + kWriteTimeoutPerByte * bytes.size();
+    *gone = false;
+    // A signed count: an unsigned one would make the time left wrap round once
+    // the deadline has passed, and the wait never end.
+    const auto deadline = Clock::now() + kWriteTimeoutPerByte * static_cast<long long>(bytes.size());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -332,20 +409,26 @@ bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
         }
         if (written < 0 && errno == EINTR)
             continue;
-        if (written < 0 && errno != EAGAIN)
-            return !IsDeviceGone(errno);
+        if (written < 0 && errno != EAGAIN) {
+            *gone = IsDeviceGone(errno);
+            return done;
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return true;
+            return done;
         pollfd events[2] = {{m_shutdownEvent, POLLIN, 0}, {m_fd, POLLOUT, 0}};
-        if (::poll(events, 2, static_cast<int>(left)) < 0 && errno != EINTR)
-            return false;
+        if (::poll(events, 2, static_cast<int>(left)) < 0 && errno != EINTR) {
+            *gone = true;
+            return done;
+        }
         if (events[0].revents)
-            return true;
-        if (events[1].revents & (POLLHUP | POLLERR | POLLNVAL))
-            return false;
+            return done;
+        if (events[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            *gone = true;
+            return done;
+        }
     }
-    return true;
+    return done;
 }
 
 // Takes everything queued and stops before the next read once a shutdown is
