@@ -1,5 +1,6 @@
 #include "cli/CliRequest.h"
 #include "cli/TextTable.h"
+#include "cli/UnsentText.h"
 
 #include "PtyPeer.h"
 #include "TestFiles.h"
@@ -108,6 +109,40 @@ private slots:
                  QStringLiteral("埠     x\nCOM12  y\n"));
     }
 
+    void namesTheBytesThatDidNotGoOut_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<int>("notWritten");
+        QTest::addColumn<int>("leftInDevice");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all went out") << QByteArray() << 0 << 0 << "";
+        QTest::newRow("a command") << QByteArray("SAVE P\r\n") << 8 << 0 << "8 個位元組沒有送出：「SAVE P\\r\\n」";
+        QTest::newRow("more than kept") << QByteArray("MA 1") << 600 << 0 << "600 個位元組沒有送出：「MA 1…」";
+        QTest::newRow("control bytes") << QByteArray("\x13\\\t\xff", 4) << 4 << 0 << "4 個位元組沒有送出：「\\x13\\\\\\t\\xFF」";
+        QTest::newRow("left in the device") << QByteArray() << 0 << 5 << "最後送到裝置的 5 個位元組沒有離開裝置";
+        QTest::newRow("both") << QByteArray("Y") << 1 << 2
+                              << "1 個位元組沒有送出：「Y」；最後送到裝置的 2 個位元組沒有離開裝置";
+    }
+    void namesTheBytesThatDidNotGoOut()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(int, notWritten);
+        QFETCH(int, leftInDevice);
+        QFETCH(QString, text);
+        CSerialPortBase::Unsent unsent;
+        unsent.notWritten = std::size_t(notWritten);
+        unsent.first.assign(first.begin(), first.end());
+        unsent.leftInDevice = std::size_t(leftInDevice);
+        QCOMPARE(UnsentText(unsent), text);
+    }
+
+    void tablesLineUpChineseText()
+    {
+        QCOMPARE(DisplayWidth(QStringLiteral("埠COM1")), 6);
+        QCOMPARE(TextTable({{QStringLiteral("埠"), QStringLiteral("x")}, {QStringLiteral("COM12"), QStringLiteral("y")}}),
+                 QStringLiteral("埠     x\nCOM12  y\n"));
+    }
+
     // Saved, loaded back and verified; one parameter changed on the drive,
     // and the comparison names it, with both values.
     void saveLoadVerifyAndDiff()
@@ -172,6 +207,55 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
         QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    // A drive that sent nothing did not answer; one that answered without
+    // confirming the end did not confirm.
+    void silenceIsNoAnswer_data()
+    {
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("silent") << QStringList{"--silent"} << 4;
+        QTest::newRow("answering, never finishing") << QStringList{"--never-finish"} << 1;
+    }
+    void silenceIsNoAnswer()
+    {
+        QFETCH(QStringList, drive);
+        QFETCH(int, exitCode);
+        VirtualDrive virtualDrive(drive);
+        QTemporaryDir folder;
+        const QString file = WriteTestFile(folder, QStringLiteral("p.txt"), "{\r\nPN10=5\r\n}\r\n");
+        const Run run = Cli({"--port", "COM1", "params", "load", file}, QStringLiteral("COM1=") + virtualDrive.LinkPath());
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // The last command of each is on the line before the tool ends, in every
+    // run: the drive has it once the process is gone.
+    void theLastCommandReachesTheDrive_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("program load") << QStringList{"program", "load", "FILE"} << QByteArray("MA 1\r\n") << QByteArray("SAVE P\r\n");
+        QTest::newRow("params load") << QStringList{"params", "load", "FILE"} << QByteArray("{\r\nPN10=5\r\n}\r\n")
+                                     << QByteArray("SAVE C\r\n");
+        QTest::newRow("params load --verify") << QStringList{"params", "load", "FILE", "--verify"}
+                                              << QByteArray("{\r\nPN10=5\r\n}\r\n") << QByteArray("SAVE C\r\n");
+        QTest::newRow("send") << QStringList{"send", "HON", "--timeout", "0"} << QByteArray() << QByteArray("HON\r\n");
+    }
+    void theLastCommandReachesTheDrive()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, last);
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        arguments.replaceInStrings(QStringLiteral("FILE"), WriteTestFile(folder, QStringLiteral("file.txt"), file));
+        for (int run = 1; run <= 20; ++run) {
+            const Run ended = Cli(QStringList{"--port", "COM1"} + arguments, QStringLiteral("COM1=") + drive.LinkPath());
+            QVERIFY2(ended.exitCode == 0, qPrintable(QStringLiteral("run %1: %2").arg(run).arg(ended.out + ended.err)));
+            QTRY_COMPARE(drive.ReadRecord(QStringLiteral("received.bin")).count(last), run);
+        }
     }
 
     void aPortHeldByAnotherProgramSaysWho()
