@@ -94,6 +94,14 @@ PortMap::PortMap()
     Refresh();
 }
 
+PortMap PortMap::FromPaths(const QStringList& paths)
+{
+    PortMap map{Exact{}};
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        map.m_paths.insert(int(i + 1), paths[i]);
+    return map;
+}
+
 PortMap PortMap::FromSettings(const QString& environment, const QStringList& options, QStringList* rejected)
 {
     QStringList entries = environment.split(u';', Qt::SkipEmptyParts);

@@ -18,6 +18,9 @@ public:
 
     // A found map, scanned now and on every Refresh.
     PortMap();
+    // An exact map of the given device paths, taken as they are: COM1 is the
+    // first, COM2 the second, ...
+    static PortMap FromPaths(const QStringList& paths);
     // The map the settings give: exact when `environment` or `options` name
     // ports, found otherwise. Entries that are not "COM<n>=<path>" with n >= 1
     // are left out and added to `rejected`.
