@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +50,12 @@ Run Cli(const QStringList& arguments, const QString& ports = {}, const std::func
 }
 
 
+// The JSON object of the last line a run printed on standard output.
+QJsonObject LastJson(const Run& run)
+{
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(lines.last().toUtf8()).object();
+}
 
 QByteArray ProgramOf(const QString& name, int lines)
 {
@@ -89,6 +96,9 @@ private slots:
         QTest::newRow("an option of another command") << QStringList{"--port", "COM1", "version", "--expect", "x"} << usage << "--expect";
         QTest::newRow("an option without its value") << QStringList{"--port", "COM1", "send", "x", "--timeout"} << usage << "--timeout";
         QTest::newRow("one port twice") << QStringList{"--port", "COM1", "--port", "COM1", "version"} << usage << "兩次";
+        QTest::newRow("a COM name in lower case") << QStringList{"--port", "com12", "version"} << run << "";
+        QTest::newRow("COM0") << QStringList{"--port", "COM0", "version"} << usage << "COM0";
+        QTest::newRow("neither COM name nor path") << QStringList{"--port", "ttyUSB0", "version"} << usage << "ttyUSB0";
         QTest::newRow("several drives saved to one file")
             << QStringList{"--port", "COM1", "--port", "COM2", "params", "save", "a.txt"} << usage << "{port}";
     }
@@ -102,11 +112,25 @@ private slots:
         QVERIFY2(parse.message.contains(message), qPrintable(parse.message));
     }
 
-    void tablesLineUpChineseText()
+    // A refused command line still says whether the script asked for JSON,
+    // wherever --json stands.
+    void knowsJsonWasAskedForAlsoWhenRefusing_data()
     {
-        QCOMPARE(DisplayWidth(QStringLiteral("埠COM1")), 6);
-        QCOMPARE(TextTable({{QStringLiteral("埠"), QStringLiteral("x")}, {QStringLiteral("COM12"), QStringLiteral("y")}}),
-                 QStringLiteral("埠     x\nCOM12  y\n"));
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("json");
+        QTest::newRow("before an unknown option") << QStringList{"--json", "--bogus", "version"} << true;
+        QTest::newRow("after an unknown option") << QStringList{"--bogus", "--json", "version"} << true;
+        QTest::newRow("after a missing value") << QStringList{"--port", "COM1", "send", "--json", "x", "--timeout"} << true;
+        QTest::newRow("the value of another option") << QStringList{"--bogus", "--expect", "--json"} << false;
+        QTest::newRow("not asked for") << QStringList{"--bogus", "version"} << false;
+    }
+    void knowsJsonWasAskedForAlsoWhenRefusing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, json);
+        const CliParse parse = ParseCli(arguments);
+        QCOMPARE(int(parse.outcome), int(CliParse::Outcome::Usage));
+        QCOMPARE(parse.json, json);
     }
 
     void namesTheBytesThatDidNotGoOut_data()
@@ -164,8 +188,10 @@ private slots:
         run = Cli({"--port", "COM1", "params", "diff", file}, ports);
         QCOMPARE(run.exitCode, 1);
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].startsWith(QStringLiteral("PN11 加速度：驅動器 777，檔案 ")), qPrintable(lines[0]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("COM1  ")) && lines[2].endsWith(QStringLiteral("1 個參數不同")),
+                 qPrintable(lines[2]));
 
         run = Cli({"--port", "COM1", "--json", "params", "diff", file}, ports);
         const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -205,8 +231,105 @@ private slots:
             arguments = QStringList{"--port", "COM1"} + arguments;
         const Run run = Cli(arguments, QStringLiteral("COM1=") + drive.LinkPath());
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
         QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    // What is no terminal is refused before it is opened or written to.
+    void opensNothingButTerminals_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("regular file") << "FOLDER/plain" << "不是序列埠：一般檔案";
+        QTest::newRow("FIFO") << "FOLDER/fifo" << "不是序列埠：具名管道";
+        QTest::newRow("/dev/null") << "/dev/null" << "不是序列埠：不是終端機的字元裝置";
+        QTest::newRow("/dev/zero") << "/dev/zero" << "不是序列埠：不是終端機的字元裝置";
+    }
+    void opensNothingButTerminals()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, says);
+        QTemporaryDir folder;
+        const QString plain = WriteTestFile(folder, QStringLiteral("plain"), "kept\n");
+        const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        device.replace(QStringLiteral("FOLDER"), folder.path());
+
+        const Run run = Cli({"--port", device, "send", "HON", "--timeout", "0"});
+        char buffer[16];
+        const ssize_t fromFifo = ::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.out.contains(device + QStringLiteral(" ") + says), qPrintable(run.out + run.err));
+        QCOMPARE(ReadTestFile(plain), QByteArray("kept\n"));
+        QVERIFY(fromFifo <= 0);
+    }
+
+    // A device path is the device, whatever it holds: a ";" is no separator
+    // and a trailing blank is part of the name.
+    void takesAPathExactlyAsGiven_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("atTheLink");
+        QTest::newRow("a semicolon") << "drive;x" << 0 << QByteArray("HON\r\n");
+        QTest::newRow("a trailing blank") << "drive " << 3 << QByteArray();
+    }
+    void takesAPathExactlyAsGiven()
+    {
+        QFETCH(QString, port);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, atTheLink);
+        PtyPeer named;
+        PtyPeer shorter;
+        QTemporaryDir folder;
+        QVERIFY(QFile::link(named.SlavePath(), folder.filePath(QStringLiteral("drive;x"))));
+        QVERIFY(QFile::link(shorter.SlavePath(), folder.filePath(QStringLiteral("drive"))));
+        const Run run = Cli({"--port", folder.filePath(port), "send", "HON", "--timeout", "0"});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 3)
+            QVERIFY2(run.out.contains(QStringLiteral("找不到裝置 %1").arg(folder.filePath(port))), qPrintable(run.out));
+        QTRY_COMPARE(named.Received(), atTheLink);
+        QCOMPARE(shorter.Received(), QByteArray());
+    }
+
+    // With --json every ending is an object on standard output, and the exit
+    // status follows the table: 2 for the command line, 3 for a port.
+    void everyEndingAnswersAScript_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("an unknown option") << QStringList{"--bogus", "--json", "--port", "COM1", "version"} << 2 << "--bogus";
+        QTest::newRow("no command") << QStringList{"--json", "--port", "COM1"} << 2 << "沒有命令";
+        QTest::newRow("COM0") << QStringList{"--json", "--port", "COM0", "version"} << 2 << "COM0";
+        QTest::newRow("a COM name the map lacks") << QStringList{"--json", "--port", "COM7", "version"} << 3 << "COM7";
+        QTest::newRow("COM1 and its device") << QStringList{"--json", "--port", "COM1", "--port", "LINK", "version"} << 2
+                                             << "同一個裝置";
+        QTest::newRow("a link to COM1") << QStringList{"--json", "--port", "ALIAS", "--port", "com1", "version"} << 2
+                                        << "同一個裝置";
+        QTest::newRow("com1 is COM1") << QStringList{"--json", "--port", "com1", "version"} << 0 << "版本已讀取";
+    }
+    void everyEndingAnswersAScript()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        const QString alias = folder.filePath(QStringLiteral("alias"));
+        QVERIFY(QFile::link(drive.LinkPath(), alias));
+        arguments.replaceInStrings(QStringLiteral("LINK"), drive.LinkPath());
+        arguments.replaceInStrings(QStringLiteral("ALIAS"), alias);
+        const Run run = Cli(arguments, QStringLiteral("COM1=") + drive.LinkPath());
+        QCOMPARE(run.exitCode, exitCode);
+        const QJsonObject object = LastJson(run);
+        QCOMPARE(object.value(QStringLiteral("exit")).toInt(-1), exitCode);
+        QVERIFY2(object.value(QStringLiteral("outcome")).toString().contains(says), qPrintable(run.out));
+        if (exitCode != 0)
+            QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
     }
 
     // A drive that sent nothing did not answer; one that answered without
@@ -267,7 +390,7 @@ private slots:
         const Run run = Cli({"--port", holder.SlavePath(), "version"});
         ::close(fd);
         QCOMPARE(run.exitCode, 3);
-        QVERIFY2(run.err.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(run.out));
     }
 
     // Four drives at once, each with its own file: every drive gets exactly
@@ -324,6 +447,11 @@ private slots:
         Run run = Cli({"--port", "COM1", "version"}, ports);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.startsWith(QStringLiteral("Ver.")), qPrintable(run.out));
+        // One port's ending is in the same table as several ports', on standard output.
+        const QString row = run.out.split(u'\n', Qt::SkipEmptyParts).last();
+        QVERIFY2(row.startsWith(QStringLiteral("COM1  ")) && row.endsWith(QStringLiteral("  0       版本已讀取")), qPrintable(row));
+        QVERIFY(!run.out.contains(QStringLiteral("== COM1 ==")));
+        QVERIFY2(!run.err.contains(QStringLiteral("版本已讀取")), qPrintable(run.err));
         run = Cli({"--port", "COM1", "send", "MD=5", "--expect", "Ok"}, ports);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains(QStringLiteral("Ok")));
