@@ -303,8 +303,6 @@ void CSerialPortBase::ReaderThread()
         if (!gathered && !events[2].revents)
             continue;
         const std::int64_t count = ReadAvailable(!gathered);
-        if (count > 0)
-            m_receivedCount += std::uint64_t(count);
         if (count < 0) {
             LoseDevice();
             break;
@@ -375,10 +373,11 @@ void CSerialPortBase::NoteNotWritten(const std::vector<std::uint8_t>& bytes, std
 {
     if (from >= bytes.size())
         return;
-    m_unsent.notWritten += bytes.size() - from;
-    const std::size_t room = kKeptUnsent - std::min(kKeptUnsent, m_unsent.first.size());
-    m_unsent.first.insert(m_unsent.first.end(), bytes.begin() + std::ptrdiff_t(from),
-                          bytes.begin() + std::ptrdiff_t(from + std::min(room, bytes.size() - from)));
+    Unsent rest;
+    rest.notWritten = bytes.size() - from;
+    rest.first.assign(bytes.begin() + std::ptrdiff_t(from),
+                      bytes.begin() + std::ptrdiff_t(from + std::min(kKeptUnsent, rest.notWritten)));
+    m_unsent += rest;
 }
 
 void CSerialPortBase::NoteOnWire(std::size_t count)
@@ -440,6 +439,7 @@ std::int64_t CSerialPortBase::ReadAvailable(bool signalled)
     while (!ShutdownRequested()) {
         const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
         if (count > 0) {
+            m_receivedCount += std::uint64_t(count);
             OnBytes(buffer, std::size_t(count), std::chrono::system_clock::now());
             total += count;
             if (std::size_t(count) < sizeof buffer)
