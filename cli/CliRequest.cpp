@@ -1,5 +1,6 @@
 #include "cli/CliRequest.h"
 
+#include "cli/PortTarget.h"
 #include "modbus/RegisterAddress.h"
 
 #include <optional>
@@ -25,13 +26,18 @@ const char kUsage[] =
     "  modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
     "                              Modbus 寫入暫存器的每秒次數\n"
     "\n"
-    "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序），或裝置路徑。\n"
+    "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序；com1 即 COM1），\n"
+    "或裝置路徑（含 /，照給的樣子使用）。只開啟終端機裝置：一般檔案、具名管道或其他\n"
+    "裝置不會被開啟。同一個裝置不可給兩次。\n"
     "--port 可給多次：每台驅動器同時執行，各用一個執行緒；FILE 中的 {port}\n"
     "換成各埠的名稱（COM 名稱或裝置檔名）。--baud 預設 9600（8 位元、無同位、\n"
-    "1 停止位元、XON/XOFF）。--json 每個埠輸出一個 JSON 物件。\n"
+    "1 停止位元、XON/XOFF）。結果在標準輸出：找到的內容，然後一張表列出各埠的結束碼\n"
+    "與結果；--json 時每個埠一個 JSON 物件（用法錯誤時一個含 exit 與 outcome 的物件）。\n"
+    "送出的每個位元組都離開通訊埠後才結束。\n"
     "\n"
     "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認；2 用法或\n"
-    "檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應或連線中斷；130 被中斷。\n"
+    "檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到）、連線中斷\n"
+    "或有位元組沒有送出；130 被中斷。\n"
     "多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help\n";
 
 struct CommandHelp {
@@ -88,9 +94,16 @@ class Reader {
 public:
     explicit Reader(const QStringList& arguments) : m_arguments(arguments) {}
 
+    // Reads every argument, also after one that is wrong: whether --json was
+    // given decides how even a refusal is answered.
     CliParse Read()
     {
         QStringList words;
+        std::optional<CliParse> refused;
+        const auto refuse = [&](const QString& message) {
+            if (!refused)
+                refused = Usage(message);
+        };
         for (qsizetype i = 0; i < m_arguments.size(); ++i) {
             const QString& argument = m_arguments[i];
             QString name = argument;
@@ -113,23 +126,29 @@ public:
             }
             if (name == QStringLiteral("--json") || name == QStringLiteral("--verify")) {
                 if (attached)
-                    return Usage(QStringLiteral("%1 不接受值").arg(name));
-                m_flags << name;
+                    refuse(QStringLiteral("%1 不接受值").arg(name));
+                else
+                    m_flags << name;
                 continue;
             }
-            if (!IsValued(name))
-                return Usage(QStringLiteral("不認得的選項 %1").arg(name));
+            if (!IsValued(name)) {
+                refuse(QStringLiteral("不認得的選項 %1").arg(name));
+                continue;
+            }
             QString value;
             if (attached) {
                 value = *attached;
             } else if (i + 1 < m_arguments.size()) {
                 value = m_arguments[++i];
             } else {
-                return Usage(QStringLiteral("%1 需要一個值").arg(name));
+                refuse(QStringLiteral("%1 需要一個值").arg(name));
+                continue;
             }
             m_values << std::pair{name, value};
         }
-        return Interpret(words);
+        CliParse parse = refused ? *refused : Interpret(words);
+        parse.json = m_flags.contains(QStringLiteral("--json"));
+        return parse;
     }
 
 private:
@@ -239,6 +258,8 @@ private:
             if (name == QStringLiteral("--port")) {
                 if (value.isEmpty())
                     return Usage(QStringLiteral("--port 不可為空"));
+                if (!ComNumber(value) && !value.contains(u'/'))
+                    return Usage(QStringLiteral("--port %1 不是 COM 名稱，也不是裝置路徑").arg(value));
                 if (request.ports.contains(value))
                     return Usage(QStringLiteral("--port %1 給了兩次").arg(value));
                 request.ports << value;

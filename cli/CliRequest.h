@@ -9,7 +9,7 @@ enum class CliCommand { Ports, ParamsSave, ParamsLoad, ParamsDiff, ProgramLoad, 
 
 struct CliRequest {
     CliCommand command = CliCommand::Ports;
-    QStringList ports;  // as given: a COM name of the port map, or a device path
+    QStringList ports;  // as given: a COM name of the port map, or a device path (it holds a "/")
     int baud = 9600;
     bool json = false;
     QString file;       // may hold "{port}"
@@ -28,6 +28,7 @@ struct CliParse {
     Outcome outcome = Outcome::Usage;
     CliRequest request;
     QString message;  // the help text, or what is wrong with the command line
+    bool json = false;  // --json was given, also when the command line is wrong
 };
 
 // Reads the arguments after the program's name.

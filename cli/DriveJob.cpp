@@ -1,5 +1,6 @@
 #include "cli/DriveJob.h"
 
+#include "cli/UnsentText.h"
 #include "core/Dialogue.h"
 #include "core/FirmwareUpdate.h"
 #include "core/HexText.h"
@@ -85,8 +86,14 @@ public:
         m_report.outcome = outcome;
     }
 
+    // A drive that sent nothing at all did not answer; one that answered
+    // but did not confirm is a dialogue it did not confirm.
     void EndDialogue(DialogueKind kind, DialogueEnding ending)
     {
+        if (ending == DialogueEnding::Unconfirmed && !m_host.DriveAnswered()) {
+            End(kNoAnswer, QStringLiteral("驅動器沒有回應（沒有收到任何位元組）"));
+            return;
+        }
         End(ExitFor(ending), ending == DialogueEnding::DeviceLost ? QStringLiteral("%1 已斷線").arg(m_report.port)
                                                                   : EndingText(kind, ending, 0));
     }
@@ -219,6 +226,17 @@ public:
             m_report.lines << QStringLiteral("驅動器仍在載入程式中等待，可以再更新一次。");
     }
 
+    // Once the command is over, everything it handed to the port is on the
+    // line before the outcome stands: what did not go out is no "done".
+    void Finish()
+    {
+        const QString unsent = UnsentText(m_host.Drain());
+        if (unsent.isEmpty())
+            return;
+        m_report.outcome = m_report.exitCode >= kNoAnswer ? m_report.outcome + QStringLiteral("；") + unsent : unsent;
+        m_report.exitCode = std::max(m_report.exitCode, kNoAnswer);
+    }
+
 private:
     const DriveJob& m_job;
     PortReport& m_report;
@@ -337,6 +355,7 @@ PortReport DriveJob::Run() const
     case CliCommand::ModbusRate:
         break;
     }
+    job.Finish();
     session.Close();
     return report;
 }

@@ -1,24 +1,53 @@
 #include "cli/PortTarget.h"
 
-#include "platform/NumberReading.h"
 #include "serial/PortMap.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
+std::optional<int> ComNumber(const QString& given)
+{
+    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,8})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = comName.match(given);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt();
+}
+
 std::optional<PortTarget> ResolvePort(const QString& given, const PortMap& map, QString* error)
 {
-    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"));
-    if (const QRegularExpressionMatch match = comName.match(given); match.hasMatch()) {
-        const QString device = map.DevicePath(match.captured(1).toInt());
+    if (const std::optional<int> number = ComNumber(given)) {
+        const QString name = QStringLiteral("COM%1").arg(*number);
+        const QString device = map.DevicePath(*number);
         if (device.isEmpty()) {
-            *error = QStringLiteral("%1 不在通訊埠清單中（KORVANT_PORTS，或找到的裝置：korvant-cli ports）").arg(given);
+            *error = QStringLiteral("%1 不在通訊埠清單中（KORVANT_PORTS，或找到的裝置：korvant-cli ports）").arg(name);
             return std::nullopt;
         }
-        return PortTarget{given, device};
+        return PortTarget{name, device};
     }
     if (given.contains(u'/'))
         return PortTarget{QFileInfo(given).fileName(), given};
     *error = QStringLiteral("--port %1 不是 COM 名稱，也不是裝置路徑").arg(given);
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> SameDevice(const std::vector<PortTarget>& targets)
+{
+    std::vector<std::optional<dev_t>> devices;
+    for (const PortTarget& target : targets) {
+        struct stat info {};
+        const bool device = ::stat(QFile::encodeName(target.device).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+        devices.push_back(device ? std::optional<dev_t>(info.st_rdev) : std::nullopt);
+    }
+    for (std::size_t second = 1; second < devices.size(); ++second) {
+        for (std::size_t first = 0; first < second; ++first) {
+            if (devices[first] && devices[first] == devices[second])
+                return std::pair{first, second};
+        }
+    }
     return std::nullopt;
 }

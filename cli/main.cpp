@@ -46,9 +46,17 @@ void Print(std::FILE* out, const QString& text)
     std::fputs(text.toUtf8().constData(), out);
 }
 
-int Usage(const QString& message)
+void PrintJson(const QJsonObject& object)
+{
+    Print(stdout, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+}
+
+// A command line that cannot run: one object for a script with --json.
+int Usage(const QString& message, bool json)
 {
     Print(stderr, QStringLiteral("korvant-cli: %1\n用法：korvant-cli --help\n").arg(message));
+    if (json)
+        PrintJson({{QStringLiteral("exit"), exitcode::kUsage}, {QStringLiteral("outcome"), message}});
     return exitcode::kUsage;
 }
 
@@ -57,7 +65,7 @@ int ListPortsCommand(const CliRequest& request)
     const QList<ListedPort> ports = ListPorts(PortMap::Current());
     if (request.json) {
         for (const ListedPort& port : ports)
-            Print(stdout, QString::fromUtf8(QJsonDocument(port.ToJson()).toJson(QJsonDocument::Compact)) + u'\n');
+            PrintJson(port.ToJson());
     } else if (ports.isEmpty()) {
         Print(stderr, QStringLiteral("沒有找到通訊埠\n"));
     } else {
@@ -66,25 +74,20 @@ int ListPortsCommand(const CliRequest& request)
     return exitcode::kDone;
 }
 
+// What each port's command found, then a table of how each ended; with
+// several ports a heading names the port above what it found.
 void PrintReports(const CliRequest& request, const std::vector<PortReport>& reports)
 {
     if (request.json) {
         for (const PortReport& report : reports)
-            Print(stdout, QString::fromUtf8(QJsonDocument(report.ToJson()).toJson(QJsonDocument::Compact)) + u'\n');
-        return;
-    }
-    if (reports.size() == 1) {
-        // What the command found on stdout, how it ended on stderr: a script
-        // takes the version text or the differences alone.
-        for (const QString& line : reports[0].lines)
-            Print(stdout, line.endsWith(u'\n') ? line : line + u'\n');
-        Print(stderr, QStringLiteral("%1: %2\n").arg(reports[0].port, reports[0].outcome));
+            PrintJson(report.ToJson());
         return;
     }
     QList<QStringList> rows{{QStringLiteral("埠"), QStringLiteral("裝置"), QStringLiteral("結束碼"), QStringLiteral("結果")}};
     for (const PortReport& report : reports) {
         if (!report.lines.isEmpty()) {
-            Print(stdout, QStringLiteral("== %1 ==\n").arg(report.port));
+            if (reports.size() > 1)
+                Print(stdout, QStringLiteral("== %1 ==\n").arg(report.port));
             for (const QString& line : report.lines)
                 Print(stdout, line.endsWith(u'\n') ? line : line + u'\n');
         }
@@ -108,7 +111,7 @@ int main(int argc, char** argv)
         return exitcode::kDone;
     }
     if (parse.outcome == CliParse::Outcome::Usage)
-        return Usage(parse.message);
+        return Usage(parse.message, parse.json);
     const CliRequest& request = parse.request;
 
     QStringList rejected;
@@ -120,24 +123,34 @@ int main(int argc, char** argv)
 
     std::vector<PortTarget> targets;
     QStringList names;
+    QStringList devices;
     for (const QString& given : request.ports) {
         QString error;
         const std::optional<PortTarget> target = ResolvePort(given, PortMap::Current(), &error);
         if (!target) {
             Print(stderr, QStringLiteral("korvant-cli: %1\n").arg(error));
-            return given.contains(u'/') || given.startsWith(QStringLiteral("COM")) ? exitcode::kNotOpened : exitcode::kUsage;
+            if (request.json)
+                PrintJson(PortReport{given, {}, exitcode::kNotOpened, error, {}, {}}.ToJson());
+            return exitcode::kNotOpened;
         }
         if (names.contains(target->name) && request.file.contains(QStringLiteral("{port}")))
-            return Usage(QStringLiteral("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name));
+            return Usage(QStringLiteral("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name), request.json);
         names << target->name;
+        devices << target->device;
         targets.push_back(*target);
+    }
+    // Two jobs on one device would find it held by each other.
+    if (const auto same = SameDevice(targets)) {
+        const PortTarget& first = targets[same->first];
+        const PortTarget& second = targets[same->second];
+        return Usage(QStringLiteral("--port %1（%2）與 --port %3（%4）是同一個裝置")
+                         .arg(request.ports[qsizetype(same->first)], first.device, request.ports[qsizetype(same->second)],
+                              second.device),
+                     request.json);
     }
 
     // The jobs share one map of their own: COM<i> is the i-th port given.
-    QString entries;
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        entries += QStringLiteral("COM%1=%2;").arg(i + 1).arg(targets[i].device);
-    PortMap::Current() = PortMap::FromSettings(entries, {}, nullptr);
+    PortMap::Current() = PortMap::FromPaths(devices);
 
     CatchStopSignals();
     ProgressPrinter progress(stderr, ::isatty(STDERR_FILENO) == 1, targets.size() > 1);

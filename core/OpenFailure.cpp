@@ -32,6 +32,8 @@ OpenFailureKind KindOf(int error)
     case ENODEV:
     case ENXIO:
         return OpenFailureKind::Missing;
+    case ENOTTY:
+        return OpenFailureKind::NotATerminal;
     default:
         return OpenFailureKind::Other;
     }
@@ -91,6 +93,32 @@ QString ShellWord(const QString& word)
     QString quoted = word;
     quoted.replace(u'\'', QLatin1String("'\\''"));
     return u'\'' + quoted + u'\'';
+}
+
+unsigned FileType(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & S_IFMT) : 0;
+}
+
+QString FileTypeText(unsigned fileType)
+{
+    switch (fileType) {
+    case S_IFREG:
+        return QStringLiteral("一般檔案");
+    case S_IFIFO:
+        return QStringLiteral("具名管道");
+    case S_IFCHR:
+        return QStringLiteral("不是終端機的字元裝置");
+    case S_IFDIR:
+        return QStringLiteral("資料夾");
+    case S_IFBLK:
+        return QStringLiteral("區塊裝置");
+    case S_IFSOCK:
+        return QStringLiteral("通訊端");
+    default:
+        return QStringLiteral("不是終端機");
+    }
 }
 
 QString HolderText(const DeviceHolder& holder)
@@ -175,6 +203,8 @@ OpenFailure DescribeOpenFailure(int error, const QString& device)
         failure.group = DeviceGroup(device);
     else if (failure.kind == OpenFailureKind::HeldByOther)
         failure.holders = FindDeviceHolders(device);
+    else if (failure.kind == OpenFailureKind::NotATerminal)
+        failure.fileType = FileType(device);
     return WordOpenFailure(std::move(failure), LoginName());
 }
 
@@ -216,6 +246,10 @@ OpenFailure WordOpenFailure(OpenFailure failure, const QString& user)
     case OpenFailureKind::Missing:
         failure.reason = QStringLiteral("找不到裝置 %1，可能已拔除").arg(device);
         failure.remedy = QStringLiteral("請檢查傳輸線與 USB 轉換器是否接好，然後按「重整」。");
+        break;
+    case OpenFailureKind::NotATerminal:
+        failure.reason = QStringLiteral("%1 不是序列埠：%2").arg(device, FileTypeText(failure.fileType));
+        failure.remedy = QStringLiteral("請選擇序列埠的裝置，例如 /dev/ttyUSB0。");
         break;
     case OpenFailureKind::Other:
         failure.reason = QStringLiteral("無法開啟 %1：%2（錯誤碼 %3）")

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-enum class OpenFailureKind { NoPermission, HeldByOther, Missing, Other };
+enum class OpenFailureKind { NoPermission, HeldByOther, Missing, NotATerminal, Other };
 
 // A process that has the device open.
 struct DeviceHolder {
@@ -18,14 +18,16 @@ struct OpenFailure {
     QString device;               // the device path as given
     QString group;                // NoPermission: the group that owns the device, if found
     QList<DeviceHolder> holders;  // HeldByOther: the processes seen holding it, by pid; may be empty
+    unsigned fileType = 0;        // NotATerminal: what the path leads to (its S_IFMT bits); 0 when unknown
     QString reason;               // one line: what went wrong
     QString remedy;               // what the user can do; empty when nothing specific can be said
 };
 
-// `error` is the errno of the failed open, or EBUSY from taking the device
-// exclusively; `device` is the path that was opened. Looks up the device's
-// group or its holders as the kind of failure calls for; a descriptor of the
-// failed attempt still open would make this process one of the holders.
+// `error` is the errno of the failed open, EBUSY from taking the device
+// exclusively, or ENOTTY for a path that is no terminal; `device` is the path
+// that was opened. Looks up the device's group, its holders or what it is as
+// the kind of failure calls for; a descriptor of the failed attempt still
+// open would make this process one of the holders.
 OpenFailure DescribeOpenFailure(int error, const QString& device);
 
 // Fills in the reason and remedy from the other fields of `failure`. `user`

@@ -39,6 +39,11 @@ void Session::Close()
     m_port->Close();
 }
 
+CSerialPortBase::Unsent Session::Drain()
+{
+    return m_port->Drain();
+}
+
 bool Session::IsOpen() const
 {
     return m_port->IsOpen();

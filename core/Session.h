@@ -2,6 +2,7 @@
 
 #include "core/OpenFailure.h"
 #include "core/PortSettings.h"
+#include "serial/CSerialPortBase.h"
 #include "serial/ReceivedBytes.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@
 
 class ByteTap;
 class CSerialPort;
-class CSerialPortBase;
 
 // One conversation with a drive: the open port, every byte received since
 // the buffer was last emptied, and what was sent. It belongs to one thread
@@ -35,6 +35,10 @@ public:
     // Stops the reader thread and closes the port; what waited to go out is
     // dropped.
     void Close();
+    // Waits until every byte handed to the port is on the line, or given up
+    // under flow control (see CSerialPortBase::Drain); what did not go out
+    // since the port opened.
+    CSerialPortBase::Unsent Drain();
     bool IsOpen() const;
     // The settings of the open port (or of the last one opened).
     const PortSettings& Settings() const { return m_settings; }

@@ -40,6 +40,20 @@ bool SleepingHost::Reopen(int baud)
     PortSettings settings = m_session.Settings();
     settings.baud = baud;
     settings.flowControl = 1;
+    m_unsent += m_session.Drain();
+    m_answered = DriveAnswered();
     m_session.Close();
     return m_session.Open(settings);
+}
+
+CSerialPortBase::Unsent SleepingHost::Drain()
+{
+    CSerialPortBase::Unsent unsent = m_unsent;
+    unsent += m_session.Drain();
+    return unsent;
+}
+
+bool SleepingHost::DriveAnswered() const
+{
+    return m_answered || m_session.Port().ReceivedSinceOpen() > 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DialogueHost.h"
+#include "serial/CSerialPortBase.h"
 
 #include <atomic>
 #include <functional>
@@ -21,10 +22,20 @@ public:
     void EmptyReceived() override;
     void Progress(Stage stage, qsizetype sent, qsizetype total) override;
     bool StopRequested() override;
+    // Waits for what was sent to be on the line before the port closes.
     bool Reopen(int baud) override;
+
+    // Waits until everything handed to the port is on the line; what did not
+    // go out since the port opened, before a Reopen too.
+    CSerialPortBase::Unsent Drain();
+    // The drive has sent a byte since the port opened, before a Reopen too.
+    bool DriveAnswered() const;
 
 private:
     Session& m_session;
+    // Of the openings before the last Reopen.
+    CSerialPortBase::Unsent m_unsent;
+    bool m_answered = false;
     const std::atomic<bool>* m_stop;
     ProgressShown m_progress;
 };

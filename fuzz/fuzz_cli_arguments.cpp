@@ -3,6 +3,7 @@
 // gives the same answer twice, explains every refusal, and a request it
 // accepts holds only what each command may run with.
 #include "cli/CliRequest.h"
+#include "cli/PortTarget.h"
 
 #include "FuzzCheck.h"
 
@@ -38,6 +39,8 @@ void CheckRequest(const QStringList& arguments, const CliRequest& request)
     FUZZ_CHECK(distinct.removeDuplicates() == 0);
     for (const QString& port : request.ports) {
         FUZZ_CHECK(!port.isEmpty());
+        // A COM name or a device path: nothing else gets as far as a port.
+        FUZZ_CHECK(ComNumber(port) || port.contains(u'/'));
         FUZZ_CHECK(GivenAsPort(arguments, port));
         // Each drive's file is the file with the port named in it, nothing else.
         const QString file = FileForPort(request.file, port);
@@ -70,13 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const CliParse parse = ParseCli(arguments);
     const CliParse again = ParseCli(arguments);
-    FUZZ_CHECK(parse.outcome == again.outcome && parse.message == again.message);
+    FUZZ_CHECK(parse.outcome == again.outcome && parse.message == again.message && parse.json == again.json);
+    // --json is told however the rest reads, and only from an argument that is just that.
+    if (parse.json)
+        FUZZ_CHECK(arguments.contains(QStringLiteral("--json")));
     switch (parse.outcome) {
     case CliParse::Outcome::Usage:
     case CliParse::Outcome::Help:
         FUZZ_CHECK(!parse.message.trimmed().isEmpty());
         break;
     case CliParse::Outcome::Run:
+        FUZZ_CHECK(parse.json == parse.request.json);
         CheckRequest(arguments, parse.request);
         break;
     }

@@ -1,6 +1,7 @@
 // The port map's readers against plain readings of their stated forms: the
 // environment text and the options ("COM<n>=<path>" entries), the names of
-// /dev, and the terminal drivers table of /proc.
+// /dev, and the terminal drivers table of /proc; and a map of paths, which
+// keeps each path exactly.
 #include "serial/PortMap.h"
 
 #include "FuzzCheck.h"
@@ -155,6 +156,15 @@ bool ExpectedTerminal(unsigned major, unsigned minor, const QString& table)
     return false;
 }
 
+void CheckPaths(const QStringList& paths)
+{
+    const PortMap map = PortMap::FromPaths(paths);
+    FUZZ_CHECK(map.IsExact());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        FUZZ_CHECK(map.DevicePath(int(i + 1)) == paths[i]);
+    FUZZ_CHECK(map.DevicePath(0).isEmpty() && map.DevicePath(int(paths.size() + 1)).isEmpty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -170,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (reader) {
     case 0:
         CheckSettings(parts.first(), parts.mid(1));
+        CheckPaths(parts);
         break;
     case 1:
         CheckDeviceOrder(parts);

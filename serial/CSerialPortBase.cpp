@@ -10,24 +10,70 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr auto kWriteTimeoutPerByte = std::chrono::milliseconds(100);
+// How often a drain asks the device how much it still holds: there is no
+// event for an emptied output buffer that also lets the wait be given up.
+constexpr auto kOutputLook = std::chrono::milliseconds(5);
 
 bool IsDeviceGone(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE;
 }
 
+// Only a terminal is a serial port: a file, a pipe or another device would
+// take the drive's commands without a word, or pour out bytes without end.
+// The path is looked at before it is opened (opening some devices acts on
+// them) and the descriptor after (the path may have been swapped meanwhile);
+// ENOTTY for anything else. The descriptor, or -1 with the errno.
+int OpenTerminal(const std::string& path, int* error)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        *error = errno;
+        return -1;
+    }
+    if (!S_ISCHR(info.st_mode) || !HasTerminalDriver(major(info.st_rdev), minor(info.st_rdev))) {
+        *error = ENOTTY;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !::isatty(fd)) {
+        ::close(fd);
+        *error = ENOTTY;
+        return -1;
+    }
+    *error = 0;
+    return fd;
+}
+
 }  // namespace
+
+CSerialPortBase::Unsent& CSerialPortBase::Unsent::operator+=(const Unsent& more)
+{
+    notWritten += more.notWritten;
+    const std::size_t room = kKeptUnsent - std::min(kKeptUnsent, first.size());
+    first.insert(first.end(), more.first.begin(), more.first.begin() + std::min(room, more.first.size()));
+    leftInDevice += more.leftInDevice;
+    return *this;
+}
 
 CSerialPortBase::CSerialPortBase() = default;
 
@@ -51,6 +97,8 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     }
     m_shutdown = false;
     m_lost = false;
+    m_unsent = {};
+    m_receivedCount = 0;
 
     const QString path = PortMap::Current().DevicePath(portNumber);
     const std::string devicePath =
@@ -62,8 +110,9 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     } else if (path.isEmpty()) {
         error = ENOENT;
     } else {
-        fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        error = fd < 0 ? errno : TakeExclusively(fd);
+        fd = OpenTerminal(devicePath, &error);
+        if (fd >= 0)
+            error = TakeExclusively(fd);
     }
     m_openError = error;
     m_openDevice = devicePath;
@@ -123,6 +172,43 @@ void CSerialPortBase::Close()
     const std::lock_guard guard(m_queueLock);
     m_writeQueue.clear();
     m_headDue.reset();
+}
+
+CSerialPortBase::Unsent CSerialPortBase::Drain()
+{
+    {
+        std::unique_lock lock(m_queueLock);
+        m_writeDone.wait(lock, [this] { return !m_alive || (!m_writing && m_writeQueue.empty()); });
+        // Without a reader thread nothing more is written.
+        for (const WriteRequest& request : m_writeQueue)
+            NoteNotWritten(request.bytes, 0);
+        m_writeQueue.clear();
+        m_headDue.reset();
+    }
+    const std::size_t left = m_fd >= 0 && !m_lost ? EmptyDeviceOutput() : 0;
+    const std::lock_guard guard(m_queueLock);
+    m_unsent.leftInDevice += left;
+    return m_unsent;
+}
+
+std::size_t CSerialPortBase::EmptyDeviceOutput()
+{
+    int queued = 0;
+    int least = std::numeric_limits<int>::max();
+    Clock::time_point deadline{};
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (queued < least) {
+            least = queued;
+            deadline = Clock::now() + kWriteTimeoutPerByte * queued;
+        } else if (Clock::now() >= deadline) {
+            ::tcflush(m_fd, TCOFLUSH);
+            return std::size_t(queued);
+        }
+        std::this_thread::sleep_for(kOutputLook);
+    }
+    while (::tcdrain(m_fd) != 0 && errno == EINTR) {
+    }
+    return 0;
 }
 
 void CSerialPortBase::Write(const void* data, std::size_t length)
@@ -225,7 +311,11 @@ void CSerialPortBase::ReaderThread()
         if (std::size_t(count) >= kGatherFrom && std::size_t(count) < kReadAgainAtOnce)
             gatherUntil = Clock::now() + kGather;
     }
-    m_alive = false;
+    {
+        const std::lock_guard guard(m_queueLock);
+        m_alive = false;
+    }
+    m_writeDone.notify_all();
 }
 
 bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
@@ -257,14 +347,18 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
             m_writeQueue.pop_front();
             m_writing = true;
         }
-        const bool written = WriteWhole(request.bytes);
+        bool gone = false;
+        const std::size_t written = WriteWhole(request.bytes, &gone);
+        if (written > 0)
+            OnWritten(request.bytes.data(), written);
         {
             const std::lock_guard guard(m_queueLock);
             m_writing = false;
+            NoteNotWritten(request.bytes, written);
         }
-        if (!written)
+        m_writeDone.notify_all();
+        if (gone)
             return false;
-        OnWritten(request.bytes.data(), request.bytes.size());
         if (request.pace.count() > 0)
             ++m_pacedWritten;
     }
@@ -273,6 +367,17 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
 
 void CSerialPortBase::OnWritten(const std::uint8_t*, std::size_t)
 {
+}
+
+void CSerialPortBase::NoteNotWritten(const std::vector<std::uint8_t>& bytes, std::size_t from)
+{
+    if (from >= bytes.size())
+        return;
+    Unsent rest;
+    rest.notWritten = bytes.size() - from;
+    rest.first.assign(bytes.begin() + std::ptrdiff_t(from),
+                      bytes.begin() + std::ptrdiff_t(from + std::min(kKeptUnsent, rest.notWritten)));
+    m_unsent += rest;
 }
 
 void CSerialPortBase::NoteOnWire(std::size_t count)
@@ -285,10 +390,14 @@ void CSerialPortBase::NoteOnWire(std::size_t count)
 }
 
 // A write that is still held up (flow control) after 100 ms per byte is
-// given up, as is one interrupted by a shutdown; neither is reported.
-bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
+// given up, as is one interrupted by a shutdown: the bytes not written are
+// left to the caller to count.
+std::size_t CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes, bool* gone)
 {
-    const auto deadline = Clock::now() + kWriteTimeoutPerByte * bytes.size();
+    *gone = false;
+    // A signed count: an unsigned one would make the time left wrap round once
+    // the deadline has passed, and the wait never end.
+    const auto deadline = Clock::now() + kWriteTimeoutPerByte * static_cast<long long>(bytes.size());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -299,20 +408,26 @@ bool CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
         }
         if (written < 0 && errno == EINTR)
             continue;
-        if (written < 0 && errno != EAGAIN)
-            return !IsDeviceGone(errno);
+        if (written < 0 && errno != EAGAIN) {
+            *gone = IsDeviceGone(errno);
+            return done;
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return true;
+            return done;
         pollfd events[2] = {{m_shutdownEvent, POLLIN, 0}, {m_fd, POLLOUT, 0}};
-        if (::poll(events, 2, static_cast<int>(left)) < 0 && errno != EINTR)
-            return false;
+        if (::poll(events, 2, static_cast<int>(left)) < 0 && errno != EINTR) {
+            *gone = true;
+            return done;
+        }
         if (events[0].revents)
-            return true;
-        if (events[1].revents & (POLLHUP | POLLERR | POLLNVAL))
-            return false;
+            return done;
+        if (events[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            *gone = true;
+            return done;
+        }
     }
-    return true;
+    return done;
 }
 
 // Takes everything queued and stops before the next read once a shutdown is
@@ -324,6 +439,7 @@ std::int64_t CSerialPortBase::ReadAvailable(bool signalled)
     while (!ShutdownRequested()) {
         const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
         if (count > 0) {
+            m_receivedCount += std::uint64_t(count);
             OnBytes(buffer, std::size_t(count), std::chrono::system_clock::now());
             total += count;
             if (std::size_t(count) < sizeof buffer)

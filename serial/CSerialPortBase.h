@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -35,6 +36,23 @@ public:
     static constexpr std::chrono::milliseconds kGather{20};
     static constexpr std::size_t kGatherFrom = 64;
     static constexpr std::size_t kReadAgainAtOnce = 2048;
+    // How many of the bytes that did not go out are kept to be named.
+    static constexpr std::size_t kKeptUnsent = 256;
+
+    // The bytes handed over since the port opened that did not go out.
+    struct Unsent {
+        // Never written to the device: a write given up under flow control
+        // or cut short, or still queued when the reader thread ended; `first`
+        // holds the first kKeptUnsent of them, in the order they were handed over.
+        std::size_t notWritten = 0;
+        std::vector<std::uint8_t> first;
+        // Written, but still in the device's output buffer when a drain gave
+        // up on it, and dropped there: the last bytes written before it.
+        std::size_t leftInDevice = 0;
+
+        bool None() const { return notWritten == 0 && leftInDevice == 0; }
+        Unsent& operator+=(const Unsent& more);
+    };
 
     CSerialPortBase();
     CSerialPortBase(const CSerialPortBase&) = delete;
@@ -47,8 +65,17 @@ public:
     bool Open(int portNumber, int baud, char parity, int dataBits, int stopBits, int flowControl);
     void StartReaderThread();
     // Stops the reader thread and closes the device. Queued writes that have
-    // not gone out are dropped.
+    // not gone out are dropped: Drain first to have them on the line.
     void Close();
+    // Waits until every byte handed over is on the line: the queue written,
+    // the device's output buffer empty, the last byte sent (tcdrain). Flow
+    // control bounds the wait: a write held up for 100 ms a byte is given
+    // up, and so is the device's buffer once it has gone no emptier for
+    // 100 ms a byte it holds; that is then dropped, so that closing does not
+    // wait for it. Says what did not go out since the port opened. Called by
+    // the owner, which asks the device itself only once the reader thread
+    // has nothing left to write.
+    Unsent Drain();
     // Queues a copy of the bytes; they go out whole, after every earlier
     // write, and the call returns at once. Nothing is queued while no device
     // is open.
@@ -59,7 +86,8 @@ public:
     // after a stall (flow control) the schedule starts again instead of
     // catching up. Returns at once; replaces the count of PacedWritten.
     void WritePaced(const std::vector<std::vector<std::uint8_t>>& pieces, std::chrono::milliseconds interval);
-    // How many pieces of the last paced write have gone out whole.
+    // How many pieces of the last paced write are done with: gone out whole,
+    // or given up under flow control (Drain names those).
     std::size_t PacedWritten() const { return m_pacedWritten.load(); }
     // Drops the paced pieces that have not begun to go out; a piece on its
     // way is finished, so the line stops at a line boundary.
@@ -75,6 +103,8 @@ public:
     const std::string& LastOpenDevice() const { return m_openDevice; }
 
     bool IsOpen() const { return m_fd >= 0; }
+    // How many bytes have been received since the port opened.
+    std::uint64_t ReceivedSinceOpen() const { return m_receivedCount.load(); }
     bool IsAlive() const { return m_alive.load(); }
     // The device went away (hang-up, I/O error) while the reader thread ran;
     // cleared by the next Open.
@@ -107,7 +137,13 @@ private:
     // The number of bytes read, or -1 when the device is gone. `signalled`:
     // poll reported the device, so that finding nothing means a hang-up.
     std::int64_t ReadAvailable(bool signalled);
-    bool WriteWhole(const std::vector<std::uint8_t>& bytes);
+    // How many of the bytes went to the device; `gone`: the device went away.
+    std::size_t WriteWhole(const std::vector<std::uint8_t>& bytes, bool* gone);
+    // Notes the bytes of a request from `from` on as not written; under m_queueLock.
+    void NoteNotWritten(const std::vector<std::uint8_t>& bytes, std::size_t from);
+    // Waits for the device's output buffer to empty and the last byte to
+    // leave (see Drain); the bytes it held when it gave up, dropped.
+    std::size_t EmptyDeviceOutput();
     void NoteOnWire(std::size_t count);
     bool ShutdownRequested() const;
     void ResetEvent(int eventFd);
@@ -125,6 +161,9 @@ private:
     mutable std::mutex m_queueLock;
     std::deque<WriteRequest> m_writeQueue;
     bool m_writing = false;  // a request taken from the queue is on its way; under m_queueLock
+    std::condition_variable m_writeDone;  // a request is done with, or the reader thread ended
+    Unsent m_unsent;                      // under m_queueLock
+    std::atomic<std::uint64_t> m_receivedCount{0};
     std::function<void()> m_onDeviceLost;
     int m_openError = 0;
     std::string m_openDevice;

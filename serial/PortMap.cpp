@@ -83,9 +83,23 @@ bool IsTerminalDevice(unsigned major, unsigned minor, const QString& driversTabl
     return false;
 }
 
+bool HasTerminalDriver(unsigned major, unsigned minor)
+{
+    const QString drivers = ReadSmallFile(QStringLiteral("/proc/tty/drivers"));
+    return drivers.isEmpty() || IsTerminalDevice(major, minor, drivers);
+}
+
 PortMap::PortMap()
 {
     Refresh();
+}
+
+PortMap PortMap::FromPaths(const QStringList& paths)
+{
+    PortMap map{Exact{}};
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        map.m_paths.insert(int(i + 1), paths[i]);
+    return map;
 }
 
 PortMap PortMap::FromSettings(const QString& environment, const QStringList& options, QStringList* rejected)
@@ -129,11 +143,8 @@ bool PortMap::Exists(int number) const
 {
     const QString path = DevicePath(number);
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return false;
-    const QString drivers = ReadSmallFile(QStringLiteral("/proc/tty/drivers"));
-    // Without the drivers table every character device is taken for a terminal.
-    return drivers.isEmpty() || IsTerminalDevice(major(info.st_rdev), minor(info.st_rdev), drivers);
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode) &&
+           HasTerminalDriver(major(info.st_rdev), minor(info.st_rdev));
 }
 
 PortMap& PortMap::Current()

@@ -18,6 +18,9 @@ public:
 
     // A found map, scanned now and on every Refresh.
     PortMap();
+    // An exact map of the given device paths, taken as they are: COM1 is the
+    // first, COM2 the second, ...
+    static PortMap FromPaths(const QStringList& paths);
     // The map the settings give: exact when `environment` or `options` name
     // ports, found otherwise. Entries that are not "COM<n>=<path>" with n >= 1
     // are left out and added to `rejected`.
@@ -56,3 +59,7 @@ QStringList OrderSerialDevices(const QStringList& names, const std::function<boo
 // Whether the device numbers belong to a terminal driver of the table in
 // /proc/tty/drivers form ("name /dev/path major minor-range type" lines).
 bool IsTerminalDevice(unsigned major, unsigned minor, const QString& driversTable);
+
+// Whether the device numbers belong to a terminal driver of this system
+// (/proc/tty/drivers); without the table every device is taken for one.
+bool HasTerminalDriver(unsigned major, unsigned minor);

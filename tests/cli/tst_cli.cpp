@@ -1,5 +1,6 @@
 #include "cli/CliRequest.h"
 #include "cli/TextTable.h"
+#include "cli/UnsentText.h"
 
 #include "PtyPeer.h"
 #include "TestFiles.h"
@@ -17,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +50,12 @@ Run Cli(const QStringList& arguments, const QString& ports = {}, const std::func
 }
 
 
+// The JSON object of the last line a run printed on standard output.
+QJsonObject LastJson(const Run& run)
+{
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(lines.last().toUtf8()).object();
+}
 
 QByteArray ProgramOf(const QString& name, int lines)
 {
@@ -88,6 +96,9 @@ private slots:
         QTest::newRow("an option of another command") << QStringList{"--port", "COM1", "version", "--expect", "x"} << usage << "--expect";
         QTest::newRow("an option without its value") << QStringList{"--port", "COM1", "send", "x", "--timeout"} << usage << "--timeout";
         QTest::newRow("one port twice") << QStringList{"--port", "COM1", "--port", "COM1", "version"} << usage << "兩次";
+        QTest::newRow("a COM name in lower case") << QStringList{"--port", "com12", "version"} << run << "";
+        QTest::newRow("COM0") << QStringList{"--port", "COM0", "version"} << usage << "COM0";
+        QTest::newRow("neither COM name nor path") << QStringList{"--port", "ttyUSB0", "version"} << usage << "ttyUSB0";
         QTest::newRow("several drives saved to one file")
             << QStringList{"--port", "COM1", "--port", "COM2", "params", "save", "a.txt"} << usage << "{port}";
     }
@@ -99,6 +110,54 @@ private slots:
         const CliParse parse = ParseCli(arguments);
         QCOMPARE(int(parse.outcome), outcome);
         QVERIFY2(parse.message.contains(message), qPrintable(parse.message));
+    }
+
+    // A refused command line still says whether the script asked for JSON,
+    // wherever --json stands.
+    void knowsJsonWasAskedForAlsoWhenRefusing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("json");
+        QTest::newRow("before an unknown option") << QStringList{"--json", "--bogus", "version"} << true;
+        QTest::newRow("after an unknown option") << QStringList{"--bogus", "--json", "version"} << true;
+        QTest::newRow("after a missing value") << QStringList{"--port", "COM1", "send", "--json", "x", "--timeout"} << true;
+        QTest::newRow("the value of another option") << QStringList{"--bogus", "--expect", "--json"} << false;
+        QTest::newRow("not asked for") << QStringList{"--bogus", "version"} << false;
+    }
+    void knowsJsonWasAskedForAlsoWhenRefusing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, json);
+        const CliParse parse = ParseCli(arguments);
+        QCOMPARE(int(parse.outcome), int(CliParse::Outcome::Usage));
+        QCOMPARE(parse.json, json);
+    }
+
+    void namesTheBytesThatDidNotGoOut_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<int>("notWritten");
+        QTest::addColumn<int>("leftInDevice");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all went out") << QByteArray() << 0 << 0 << "";
+        QTest::newRow("a command") << QByteArray("SAVE P\r\n") << 8 << 0 << "8 個位元組沒有送出：「SAVE P\\r\\n」";
+        QTest::newRow("more than kept") << QByteArray("MA 1") << 600 << 0 << "600 個位元組沒有送出：「MA 1…」";
+        QTest::newRow("control bytes") << QByteArray("\x13\\\t\xff", 4) << 4 << 0 << "4 個位元組沒有送出：「\\x13\\\\\\t\\xFF」";
+        QTest::newRow("left in the device") << QByteArray() << 0 << 5 << "最後送到裝置的 5 個位元組沒有離開裝置";
+        QTest::newRow("both") << QByteArray("Y") << 1 << 2
+                              << "1 個位元組沒有送出：「Y」；最後送到裝置的 2 個位元組沒有離開裝置";
+    }
+    void namesTheBytesThatDidNotGoOut()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(int, notWritten);
+        QFETCH(int, leftInDevice);
+        QFETCH(QString, text);
+        CSerialPortBase::Unsent unsent;
+        unsent.notWritten = std::size_t(notWritten);
+        unsent.first.assign(first.begin(), first.end());
+        unsent.leftInDevice = std::size_t(leftInDevice);
+        QCOMPARE(UnsentText(unsent), text);
     }
 
     void tablesLineUpChineseText()
@@ -129,8 +188,10 @@ private slots:
         run = Cli({"--port", "COM1", "params", "diff", file}, ports);
         QCOMPARE(run.exitCode, 1);
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].startsWith(QStringLiteral("PN11 加速度：驅動器 777，檔案 ")), qPrintable(lines[0]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("COM1  ")) && lines[2].endsWith(QStringLiteral("1 個參數不同")),
+                 qPrintable(lines[2]));
 
         run = Cli({"--port", "COM1", "--json", "params", "diff", file}, ports);
         const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -170,8 +231,154 @@ private slots:
             arguments = QStringList{"--port", "COM1"} + arguments;
         const Run run = Cli(arguments, QStringLiteral("COM1=") + drive.LinkPath());
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
         QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    // What is no terminal is refused before it is opened or written to.
+    void opensNothingButTerminals_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("regular file") << "FOLDER/plain" << "不是序列埠：一般檔案";
+        QTest::newRow("FIFO") << "FOLDER/fifo" << "不是序列埠：具名管道";
+        QTest::newRow("/dev/null") << "/dev/null" << "不是序列埠：不是終端機的字元裝置";
+        QTest::newRow("/dev/zero") << "/dev/zero" << "不是序列埠：不是終端機的字元裝置";
+    }
+    void opensNothingButTerminals()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, says);
+        QTemporaryDir folder;
+        const QString plain = WriteTestFile(folder, QStringLiteral("plain"), "kept\n");
+        const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        device.replace(QStringLiteral("FOLDER"), folder.path());
+
+        const Run run = Cli({"--port", device, "send", "HON", "--timeout", "0"});
+        char buffer[16];
+        const ssize_t fromFifo = ::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.out.contains(device + QStringLiteral(" ") + says), qPrintable(run.out + run.err));
+        QCOMPARE(ReadTestFile(plain), QByteArray("kept\n"));
+        QVERIFY(fromFifo <= 0);
+    }
+
+    // A device path is the device, whatever it holds: a ";" is no separator
+    // and a trailing blank is part of the name.
+    void takesAPathExactlyAsGiven_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("atTheLink");
+        QTest::newRow("a semicolon") << "drive;x" << 0 << QByteArray("HON\r\n");
+        QTest::newRow("a trailing blank") << "drive " << 3 << QByteArray();
+    }
+    void takesAPathExactlyAsGiven()
+    {
+        QFETCH(QString, port);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, atTheLink);
+        PtyPeer named;
+        PtyPeer shorter;
+        QTemporaryDir folder;
+        QVERIFY(QFile::link(named.SlavePath(), folder.filePath(QStringLiteral("drive;x"))));
+        QVERIFY(QFile::link(shorter.SlavePath(), folder.filePath(QStringLiteral("drive"))));
+        const Run run = Cli({"--port", folder.filePath(port), "send", "HON", "--timeout", "0"});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 3)
+            QVERIFY2(run.out.contains(QStringLiteral("找不到裝置 %1").arg(folder.filePath(port))), qPrintable(run.out));
+        QTRY_COMPARE(named.Received(), atTheLink);
+        QCOMPARE(shorter.Received(), QByteArray());
+    }
+
+    // With --json every ending is an object on standard output, and the exit
+    // status follows the table: 2 for the command line, 3 for a port.
+    void everyEndingAnswersAScript_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("an unknown option") << QStringList{"--bogus", "--json", "--port", "COM1", "version"} << 2 << "--bogus";
+        QTest::newRow("no command") << QStringList{"--json", "--port", "COM1"} << 2 << "沒有命令";
+        QTest::newRow("COM0") << QStringList{"--json", "--port", "COM0", "version"} << 2 << "COM0";
+        QTest::newRow("a COM name the map lacks") << QStringList{"--json", "--port", "COM7", "version"} << 3 << "COM7";
+        QTest::newRow("COM1 and its device") << QStringList{"--json", "--port", "COM1", "--port", "LINK", "version"} << 2
+                                             << "同一個裝置";
+        QTest::newRow("a link to COM1") << QStringList{"--json", "--port", "ALIAS", "--port", "com1", "version"} << 2
+                                        << "同一個裝置";
+        QTest::newRow("com1 is COM1") << QStringList{"--json", "--port", "com1", "version"} << 0 << "版本已讀取";
+    }
+    void everyEndingAnswersAScript()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        const QString alias = folder.filePath(QStringLiteral("alias"));
+        QVERIFY(QFile::link(drive.LinkPath(), alias));
+        arguments.replaceInStrings(QStringLiteral("LINK"), drive.LinkPath());
+        arguments.replaceInStrings(QStringLiteral("ALIAS"), alias);
+        const Run run = Cli(arguments, QStringLiteral("COM1=") + drive.LinkPath());
+        QCOMPARE(run.exitCode, exitCode);
+        const QJsonObject object = LastJson(run);
+        QCOMPARE(object.value(QStringLiteral("exit")).toInt(-1), exitCode);
+        QVERIFY2(object.value(QStringLiteral("outcome")).toString().contains(says), qPrintable(run.out));
+        if (exitCode != 0)
+            QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    // A drive that sent nothing did not answer; one that answered without
+    // confirming the end did not confirm.
+    void silenceIsNoAnswer_data()
+    {
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("silent") << QStringList{"--silent"} << 4;
+        QTest::newRow("answering, never finishing") << QStringList{"--never-finish"} << 1;
+    }
+    void silenceIsNoAnswer()
+    {
+        QFETCH(QStringList, drive);
+        QFETCH(int, exitCode);
+        VirtualDrive virtualDrive(drive);
+        QTemporaryDir folder;
+        const QString file = WriteTestFile(folder, QStringLiteral("p.txt"), "{\r\nPN10=5\r\n}\r\n");
+        const Run run = Cli({"--port", "COM1", "params", "load", file}, QStringLiteral("COM1=") + virtualDrive.LinkPath());
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // The last command of each is on the line before the tool ends, in every
+    // run: the drive has it once the process is gone.
+    void theLastCommandReachesTheDrive_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("program load") << QStringList{"program", "load", "FILE"} << QByteArray("MA 1\r\n") << QByteArray("SAVE P\r\n");
+        QTest::newRow("params load") << QStringList{"params", "load", "FILE"} << QByteArray("{\r\nPN10=5\r\n}\r\n")
+                                     << QByteArray("SAVE C\r\n");
+        QTest::newRow("params load --verify") << QStringList{"params", "load", "FILE", "--verify"}
+                                              << QByteArray("{\r\nPN10=5\r\n}\r\n") << QByteArray("SAVE C\r\n");
+        QTest::newRow("send") << QStringList{"send", "HON", "--timeout", "0"} << QByteArray() << QByteArray("HON\r\n");
+    }
+    void theLastCommandReachesTheDrive()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, last);
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        arguments.replaceInStrings(QStringLiteral("FILE"), WriteTestFile(folder, QStringLiteral("file.txt"), file));
+        for (int run = 1; run <= 20; ++run) {
+            const Run ended = Cli(QStringList{"--port", "COM1"} + arguments, QStringLiteral("COM1=") + drive.LinkPath());
+            QVERIFY2(ended.exitCode == 0, qPrintable(QStringLiteral("run %1: %2").arg(run).arg(ended.out + ended.err)));
+            QTRY_COMPARE(drive.ReadRecord(QStringLiteral("received.bin")).count(last), run);
+        }
     }
 
     void aPortHeldByAnotherProgramSaysWho()
@@ -183,7 +390,7 @@ private slots:
         const Run run = Cli({"--port", holder.SlavePath(), "version"});
         ::close(fd);
         QCOMPARE(run.exitCode, 3);
-        QVERIFY2(run.err.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(run.out));
     }
 
     // Four drives at once, each with its own file: every drive gets exactly
@@ -240,6 +447,11 @@ private slots:
         Run run = Cli({"--port", "COM1", "version"}, ports);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.startsWith(QStringLiteral("Ver.")), qPrintable(run.out));
+        // One port's ending is in the same table as several ports', on standard output.
+        const QString row = run.out.split(u'\n', Qt::SkipEmptyParts).last();
+        QVERIFY2(row.startsWith(QStringLiteral("COM1  ")) && row.endsWith(QStringLiteral("  0       版本已讀取")), qPrintable(row));
+        QVERIFY(!run.out.contains(QStringLiteral("== COM1 ==")));
+        QVERIFY2(!run.err.contains(QStringLiteral("版本已讀取")), qPrintable(run.err));
         run = Cli({"--port", "COM1", "send", "MD=5", "--expect", "Ok"}, ports);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains(QStringLiteral("Ok")));

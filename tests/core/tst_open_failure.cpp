@@ -47,9 +47,10 @@ private:
 };
 
 OpenFailure Facts(OpenFailureKind kind, int error, const QString& device, const QString& group = {},
-                  const QList<DeviceHolder>& holders = {})
+                  const QList<DeviceHolder>& holders = {}, unsigned fileType = 0)
 {
     OpenFailure failure;
+    failure.fileType = fileType;
     failure.kind = kind;
     failure.error = error;
     failure.device = device;
@@ -124,6 +125,21 @@ private slots:
         QTest::newRow("no device path") << Facts(Kind::Missing, ENOENT, "") << "alice"
                                         << "找不到裝置 （未指定裝置），可能已拔除"
                                         << "請檢查傳輸線與 USB 轉換器是否接好，然後按「重整」。";
+        const QString notATerminalRemedy = QStringLiteral("請選擇序列埠的裝置，例如 /dev/ttyUSB0。");
+        QTest::newRow("regular file") << Facts(Kind::NotATerminal, ENOTTY, "/tmp/x", {}, {}, S_IFREG) << "alice"
+                                      << "/tmp/x 不是序列埠：一般檔案" << notATerminalRemedy;
+        QTest::newRow("FIFO") << Facts(Kind::NotATerminal, ENOTTY, "/tmp/x", {}, {}, S_IFIFO) << "alice"
+                              << "/tmp/x 不是序列埠：具名管道" << notATerminalRemedy;
+        QTest::newRow("other device") << Facts(Kind::NotATerminal, ENOTTY, "/dev/null", {}, {}, S_IFCHR) << "alice"
+                                      << "/dev/null 不是序列埠：不是終端機的字元裝置" << notATerminalRemedy;
+        QTest::newRow("folder") << Facts(Kind::NotATerminal, ENOTTY, "/tmp", {}, {}, S_IFDIR) << "alice"
+                                << "/tmp 不是序列埠：資料夾" << notATerminalRemedy;
+        QTest::newRow("block device") << Facts(Kind::NotATerminal, ENOTTY, "/dev/sda", {}, {}, S_IFBLK) << "alice"
+                                      << "/dev/sda 不是序列埠：區塊裝置" << notATerminalRemedy;
+        QTest::newRow("socket") << Facts(Kind::NotATerminal, ENOTTY, "/tmp/s", {}, {}, S_IFSOCK) << "alice"
+                                << "/tmp/s 不是序列埠：通訊端" << notATerminalRemedy;
+        QTest::newRow("gone since") << Facts(Kind::NotATerminal, ENOTTY, "/tmp/x") << "alice"
+                                    << "/tmp/x 不是序列埠：不是終端機" << notATerminalRemedy;
         QTest::newRow("other") << Facts(Kind::Other, EIO, "/tmp/%1 port") << "alice"
                                << QStringLiteral("無法開啟 /tmp/%1 port：") +
                                       QString::fromLocal8Bit(std::strerror(EIO)) +
@@ -153,6 +169,7 @@ private slots:
         QTest::newRow("ENOENT") << ENOENT << OpenFailureKind::Missing;
         QTest::newRow("ENODEV") << ENODEV << OpenFailureKind::Missing;
         QTest::newRow("ENXIO") << ENXIO << OpenFailureKind::Missing;
+        QTest::newRow("ENOTTY") << ENOTTY << OpenFailureKind::NotATerminal;
         QTest::newRow("EIO") << EIO << OpenFailureKind::Other;
         QTest::newRow("EINVAL") << EINVAL << OpenFailureKind::Other;
     }
@@ -177,6 +194,30 @@ private slots:
         const QString device = folder.filePath(QStringLiteral("ttyUSB0"));
         QCOMPARE(::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC), -1);
         QCOMPARE(DescribeOpenFailure(errno, device).kind, OpenFailureKind::Missing);
+    }
+
+    // What a path that is no terminal leads to is looked up for its words.
+    void namesWhatIsNoTerminal_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("regular file") << "FOLDER/plain" << "一般檔案";
+        QTest::newRow("FIFO") << "FOLDER/fifo" << "具名管道";
+        QTest::newRow("folder") << "FOLDER" << "資料夾";
+        QTest::newRow("/dev/null") << "/dev/null" << "不是終端機的字元裝置";
+    }
+    void namesWhatIsNoTerminal()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, what);
+        QTemporaryDir folder;
+        QFile plain(folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        device.replace(QStringLiteral("FOLDER"), folder.path());
+        const OpenFailure failure = DescribeOpenFailure(ENOTTY, device);
+        QCOMPARE(failure.kind, OpenFailureKind::NotATerminal);
+        QCOMPARE(failure.reason, QStringLiteral("%1 不是序列埠：%2").arg(device, what));
     }
 
     void namesTheDevicesGroup()

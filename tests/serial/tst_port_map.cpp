@@ -56,6 +56,19 @@ private slots:
         QCOMPARE(rejected, QStringList{QStringLiteral("bad")});
     }
 
+    // Paths are devices as they stand: a ";" separates nothing, blanks are
+    // part of the name.
+    void pathsNameThePortsAsGiven()
+    {
+        const QStringList paths{QStringLiteral("/tmp/a;COM2=/dev/ttyS0"), QStringLiteral(" /dev/pts/5 "),
+                                QStringLiteral("/dev/ttyUSB0")};
+        const PortMap map = PortMap::FromPaths(paths);
+        QVERIFY(map.IsExact());
+        for (int number = 1; number <= 3; ++number)
+            QCOMPARE(map.DevicePath(number), paths[number - 1]);
+        QCOMPARE(map.DevicePath(4), QString());
+    }
+
     void withoutSettingsThePortsAreFound()
     {
         QVERIFY(!PortMap::FromSettings(QString(), {}, nullptr).IsExact());

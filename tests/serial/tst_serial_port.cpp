@@ -1,3 +1,4 @@
+#include "serial/ByteTap.h"
 #include "serial/CSerialPort.h"
 #include "serial/PortMap.h"
 #include "serial/ReceivedBytes.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A pseudo-terminal keeps only part of the line settings it is given (it
@@ -59,6 +61,26 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     }
     return true;
 }
+
+// The bytes the port says it wrote, as a session log gets them.
+class SentBytes : public ByteTap {
+public:
+    void Received(const std::uint8_t*, std::size_t) override {}
+    void Sent(const std::uint8_t* bytes, std::size_t count) override
+    {
+        const std::lock_guard guard(m_lock);
+        m_sent.append(reinterpret_cast<const char*>(bytes), qsizetype(count));
+    }
+    QByteArray All() const
+    {
+        const std::lock_guard guard(m_lock);
+        return QByteArray(m_sent.constData(), m_sent.size());
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QByteArray m_sent;
+};
 
 QByteArray RandomBytes(qsizetype size, quint32 seed)
 {
@@ -324,6 +346,80 @@ private slots:
             ::ioctl(holder, TIOCNXCL);
         ::close(holder);
         QVERIFY(OpenAndStart());
+    }
+
+    // Only a terminal opens: nothing else is opened, let alone written to.
+    void opensNothingButTerminals_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("regular file") << "FOLDER/plain";
+        QTest::newRow("FIFO") << "FOLDER/fifo";
+        QTest::newRow("folder") << "FOLDER";
+        QTest::newRow("/dev/null") << "/dev/null";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+    }
+    void opensNothingButTerminals()
+    {
+        QFETCH(QString, device);
+        QTemporaryDir folder;
+        QFile plain(folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        QCOMPARE(plain.write("kept"), 4);
+        plain.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        device.replace(QStringLiteral("FOLDER"), folder.path());
+        MapCom1(device);
+
+        QVERIFY(!m_port->Open(1, 9600, 'N', 8, 1, 0));
+        QVERIFY(!m_port->IsOpen());
+        QCOMPARE(m_port->LastOpenError(), ENOTTY);
+        m_port->Write("HON\r\n", 5);
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QCOMPARE(plain.readAll(), QByteArray("kept"));
+    }
+
+    // Drained, every byte handed over is on the line, also when the port
+    // closes right after.
+    void drainedBytesAreOnTheLineBeforeClosing()
+    {
+        SentBytes log;
+        m_port->SetTap(&log);
+        QVERIFY(OpenAndStart());
+        const QByteArray block = RandomBytes(200'000, 13);
+        for (qsizetype offset = 0; offset < block.size(); offset += 5000)
+            m_port->Write(block.constData() + offset, 5000);
+        m_port->Write("SAVE P\r\n", 8);
+        const CSerialPortBase::Unsent unsent = m_port->Drain();
+        m_port->Close();
+        QVERIFY(unsent.None());
+        QVERIFY(m_peer->WaitForReceived(block.size() + 8, 10'000));
+        QVERIFY(m_peer->Received() == block + "SAVE P\r\n");
+        QVERIFY(log.All() == block + "SAVE P\r\n");
+        m_port->SetTap(nullptr);
+    }
+
+    // A drive that holds XOFF does not hold the drain for ever: the bytes it
+    // kept back are named, and the session log never had them.
+    void aDrainHeldUpByXoffNamesWhatDidNotGoOut()
+    {
+        SentBytes log;
+        m_port->SetTap(&log);
+        QVERIFY(m_port->Open(1, 9600, 'N', 8, 1, 1));
+        m_port->StartReaderThread();
+        QVERIFY(m_peer->Send("\x13" "held"));  // the line discipline takes the XOFF before what follows it
+        QVERIFY(WaitUntil([&] { return m_received.Size() == 4; }, 5000));
+        m_port->Write("SAVE P\r\n", 8);
+        QElapsedTimer clock;
+        clock.start();
+        const CSerialPortBase::Unsent unsent = m_port->Drain();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        m_port->Close();
+        QCOMPARE(unsent.notWritten, std::size_t(8));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(unsent.first.data()), qsizetype(unsent.first.size())),
+                 QByteArray("SAVE P\r\n"));
+        QCOMPARE(log.All(), QByteArray());
+        QCOMPARE(m_peer->Received(), QByteArray());
+        m_port->SetTap(nullptr);
     }
 
     // A file's lines go out one every 20 ms on a schedule the reader thread
