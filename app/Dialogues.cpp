@@ -37,7 +37,7 @@ DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const 
     const bool said = kind == DialogueKind::VersionQuery || ending == DialogueEnding::OpenFailed ||
                       (kind == DialogueKind::ParameterUpload && ending == DialogueEnding::Confirmed);
     if (!said) {
-        QString text = EndingText(kind, ending, m_session.Settings().portNumber, host.Transfer());
+        QString text = EndingText(kind, ending, QStringLiteral("COM%1").arg(m_session.Settings().portNumber), host.Transfer());
         if (!note.isEmpty())
             text += QStringLiteral("（%1）").arg(note);
         ShowStatus(text);

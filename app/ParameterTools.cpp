@@ -13,14 +13,6 @@
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
 
-namespace {
-
-// A drive that does not answer a backup's question is most likely in its
-// loader already: the update that follows should not wait long for it.
-constexpr int kBackupAnswerMs = 3000;
-
-}  // namespace
-
 DialogueEnding CPELRIXDlg::UploadBlock(int timeoutMs, QByteArray* block)
 {
     return RunDialogue(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
@@ -129,22 +121,17 @@ Backup CPELRIXDlg::BackUpBlock(const QString& block)
 
 Backup CPELRIXDlg::KeepBackup(QByteArrayView block)
 {
-    const ParameterListReading reading = ReadDriveParameters(block);
-    QString path;
-    QString error = reading.problem;
-    if (reading.ok &&
-        SaveBackup(ParameterBlockText(reading.parameters), QStringLiteral("COM%1").arg(m_session.Settings().portNumber),
-                   &path, &error)) {
-        const QString note = QStringLiteral("參數已備份到 %1").arg(path);
+    const KeptBackup kept = KeepDriveBlock(block, QStringLiteral("COM%1").arg(m_session.Settings().portNumber));
+    if (kept.ok) {
+        const QString note = QStringLiteral("參數已備份到 %1").arg(kept.path);
         DebugOutput(note);
         ShowStatus(note);
         return {true, note};
     }
-    const QString why = reading.ok ? error : QStringLiteral("驅動器的回應不是參數區塊：%1").arg(error);
-    DebugOutput(QStringLiteral("no backup: %1").arg(why));
-    if (Shell::Current().AskToGoOn(this, QStringLiteral("參數無法備份：%1\n\n不備份就繼續嗎？").arg(why),
+    DebugOutput(QStringLiteral("no backup: %1").arg(kept.problem));
+    if (Shell::Current().AskToGoOn(this, QStringLiteral("參數無法備份：%1\n\n不備份就繼續嗎？").arg(kept.problem),
                                    QStringLiteral("不備份，繼續"), QStringLiteral("停止")))
-        return {true, QStringLiteral("參數沒有備份：%1").arg(why)};
-    ShowStatus(QStringLiteral("已停止：參數無法備份（%1）").arg(why));
+        return {true, QStringLiteral("參數沒有備份：%1").arg(kept.problem)};
+    ShowStatus(QStringLiteral("已停止：參數無法備份（%1）").arg(kept.problem));
     return {false, {}};
 }

@@ -26,7 +26,7 @@ bool CPELRIXDlg::ReadTransferFile(DialogueKind kind, const QString& path, QByteA
         return true;
     DebugOutput(QStringLiteral("%1: %2").arg(path, error));
     Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2").arg(path, error));
-    ShowStatus(EndingText(kind, DialogueEnding::FileUnreadable, 0));
+    ShowStatus(EndingText(kind, DialogueEnding::FileUnreadable));
     return false;
 }
 
@@ -64,7 +64,7 @@ void CPELRIXDlg::DownloadProgram()
     if (!check.ok) {
         DebugOutput(QStringLiteral("program file %1 refused: %2").arg(file->path, check.problem));
         Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2\n驅動器沒有收到任何資料。").arg(file->path, check.problem));
-        ShowStatus(EndingText(DialogueKind::ProgramDownload, DialogueEnding::InvalidFile, 0));
+        ShowStatus(EndingText(DialogueKind::ProgramDownload, DialogueEnding::InvalidFile));
         return;
     }
     RunDialogue(DialogueKind::ProgramDownload,

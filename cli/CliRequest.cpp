@@ -19,7 +19,7 @@ const char kUsage[] =
     "  params load FILE [--verify] 下載 FILE 的參數；--verify 之後再讀回比較\n"
     "  params diff FILE            比較驅動器與 FILE 的參數\n"
     "  program load FILE           下載程式檔\n"
-    "  firmware FILE               以 Intel HEX 檔更新驅動器韌體\n"
+    "  firmware FILE [--no-backup] 以 Intel HEX 檔更新驅動器韌體（先備份參數）\n"
     "  version                     顯示驅動器的版本\n"
     "  send TEXT [--expect PROMPT] [--timeout MS]\n"
     "                              送出一行命令，顯示回應\n"
@@ -59,9 +59,13 @@ constexpr CommandHelp kHelp[] = {
                              "讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，\n"
                              "PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。\n"},
     {CliCommand::ProgramLoad, "korvant-cli --port P program load FILE\n"
-                              "以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。\n"},
-    {CliCommand::Firmware, "korvant-cli --port P firmware FILE\n"
-                           "先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。之後以 38400\n"
+                              "以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。\n"
+                              "空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：\n"
+                              "SAVE P 會把它存成驅動器的程式。\n"},
+    {CliCommand::Firmware, "korvant-cli --port P firmware FILE [--no-backup]\n"
+                           "先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的\n"
+                           "參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；\n"
+                           "備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400\n"
                            "baud 與 XON/XOFF 呼叫驅動器的載入程式，送出檔案，最多等 20 分鐘確認。\n"},
     {CliCommand::Version, "korvant-cli --port P version\n送出 ?VER，顯示驅動器的版本文字。\n"},
     {CliCommand::Send, "korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]\n"
@@ -124,7 +128,7 @@ public:
                 m_help = true;
                 continue;
             }
-            if (name == QStringLiteral("--json") || name == QStringLiteral("--verify")) {
+            if (name == QStringLiteral("--json") || name == QStringLiteral("--verify") || name == QStringLiteral("--no-backup")) {
                 if (attached)
                     refuse(QStringLiteral("%1 不接受值").arg(name));
                 else
@@ -250,6 +254,9 @@ private:
         request.verify = m_flags.contains(QStringLiteral("--verify"));
         if (request.verify && command != CliCommand::ParamsLoad)
             return Usage(QStringLiteral("--verify 只用於 params load"));
+        request.noBackup = m_flags.contains(QStringLiteral("--no-backup"));
+        if (request.noBackup && command != CliCommand::Firmware)
+            return Usage(QStringLiteral("--no-backup 只用於 firmware"));
 
         bool timeoutGiven = false;
         for (const auto& [name, value] : m_values) {

@@ -14,6 +14,7 @@ struct CliRequest {
     bool json = false;
     QString file;       // may hold "{port}"
     bool verify = false;
+    bool noBackup = false;  // firmware: no backup of the parameters first
     QString text;       // send
     QString expect;     // send: the prompt that ends the wait
     int timeoutMs = 0;  // send: how long to wait

@@ -6,11 +6,13 @@
 #include "core/HexText.h"
 #include "core/IntelHex.h"
 #include "core/OpenFailure.h"
+#include "core/ParameterBackup.h"
 #include "core/ParameterDownload.h"
 #include "core/ParameterFile.h"
 #include "core/ParameterList.h"
 #include "core/ParameterUpload.h"
 #include "core/ProgramDownload.h"
+#include "core/ProgramFile.h"
 #include "core/Session.h"
 #include "core/SleepingHost.h"
 #include "core/VersionQuery.h"
@@ -94,8 +96,7 @@ public:
             End(kNoAnswer, QStringLiteral("驅動器沒有回應（沒有收到任何位元組）"));
             return;
         }
-        End(ExitFor(ending), ending == DialogueEnding::DeviceLost ? QStringLiteral("%1 已斷線").arg(m_report.port)
-                                                                  : EndingText(kind, ending, 0));
+        End(ExitFor(ending), EndingText(kind, ending, m_report.port, m_host.Transfer()));
     }
 
     // The drive's parameters; nothing (the report says why) when it did not give them.
@@ -110,7 +111,7 @@ public:
                 EndDialogue(DialogueKind::ParameterDownload, ending);
             return std::nullopt;
         }
-        const ParameterListReading reading = ReadParameterList(upload.Block());
+        const ParameterListReading reading = ReadDriveParameters(upload.Block());
         if (!reading.ok) {
             End(kNoAnswer, QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem));
             return std::nullopt;
@@ -173,9 +174,8 @@ public:
     void Version()
     {
         const DialogueEnding ending = VersionQuery(m_session, m_host).Run();
-        const QString received = QString::fromLatin1(m_session.Received().CopyFrom());
-        const qsizetype at = received.indexOf(QStringLiteral("Ver"));
-        if (ending == DialogueEnding::Unconfirmed || (ending == DialogueEnding::Confirmed && at < 0)) {
+        const QString text = VersionTextIn(m_session.Received().CopyFrom()).trimmed();
+        if (ending == DialogueEnding::Unconfirmed || (ending == DialogueEnding::Confirmed && text.isEmpty())) {
             End(kNoAnswer, QStringLiteral("驅動器沒有回應 ?VER"));
             return;
         }
@@ -183,7 +183,6 @@ public:
             EndDialogue(DialogueKind::VersionQuery, ending);
             return;
         }
-        const QString text = received.mid(at).trimmed();
         m_report.lines << text;
         m_report.json.insert(QStringLiteral("text"), text);
         End(kDone, QStringLiteral("版本已讀取"));
@@ -215,15 +214,48 @@ public:
         EndDialogue(DialogueKind::ProgramDownload, ProgramDownload(m_session, m_host, content).Run());
     }
 
+    // The drive's parameters kept in a dated backup before the firmware puts
+    // them at risk; false (the report says why) when the update must not go
+    // on. A drive that gives no block lets it go on, and `note` says so.
+    bool BackUp(QString* note)
+    {
+        ParameterUpload upload(m_session, m_host, kBackupAnswerMs);
+        const DialogueEnding ending = upload.Run();
+        if (ending == DialogueEnding::Unconfirmed) {
+            *note = QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份");
+            return true;
+        }
+        if (ending != DialogueEnding::Confirmed) {
+            EndDialogue(DialogueKind::ParameterUpload, ending);
+            return false;
+        }
+        const KeptBackup kept = KeepDriveBlock(upload.Block(), m_report.port);
+        if (!kept.ok) {
+            End(kUsage, QStringLiteral("參數無法備份：%1（沒有更新；--no-backup 不備份就更新）").arg(kept.problem));
+            return false;
+        }
+        *note = QStringLiteral("參數已備份到 %1").arg(kept.path);
+        m_report.json.insert(QStringLiteral("backup"), kept.path);
+        return true;
+    }
+
     void Firmware(const QByteArray& content)
     {
+        QString note;
+        if (!m_job.request.noBackup && !BackUp(&note))
+            return;
         FirmwareUpdate update(m_session, m_host, content);
         const DialogueEnding ending = update.Run();
         EndDialogue(DialogueKind::FirmwareUpdate, ending);
-        if (ending == DialogueEnding::Confirmed)
+        if (!note.isEmpty())
+            m_report.outcome += QStringLiteral("（%1）").arg(note);
+        if (ending == DialogueEnding::Confirmed) {
             m_report.lines << QStringLiteral("請重新開機驅動器。");
-        else if (update.LoaderReached())
+        } else if (update.LoaderReached()) {
+            if (update.FileSent() && !RanToTheEnd(ending))
+                m_report.lines << QStringLiteral("韌體檔已全部送出，驅動器沒有確認完成。");
             m_report.lines << QStringLiteral("驅動器仍在載入程式中等待，可以再更新一次。");
+        }
     }
 
     // Once the command is over, everything it handed to the port is on the
@@ -310,6 +342,11 @@ PortReport DriveJob::Run() const
         if (!reading.ok)
             return fail(kUsage, QStringLiteral("%1：%2").arg(file, reading.problem));
         fileParameters = reading.parameters;
+    }
+    if (command == CliCommand::ProgramLoad) {
+        const ProgramFileCheck check = CheckProgramFile(content);
+        if (!check.ok)
+            return fail(kUsage, QStringLiteral("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
     }
     if (command == CliCommand::Firmware) {
         const IntelHexCheck check = CheckIntelHex(content);

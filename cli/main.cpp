@@ -100,6 +100,9 @@ void PrintReports(const CliRequest& request, const std::vector<PortReport>& repo
 
 int main(int argc, char** argv)
 {
+    // Past a file size limit a write of a saved block or a backup fails with
+    // EFBIG, which the tool reports, instead of ending it mid-dialogue.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
     // The program's traces are for finding faults, not for a production
     // line's log; QT_LOGGING_RULES=korvant.debug.debug=true brings them back.

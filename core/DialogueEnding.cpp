@@ -90,7 +90,7 @@ QString TransferLeft(DialogueKind kind, TransferProgress progress)
     }
 }
 
-QString BareEndingText(DialogueKind kind, DialogueEnding ending, int portNumber)
+QString BareEndingText(DialogueKind kind, DialogueEnding ending, const QString& port)
 {
     switch (ending) {
     case DialogueEnding::Confirmed:
@@ -101,7 +101,7 @@ QString BareEndingText(DialogueKind kind, DialogueEnding ending, int portNumber)
     case DialogueEnding::PortClosed:
         return QStringLiteral("已取消");
     case DialogueEnding::DeviceLost:
-        return QStringLiteral("COM%1 已斷線").arg(portNumber);
+        return QStringLiteral("%1 已斷線").arg(port);
     case DialogueEnding::NotOpen:
         return QStringLiteral("未連線");
     case DialogueEnding::NothingToSend:
@@ -121,9 +121,9 @@ QString BareEndingText(DialogueKind kind, DialogueEnding ending, int portNumber)
 
 }  // namespace
 
-QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber, TransferProgress progress)
+QString EndingText(DialogueKind kind, DialogueEnding ending, const QString& port, TransferProgress progress)
 {
-    const QString text = BareEndingText(kind, ending, portNumber);
+    const QString text = BareEndingText(kind, ending, port);
     const bool stopped = ending == DialogueEnding::Cancelled || ending == DialogueEnding::PortClosed ||
                          ending == DialogueEnding::DeviceLost;
     if (!stopped || progress.total <= 0)

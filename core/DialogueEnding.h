@@ -26,11 +26,11 @@ struct TransferProgress {
     qsizetype total = 0;
 };
 
-// The status line's text for an ending; `portNumber` names a lost port. A
+// The status line's text for an ending; `port` names a lost port ("COM1"). A
 // transfer stopped after its file began says how much of it went out and
 // that it was not saved, or, when the file went out whole, that the drive
 // did not confirm it.
-QString EndingText(DialogueKind kind, DialogueEnding ending, int portNumber, TransferProgress progress = {});
+QString EndingText(DialogueKind kind, DialogueEnding ending, const QString& port = {}, TransferProgress progress = {});
 // One line for the debugger output: which dialogue, how it ended.
 QString EndingTrace(DialogueKind kind, DialogueEnding ending);
 // Whether the dialogue reached its end (confirmed or not) rather than being

@@ -1,6 +1,7 @@
 #include "core/ParameterBackup.h"
 
 #include "core/FileReplacing.h"
+#include "core/ParameterList.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,4 +32,14 @@ bool SaveBackup(QByteArrayView block, const QString& portName, QString* path, QS
     }
     *path = BackupPath(folder, portName, QDateTime::currentDateTime());
     return ReplaceFile(*path, block, error);
+}
+
+KeptBackup KeepDriveBlock(QByteArrayView block, const QString& portName)
+{
+    const ParameterListReading reading = ReadDriveParameters(block);
+    if (!reading.ok)
+        return {false, {}, QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem)};
+    KeptBackup kept;
+    kept.ok = SaveBackup(ParameterBlockText(reading.parameters), portName, &kept.path, &kept.problem);
+    return kept;
 }

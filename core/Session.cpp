@@ -39,9 +39,9 @@ void Session::Close()
     m_port->Close();
 }
 
-CSerialPortBase::Unsent Session::Drain()
+CSerialPortBase::Unsent Session::Drain(std::chrono::milliseconds patience)
 {
-    return m_port->Drain();
+    return m_port->Drain(patience);
 }
 
 bool Session::IsOpen() const

@@ -35,10 +35,10 @@ public:
     // Stops the reader thread and closes the port; what waited to go out is
     // dropped.
     void Close();
-    // Waits until every byte handed to the port is on the line, or given up
-    // under flow control (see CSerialPortBase::Drain); what did not go out
-    // since the port opened.
-    CSerialPortBase::Unsent Drain();
+    // Waits until every byte handed to the port is on the line, or `patience`
+    // beyond the time the line needs for it is over (see
+    // CSerialPortBase::Drain); what did not go out since the port opened.
+    CSerialPortBase::Unsent Drain(std::chrono::milliseconds patience);
     bool IsOpen() const;
     // The settings of the open port (or of the last one opened).
     const PortSettings& Settings() const { return m_settings; }

@@ -26,6 +26,8 @@ void SleepingHost::EmptyReceived()
 
 void SleepingHost::Progress(Stage stage, qsizetype sent, qsizetype total)
 {
+    if (stage == Stage::SendingData)
+        m_transfer = {sent, total};
     if (m_progress)
         m_progress(stage, sent, total);
 }
@@ -40,7 +42,7 @@ bool SleepingHost::Reopen(int baud)
     PortSettings settings = m_session.Settings();
     settings.baud = baud;
     settings.flowControl = 1;
-    m_unsent += m_session.Drain();
+    m_unsent += m_session.Drain(kDrainPatience);
     m_answered = DriveAnswered();
     m_session.Close();
     return m_session.Open(settings);
@@ -49,7 +51,7 @@ bool SleepingHost::Reopen(int baud)
 CSerialPortBase::Unsent SleepingHost::Drain()
 {
     CSerialPortBase::Unsent unsent = m_unsent;
-    unsent += m_session.Drain();
+    unsent += m_session.Drain(kDrainPatience);
     return unsent;
 }
 

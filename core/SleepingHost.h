@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogueEnding.h"
 #include "core/DialogueHost.h"
 #include "serial/CSerialPortBase.h"
 
@@ -25,11 +26,17 @@ public:
     // Waits for what was sent to be on the line before the port closes.
     bool Reopen(int baud) override;
 
+    // A drive may hold the line with XOFF while it stores what it got: how
+    // long a drain waits for it beyond the line's own time.
+    static constexpr std::chrono::milliseconds kDrainPatience{10'000};
+
     // Waits until everything handed to the port is on the line; what did not
     // go out since the port opened, before a Reopen too.
     CSerialPortBase::Unsent Drain();
     // The drive has sent a byte since the port opened, before a Reopen too.
     bool DriveAnswered() const;
+    // How far the last file went out.
+    TransferProgress Transfer() const { return m_transfer; }
 
 private:
     Session& m_session;
@@ -38,4 +45,5 @@ private:
     bool m_answered = false;
     const std::atomic<bool>* m_stop;
     ProgressShown m_progress;
+    TransferProgress m_transfer;
 };

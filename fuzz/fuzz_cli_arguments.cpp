@@ -51,6 +51,7 @@ void CheckRequest(const QStringList& arguments, const CliRequest& request)
     FUZZ_CHECK(TakesFile(request.command) == !request.file.isEmpty());
     FUZZ_CHECK(request.command == CliCommand::Send || request.text.isEmpty());
     FUZZ_CHECK(!request.verify || request.command == CliCommand::ParamsLoad);
+    FUZZ_CHECK(!request.noBackup || request.command == CliCommand::Firmware);
     const int bauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
     FUZZ_CHECK(std::find(std::begin(bauds), std::end(bauds), request.baud) != std::end(bauds));
     FUZZ_CHECK(request.timeoutMs >= 0 && request.timeoutMs <= 3'600'000);

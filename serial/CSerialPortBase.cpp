@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr auto kWriteTimeoutPerByte = std::chrono::milliseconds(100);
 // How often a drain asks the device how much it still holds: there is no
 // event for an emptied output buffer that also lets the wait be given up.
 constexpr auto kOutputLook = std::chrono::milliseconds(5);
@@ -155,13 +154,18 @@ void CSerialPortBase::StartReaderThread()
     m_reader = std::thread(&CSerialPortBase::ReaderThread, this);
 }
 
+void CSerialPortBase::StopReaderThread()
+{
+    if (!m_reader.joinable())
+        return;
+    m_shutdown = true;
+    ::eventfd_write(m_shutdownEvent, 1);
+    m_reader.join();
+}
+
 void CSerialPortBase::Close()
 {
-    if (m_reader.joinable()) {
-        m_shutdown = true;
-        ::eventfd_write(m_shutdownEvent, 1);
-        m_reader.join();
-    }
+    StopReaderThread();
     if (m_fd >= 0) {
         if (m_restoreSettings)
             ::tcsetattr(m_fd, TCSANOW, &m_savedSettings);
@@ -174,33 +178,40 @@ void CSerialPortBase::Close()
     m_headDue.reset();
 }
 
-CSerialPortBase::Unsent CSerialPortBase::Drain()
+CSerialPortBase::Unsent CSerialPortBase::Drain(std::chrono::milliseconds patience)
 {
-    {
-        std::unique_lock lock(m_queueLock);
-        m_writeDone.wait(lock, [this] { return !m_alive || (!m_writing && m_writeQueue.empty()); });
-        // Without a reader thread nothing more is written.
-        for (const WriteRequest& request : m_writeQueue)
-            NoteNotWritten(request.bytes, 0);
-        m_writeQueue.clear();
-        m_headDue.reset();
+    std::unique_lock lock(m_queueLock);
+    // What is queued needs its time on the line, twice over for a slow
+    // device, and a paced piece its pace; a drive holding XOFF gets `patience`.
+    Clock::duration needed = patience;
+    for (const WriteRequest& request : m_writeQueue)
+        needed += 2 * m_byteTime * request.bytes.size() + request.pace;
+    const Clock::time_point deadline = Clock::now() + needed;
+    const bool written =
+        m_writeDone.wait_until(lock, deadline, [this] { return !m_alive || (!m_writing && m_writeQueue.empty()); });
+    if (!written) {
+        // The write held up ends with the reader thread, its bytes not
+        // written noted as it ends.
+        lock.unlock();
+        StopReaderThread();
+        lock.lock();
     }
-    const std::size_t left = m_fd >= 0 && !m_lost ? EmptyDeviceOutput() : 0;
-    const std::lock_guard guard(m_queueLock);
+    for (const WriteRequest& request : m_writeQueue)
+        NoteNotWritten(request.bytes, 0);
+    m_writeQueue.clear();
+    m_headDue.reset();
+    lock.unlock();
+    const std::size_t left = m_fd >= 0 && !m_lost ? EmptyDeviceOutput(deadline) : 0;
+    lock.lock();
     m_unsent.leftInDevice += left;
     return m_unsent;
 }
 
-std::size_t CSerialPortBase::EmptyDeviceOutput()
+std::size_t CSerialPortBase::EmptyDeviceOutput(Clock::time_point deadline)
 {
     int queued = 0;
-    int least = std::numeric_limits<int>::max();
-    Clock::time_point deadline{};
     while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
-        if (queued < least) {
-            least = queued;
-            deadline = Clock::now() + kWriteTimeoutPerByte * queued;
-        } else if (Clock::now() >= deadline) {
+        if (Clock::now() >= deadline) {
             ::tcflush(m_fd, TCOFLUSH);
             return std::size_t(queued);
         }
@@ -359,7 +370,7 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
         m_writeDone.notify_all();
         if (gone)
             return false;
-        if (request.pace.count() > 0)
+        if (request.pace.count() > 0 && written == request.bytes.size())
             ++m_pacedWritten;
     }
     return true;
@@ -389,15 +400,13 @@ void CSerialPortBase::NoteOnWire(std::size_t count)
     m_lineFreeAt = start + Clock::duration(m_byteTime * count).count();
 }
 
-// A write that is still held up (flow control) after 100 ms per byte is
-// given up, as is one interrupted by a shutdown: the bytes not written are
-// left to the caller to count.
+// Flow control holds a write up for as long as the drive wants: a line given
+// up would leave a hole in what the drive gets, a file's line among them. A
+// shutdown ends the wait (closing the port, a drain out of patience); the
+// bytes not written are left to the caller to count.
 std::size_t CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes, bool* gone)
 {
     *gone = false;
-    // A signed count: an unsigned one would make the time left wrap round once
-    // the deadline has passed, and the wait never end.
-    const auto deadline = Clock::now() + kWriteTimeoutPerByte * static_cast<long long>(bytes.size());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -412,11 +421,8 @@ std::size_t CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes, 
             *gone = IsDeviceGone(errno);
             return done;
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return done;
         pollfd events[2] = {{m_shutdownEvent, POLLIN, 0}, {m_fd, POLLOUT, 0}};
-        if (::poll(events, 2, static_cast<int>(left)) < 0 && errno != EINTR) {
+        if (::poll(events, 2, -1) < 0 && errno != EINTR) {
             *gone = true;
             return done;
         }

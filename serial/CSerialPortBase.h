@@ -41,9 +41,10 @@ public:
 
     // The bytes handed over since the port opened that did not go out.
     struct Unsent {
-        // Never written to the device: a write given up under flow control
-        // or cut short, or still queued when the reader thread ended; `first`
-        // holds the first kKeptUnsent of them, in the order they were handed over.
+        // Never written to the device: a write cut short (a drain out of
+        // patience, the device gone) or still queued when the reader thread
+        // ended; `first` holds the first kKeptUnsent of them, in the order
+        // they were handed over.
         std::size_t notWritten = 0;
         std::vector<std::uint8_t> first;
         // Written, but still in the device's output buffer when a drain gave
@@ -68,14 +69,16 @@ public:
     // not gone out are dropped: Drain first to have them on the line.
     void Close();
     // Waits until every byte handed over is on the line: the queue written,
-    // the device's output buffer empty, the last byte sent (tcdrain). Flow
-    // control bounds the wait: a write held up for 100 ms a byte is given
-    // up, and so is the device's buffer once it has gone no emptier for
-    // 100 ms a byte it holds; that is then dropped, so that closing does not
-    // wait for it. Says what did not go out since the port opened. Called by
-    // the owner, which asks the device itself only once the reader thread
-    // has nothing left to write.
-    Unsent Drain();
+    // the device's output buffer empty, the last byte sent (tcdrain). The
+    // wait is bounded: by the time what is queued needs on the line, twice
+    // over, and `patience` for a drive that holds it up with XOFF. Out of
+    // patience, the write on its way and the rest of the queue are given up
+    // and the reader thread ends (only Close may follow), and what the device
+    // still holds is dropped, so that closing does not wait for it. Says
+    // what did not go out since the port opened. Called by the owner, which
+    // asks the device itself only once the reader thread has nothing left to
+    // write.
+    Unsent Drain(std::chrono::milliseconds patience);
     // Queues a copy of the bytes; they go out whole, after every earlier
     // write, and the call returns at once. Nothing is queued while no device
     // is open.
@@ -86,8 +89,7 @@ public:
     // after a stall (flow control) the schedule starts again instead of
     // catching up. Returns at once; replaces the count of PacedWritten.
     void WritePaced(const std::vector<std::vector<std::uint8_t>>& pieces, std::chrono::milliseconds interval);
-    // How many pieces of the last paced write are done with: gone out whole,
-    // or given up under flow control (Drain names those).
+    // How many pieces of the last paced write have gone out whole.
     std::size_t PacedWritten() const { return m_pacedWritten.load(); }
     // Drops the paced pieces that have not begun to go out; a piece on its
     // way is finished, so the line stops at a line boundary.
@@ -142,8 +144,10 @@ private:
     // Notes the bytes of a request from `from` on as not written; under m_queueLock.
     void NoteNotWritten(const std::vector<std::uint8_t>& bytes, std::size_t from);
     // Waits for the device's output buffer to empty and the last byte to
-    // leave (see Drain); the bytes it held when it gave up, dropped.
-    std::size_t EmptyDeviceOutput();
+    // leave, until `deadline` (see Drain); the bytes it held when it gave
+    // up, dropped.
+    std::size_t EmptyDeviceOutput(Clock::time_point deadline);
+    void StopReaderThread();
     void NoteOnWire(std::size_t count);
     bool ShutdownRequested() const;
     void ResetEvent(int eventFd);

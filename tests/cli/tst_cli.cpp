@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "VirtualDrive.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,6 +91,8 @@ private slots:
         QTest::newRow("no file") << QStringList{"--port", "COM1", "params", "save"} << usage << "FILE";
         QTest::newRow("a word too many") << QStringList{"--port", "COM1", "version", "now"} << usage << "now";
         QTest::newRow("verify elsewhere") << QStringList{"--port", "COM1", "params", "diff", "a", "--verify"} << usage << "--verify";
+        QTest::newRow("no backup elsewhere") << QStringList{"--port", "COM1", "program", "load", "a", "--no-backup"} << usage
+                                             << "--no-backup";
         QTest::newRow("a baud no port has") << QStringList{"--port", "COM1", "--baud", "1234", "version"} << usage << "1234";
         QTest::newRow("device id 0") << QStringList{"--port", "COM1", "modbus-rate", "--id", "0"} << usage << "--id";
         QTest::newRow("no register") << QStringList{"--port", "COM1", "modbus-rate", "--address", "99999"} << usage << "99999";
@@ -212,6 +215,9 @@ private slots:
         QTest::newRow("binary") << QStringList{"params", "diff", "FILE"} << QByteArray("\x7F" "ELF\x01\x00", 6) << 2 << "不是文字檔";
         QTest::newRow("missing file") << QStringList{"params", "load", "MISSING"} << QByteArray() << 2 << "MISSING";
         QTest::newRow("firmware not HEX") << QStringList{"firmware", "FILE"} << QByteArray(":10000000\r\n") << 2 << "第 1 行";
+        QTest::newRow("an empty program") << QStringList{"program", "load", "FILE"} << QByteArray("\r\n \r\n") << 2 << "空的";
+        QTest::newRow("a binary program") << QStringList{"program", "load", "FILE"} << QByteArray("MA 1\r\n\0\x01", 8) << 2
+                                          << "第 2 行";
         QTest::newRow("no such port") << QStringList{"--port", "COM7", "version"} << QByteArray() << 3 << "COM7";
         QTest::newRow("a device that is not there") << QStringList{"--port", "/dev/ttyKorvantGone", "version"} << QByteArray() << 3
                                                     << "/dev/ttyKorvantGone";
@@ -378,6 +384,59 @@ private slots:
             const Run ended = Cli(QStringList{"--port", "COM1"} + arguments, QStringLiteral("COM1=") + drive.LinkPath());
             QVERIFY2(ended.exitCode == 0, qPrintable(QStringLiteral("run %1: %2").arg(run).arg(ended.out + ended.err)));
             QTRY_COMPARE(drive.ReadRecord(QStringLiteral("received.bin")).count(last), run);
+        }
+    }
+
+    // Before the firmware puts them at risk, the drive's parameters are kept
+    // in a dated backup; a backup that cannot be written stops the update
+    // unless --no-backup says to go without one.
+    void firmwareKeepsTheParametersFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("kept, then the loader is called") << "kept";
+        QTest::newRow("a backup that cannot be written") << "unwritable";
+        QTest::newRow("--no-backup") << "no backup";
+    }
+    void firmwareKeepsTheParametersFirst()
+    {
+        QFETCH(QString, how);
+        const QByteArray hex = ":0400000001020304F2\r\n:00000001FF\r\n";
+        QTemporaryDir folder;
+        const QString firmware = WriteTestFile(folder, QStringLiteral("firmware.hex"), hex);
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const QString backups = folder.filePath(QStringLiteral("data/korvant/backups"));
+        qputenv("XDG_DATA_HOME", how == QLatin1String("unwritable")
+                                     ? WriteTestFile(folder, QStringLiteral("file"), "x").toLocal8Bit() + "/data"
+                                     : folder.filePath(QStringLiteral("data")).toLocal8Bit());
+        VirtualDrive drive(how == QLatin1String("no backup") ? QStringList{QStringLiteral("--loader")} : QStringList{});
+        QStringList arguments{"--json", "--port", "COM1", "firmware", firmware};
+        if (how == QLatin1String("no backup"))
+            arguments << QStringLiteral("--no-backup");
+        const Run run = Cli(arguments, QStringLiteral("COM1=") + drive.LinkPath(), [&](QProcess& process) {
+            if (how != QLatin1String("kept"))
+                return;
+            QTRY_VERIFY_WITH_TIMEOUT(!QDir(backups).entryList(QDir::Files).isEmpty(), 10000);
+            QTRY_VERIFY(drive.ReadRecord(QStringLiteral("received.bin")).startsWith("ULC\r\n\r\n"));  // the loader called
+            ::kill(pid_t(process.processId()), SIGINT);
+        });
+        qputenv("XDG_DATA_HOME", dataHome);
+        const QJsonObject result = LastJson(run);
+        const QString outcome = result.value(QStringLiteral("outcome")).toString();
+        const QByteArray received = drive.ReadRecord(QStringLiteral("received.bin"));
+        if (how == QLatin1String("kept")) {
+            QCOMPARE(run.exitCode, 130);
+            const QString backup = result.value(QStringLiteral("backup")).toString();
+            QVERIFY2(outcome.contains(QStringLiteral("參數已備份到 ") + backup), qPrintable(outcome));
+            QVERIFY(ReadTestFile(backup).startsWith("{\r\nPN1="));
+            QVERIFY2(received.startsWith("ULC\r\n") && QByteArray(received).remove(0, 5).replace("\r\n", "").isEmpty(),
+                     received.constData());
+        } else if (how == QLatin1String("unwritable")) {
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(outcome.startsWith(QStringLiteral("參數無法備份")), qPrintable(outcome));
+            QCOMPARE(received, QByteArray("ULC\r\n"));
+        } else {
+            QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+            QCOMPARE(received, "\r\nY\r\nY\r\n" + hex);
         }
     }
 

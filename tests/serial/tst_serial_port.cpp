@@ -389,7 +389,7 @@ private slots:
         for (qsizetype offset = 0; offset < block.size(); offset += 5000)
             m_port->Write(block.constData() + offset, 5000);
         m_port->Write("SAVE P\r\n", 8);
-        const CSerialPortBase::Unsent unsent = m_port->Drain();
+        const CSerialPortBase::Unsent unsent = m_port->Drain(std::chrono::milliseconds(500));
         m_port->Close();
         QVERIFY(unsent.None());
         QVERIFY(m_peer->WaitForReceived(block.size() + 8, 10'000));
@@ -398,8 +398,9 @@ private slots:
         m_port->SetTap(nullptr);
     }
 
-    // A drive that holds XOFF does not hold the drain for ever: the bytes it
-    // kept back are named, and the session log never had them.
+    // A drive that holds XOFF does not hold the drain for ever: out of
+    // patience, the bytes it kept back are named, and the session log never
+    // had them.
     void aDrainHeldUpByXoffNamesWhatDidNotGoOut()
     {
         SentBytes log;
@@ -411,7 +412,7 @@ private slots:
         m_port->Write("SAVE P\r\n", 8);
         QElapsedTimer clock;
         clock.start();
-        const CSerialPortBase::Unsent unsent = m_port->Drain();
+        const CSerialPortBase::Unsent unsent = m_port->Drain(std::chrono::milliseconds(500));
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         m_port->Close();
         QCOMPARE(unsent.notWritten, std::size_t(8));
@@ -420,6 +421,23 @@ private slots:
         QCOMPARE(log.All(), QByteArray());
         QCOMPARE(m_peer->Received(), QByteArray());
         m_port->SetTap(nullptr);
+    }
+
+    // A drive may hold the line with XOFF for as long as it needs (while it
+    // stores a program, say): what waits to go out is not given up, and goes
+    // out whole once it sends XON.
+    void aWriteWaitsForXon()
+    {
+        QVERIFY(m_port->Open(1, 9600, 'N', 8, 1, 1));
+        m_port->StartReaderThread();
+        QVERIFY(m_peer->Send("\x13" "held"));
+        QVERIFY(WaitUntil([&] { return m_received.Size() == 4; }, 5000));
+        m_port->Write("SAVE P\r\n", 8);
+        QTest::qWait(1500);  // the drive's hold, longer than a write of 8 bytes used to wait
+        QCOMPARE(m_peer->Received(), QByteArray());
+        QVERIFY(m_peer->Send("\x11"));
+        QVERIFY(m_peer->WaitForReceived(8, 5000));
+        QCOMPARE(m_peer->Received(), QByteArray("SAVE P\r\n"));
     }
 
     // A file's lines go out one every 20 ms on a schedule the reader thread
