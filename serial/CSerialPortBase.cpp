@@ -185,7 +185,7 @@ CSerialPortBase::Unsent CSerialPortBase::Drain(std::chrono::milliseconds patienc
     // device, and a paced piece its pace; a drive holding XOFF gets `patience`.
     Clock::duration needed = patience;
     for (const WriteRequest& request : m_writeQueue)
-        needed += 2 * m_byteTime * request.bytes.size() + request.pace;
+        needed += 2 * m_byteTime * static_cast<long long>(request.bytes.size()) + request.pace;
     const Clock::time_point deadline = Clock::now() + needed;
     const bool written =
         m_writeDone.wait_until(lock, deadline, [this] { return !m_alive || (!m_writing && m_writeQueue.empty()); });
