@@ -82,10 +82,8 @@ void CTabPage::WriteParameter(int n, int position, int value)
 void CTabPage::SendFactoryValues(const char* command)
 {
     PageHost* owner = Owner();
-    if (owner->TerminalPort() == 0) {
-        owner->SendCommand(QString::fromLatin1(command));  // no port: nothing goes out, as for every command
-        return;
-    }
+    if (owner->TerminalPort() == 0)
+        return;  // no port: nothing would go out, and there is no block to keep
     const Backup backup = owner->BackUpBlock(m_storedBlock);
     if (!backup.goOn)
         return;
