@@ -406,6 +406,7 @@ void CPELRIXDlg::OnTimer(int id)
     switch (id) {
     case TIMER_RX_VIEW:
         RefreshReceiveView();
+        ShowSentCount();  // the count follows the bytes as they go out
         CheckLog();
         break;
     case TIMER_AUTOSEND:

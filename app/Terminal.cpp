@@ -134,5 +134,8 @@ void CPELRIXDlg::OnClearSend()
 
 void CPELRIXDlg::ShowSentCount()
 {
-    Control<QLabel>(this, kSentCount)->setText(QStringLiteral("已發送 : %1").arg(m_session.SentCount()));
+    auto* label = Control<QLabel>(this, kSentCount);
+    const QString text = QStringLiteral("已發送 : %1").arg(m_session.SentCount());
+    if (label->text() != text)
+        label->setText(text);
 }

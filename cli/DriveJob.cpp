@@ -39,6 +39,7 @@ int ExitFor(DialogueEnding ending)
     case DialogueEnding::PortClosed:
         return kInterrupted;
     case DialogueEnding::DeviceLost:
+    case DialogueEnding::WriteCutShort:
         return kNoAnswer;
     case DialogueEnding::NotOpen:
     case DialogueEnding::OpenFailed:

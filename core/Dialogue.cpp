@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -15,7 +17,11 @@ constexpr auto kLineInterval = std::chrono::milliseconds(20);
 }  // namespace
 
 Dialogue::Dialogue(Session& session, DialogueHost& host)
-    : m_session(session), m_host(host), m_opening(session.Opening()), m_needsPort(session.IsOpen())
+    : m_session(session),
+      m_host(host),
+      m_opening(session.Opening()),
+      m_writesCut(session.WritesCut()),
+      m_needsPort(session.IsOpen())
 {
 }
 
@@ -27,6 +33,8 @@ bool Dialogue::GoesOn()
         m_stopped = DialogueEnding::DeviceLost;
     else if (m_needsPort && (m_session.Opening() != m_opening || !m_session.IsOpen()))
         m_stopped = DialogueEnding::PortClosed;
+    else if (m_session.WritesCut() != m_writesCut)
+        m_stopped = DialogueEnding::WriteCutShort;
     else if (m_host.StopRequested())
         m_stopped = DialogueEnding::Cancelled;
     return !m_stopped;
@@ -72,15 +80,30 @@ bool Dialogue::Await(QByteArrayView prompt, int timeoutMs, bool* found)
         *found = false;
     if (timeoutMs < 0)
         return GoesOn();
+    // The first look takes every byte held (the prompt may have come before
+    // the wait began); each later one only what came since, with the
+    // prompt's length less one before it for a prompt split across the two.
+    const ReceivedBytes& received = m_session.Received();
+    std::optional<qint64> searched;
     for (int cycle = 0; cycle <= timeoutMs / 100; ++cycle) {
         if (!Pause(100))
             return false;
-        // Every byte counts, a NUL among them too.
-        if (m_session.Received().Size() > 0 && m_session.Received().Contains(prompt)) {
+        if (searched && received.End() < *searched)
+            searched.reset();  // emptied meanwhile: all it holds is new
+        const qint64 end = received.End();
+        bool there = false;  // every byte counts, a NUL among them too
+        if (!searched) {
+            there = received.Size() > 0 && received.Contains(prompt);
+        } else if (end > *searched) {
+            const qint64 from = std::max(received.Begin(), *searched - (prompt.size() - 1));
+            there = received.CopyFrom(from).contains(prompt);
+        }
+        if (there) {
             if (found)
                 *found = true;
             return true;
         }
+        searched = end;
     }
     return true;
 }

@@ -14,7 +14,8 @@ class Session;
 // What every drive dialogue is made of: commands, waits for the drive's
 // prompts, data, and an end. Each step returns false once the dialogue has to
 // stop (the user cancelled, the port was closed under it or its device went
-// away); Stopped() then says why, and nothing more may be sent. A prompt that
+// away, one of its writes did not go out whole); Stopped() then says why, and
+// nothing more may be sent. A prompt that
 // does not come only lets its wait run out: the steps after it still run.
 // The named dialogues are made of these steps; a host may also take single
 // steps (a wait for one prompt, one file sent).
@@ -59,6 +60,8 @@ private:
     DialogueHost& m_host;
     // The opening the dialogue runs on: the port must stay that one.
     std::uint64_t m_opening;
+    // The port's writes cut short before the dialogue began.
+    std::uint64_t m_writesCut;
     bool m_needsPort;
     std::optional<DialogueEnding> m_stopped;
 };

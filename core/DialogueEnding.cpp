@@ -58,6 +58,8 @@ const char* EndingName(DialogueEnding ending)
         return "cancelled: the port was closed";
     case DialogueEnding::DeviceLost:
         return "device lost, nothing more sent";
+    case DialogueEnding::WriteCutShort:
+        return "a write did not go out whole, nothing more sent";
     case DialogueEnding::NotOpen:
         return "no port open, nothing sent";
     case DialogueEnding::NothingToSend:
@@ -102,6 +104,8 @@ QString BareEndingText(DialogueKind kind, DialogueEnding ending, const QString& 
         return QStringLiteral("已取消");
     case DialogueEnding::DeviceLost:
         return QStringLiteral("%1 已斷線").arg(port);
+    case DialogueEnding::WriteCutShort:
+        return QStringLiteral("傳送受阻，沒有送完");
     case DialogueEnding::NotOpen:
         return QStringLiteral("未連線");
     case DialogueEnding::NothingToSend:
@@ -125,7 +129,7 @@ QString EndingText(DialogueKind kind, DialogueEnding ending, const QString& port
 {
     const QString text = BareEndingText(kind, ending, port);
     const bool stopped = ending == DialogueEnding::Cancelled || ending == DialogueEnding::PortClosed ||
-                         ending == DialogueEnding::DeviceLost;
+                         ending == DialogueEnding::DeviceLost || ending == DialogueEnding::WriteCutShort;
     if (!stopped || progress.total <= 0)
         return text;
     return QStringLiteral("%1：%2").arg(text, TransferLeft(kind, progress));

@@ -1,6 +1,9 @@
 #include "core/OpenFailure.h"
 
+#include "serial/LineSettings.h"
+
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -191,6 +194,27 @@ QString CommandName(int procFolder, const std::string& pid)
     return PrintableName(comm);
 }
 
+// The settings as the port lists name them.
+QStringList LineSettingWords(const PortSettings& settings, unsigned refused)
+{
+    static const QHash<char, QString> parities{{'N', QStringLiteral("None")}, {'E', QStringLiteral("Even")},
+                                               {'M', QStringLiteral("Mark")}, {'O', QStringLiteral("Odd")},
+                                               {'S', QStringLiteral("Space")}};
+    static const QStringList flows{QStringLiteral("None"), QStringLiteral("XOn\\XOff"), QStringLiteral("硬體")};
+    QStringList words;
+    if (refused & kLineSpeed)
+        words << QStringLiteral("鮑率 %1").arg(settings.baud);
+    if (refused & kLineDataBits)
+        words << QStringLiteral("資料位元 %1").arg(settings.dataBits);
+    if (refused & kLineParity)
+        words << QStringLiteral("同位 %1").arg(parities.value(settings.parity, QString(QLatin1Char(settings.parity))));
+    if (refused & kLineStopBits)
+        words << QStringLiteral("停止位元 %1").arg(settings.stopBits);
+    if (refused & kLineFlowControl)
+        words << QStringLiteral("流量控制 %1").arg(flows.value(settings.flowControl));
+    return words;
+}
+
 }  // namespace
 
 OpenFailure DescribeOpenFailure(int error, const QString& device)
@@ -206,6 +230,16 @@ OpenFailure DescribeOpenFailure(int error, const QString& device)
     else if (failure.kind == OpenFailureKind::NotATerminal)
         failure.fileType = FileType(device);
     return WordOpenFailure(std::move(failure), LoginName());
+}
+
+OpenFailure DescribeRefusedSettings(const QString& device, const PortSettings& settings, unsigned refused)
+{
+    OpenFailure failure;
+    failure.kind = OpenFailureKind::SettingsRefused;
+    failure.error = EINVAL;
+    failure.device = device;
+    failure.settings = LineSettingWords(settings, refused);
+    return WordOpenFailure(std::move(failure), {});
 }
 
 OpenFailure WordOpenFailure(OpenFailure failure, const QString& user)
@@ -250,6 +284,10 @@ OpenFailure WordOpenFailure(OpenFailure failure, const QString& user)
     case OpenFailureKind::NotATerminal:
         failure.reason = QStringLiteral("%1 不是序列埠：%2").arg(device, FileTypeText(failure.fileType));
         failure.remedy = QStringLiteral("請選擇序列埠的裝置，例如 /dev/ttyUSB0。");
+        break;
+    case OpenFailureKind::SettingsRefused:
+        failure.reason = QStringLiteral("%1 不接受這些設定：%2").arg(device, failure.settings.join(QStringLiteral("、")));
+        failure.remedy = QStringLiteral("請改用這個裝置支援的設定，然後再開啟。");
         break;
     case OpenFailureKind::Other:
         failure.reason = QStringLiteral("無法開啟 %1：%2（錯誤碼 %3）")

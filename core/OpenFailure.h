@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/PortSettings.h"
+
 #include <QList>
+#include <QStringList>
 #include <QString>
 
-enum class OpenFailureKind { NoPermission, HeldByOther, Missing, NotATerminal, Other };
+enum class OpenFailureKind { NoPermission, HeldByOther, Missing, NotATerminal, SettingsRefused, Other };
 
 // A process that has the device open.
 struct DeviceHolder {
@@ -19,6 +22,7 @@ struct OpenFailure {
     QString group;                // NoPermission: the group that owns the device, if found
     QList<DeviceHolder> holders;  // HeldByOther: the processes seen holding it, by pid; may be empty
     unsigned fileType = 0;        // NotATerminal: what the path leads to (its S_IFMT bits); 0 when unknown
+    QStringList settings;         // SettingsRefused: the settings the device did not keep, in words
     QString reason;               // one line: what went wrong
     QString remedy;               // what the user can do; empty when nothing specific can be said
 };
@@ -29,6 +33,10 @@ struct OpenFailure {
 // the kind of failure calls for; a descriptor of the failed attempt still
 // open would make this process one of the holders.
 OpenFailure DescribeOpenFailure(int error, const QString& device);
+
+// The device opened but did not keep the `refused` settings (LineSetting
+// bits) of `settings`.
+OpenFailure DescribeRefusedSettings(const QString& device, const PortSettings& settings, unsigned refused);
 
 // Fills in the reason and remedy from the other fields of `failure`. `user`
 // is the login name the remedy's group command names; when it is empty the

@@ -22,7 +22,10 @@ bool Session::Open(const PortSettings& settings)
     m_settings = settings;
     if (!m_port->Open(settings.portNumber, settings.baud, settings.parity, settings.dataBits, settings.stopBits,
                       settings.flowControl)) {
-        m_failure = DescribeOpenFailure(m_port->LastOpenError(), QString::fromStdString(m_port->LastOpenDevice()));
+        const QString device = QString::fromStdString(m_port->LastOpenDevice());
+        m_failure = m_port->LastRefusedSettings() != 0
+                        ? DescribeRefusedSettings(device, settings, m_port->LastRefusedSettings())
+                        : DescribeOpenFailure(m_port->LastOpenError(), device);
         DebugOutput(QStringLiteral("COM%1: %2 %3").arg(settings.portNumber).arg(m_failure.reason, m_failure.remedy).trimmed());
         return false;
     }
@@ -63,8 +66,28 @@ void Session::Send(QByteArrayView bytes)
 {
     if (!m_port->IsOpen())
         return;
-    Write(bytes);
-    m_sentCount = int(unsigned(m_sentCount) + unsigned(bytes.size()));
+    if (!bytes.isEmpty())
+        m_port->Write(bytes.data(), std::size_t(bytes.size()), true);
+}
+
+int Session::SentCount() const
+{
+    return int(m_port->CountedWritten() - m_sentCountFrom);
+}
+
+void Session::ResetSentCount()
+{
+    m_sentCountFrom = m_port->CountedWritten();
+}
+
+std::uint64_t Session::WritesCut() const
+{
+    return m_port->WritesCut();
+}
+
+CSerialPortBase::WriteStop Session::LastWriteStop() const
+{
+    return m_port->LastWriteStop();
 }
 
 void Session::Write(QByteArrayView bytes)

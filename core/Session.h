@@ -53,9 +53,8 @@ public:
     ReceivedBytes& Received() { return m_received; }
     const ReceivedBytes& Received() const { return m_received; }
 
-    // Sends the terminal's text or a command: after everything sent before,
-    // whole, and counted. Nothing goes out, and nothing is counted, while no
-    // port is open.
+    // Sends the terminal's text or a command, after everything sent before;
+    // what goes out is counted. Nothing goes out while no port is open.
     void Send(QByteArrayView bytes);
     // Data that goes straight to the port, not counted as sent.
     void Write(QByteArrayView bytes);
@@ -72,9 +71,15 @@ public:
     // across closing and opening the port again.
     void SetTap(ByteTap* tap);
 
-    // Bytes sent since the count was last reset: a 32-bit counter that wraps.
-    int SentCount() const { return m_sentCount; }
-    void ResetSentCount() { m_sentCount = 0; }
+    // How many writes did not go out whole, and why the last one stopped
+    // (see CSerialPortBase::WritesCut).
+    std::uint64_t WritesCut() const;
+    CSerialPortBase::WriteStop LastWriteStop() const;
+
+    // Bytes of Send that went out since the count was last reset: a 32-bit
+    // counter that wraps.
+    int SentCount() const;
+    void ResetSentCount();
 
 private:
     ReceivedBytes m_received;
@@ -82,5 +87,5 @@ private:
     PortSettings m_settings;
     OpenFailure m_failure;
     std::uint64_t m_opening = 0;
-    int m_sentCount = 0;
+    std::uint32_t m_sentCountFrom = 0;  // the port's counted bytes at the last reset
 };

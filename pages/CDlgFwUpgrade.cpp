@@ -151,6 +151,8 @@ void CDlgFwUpgrade::ShowEnding(DialogueEnding ending, bool loaderReached, bool f
     QString what;
     if (ending == DialogueEnding::Unconfirmed)
         what = QStringLiteral("驅動器沒有回報韌體上傳完成。");
+    else if (ending == DialogueEnding::WriteCutShort)
+        what = QStringLiteral("傳送受阻，韌體沒有傳完。");
     else if (fileSent)
         what = ending == DialogueEnding::DeviceLost ? QStringLiteral("連線中斷：韌體檔已全部送出，驅動器沒有確認完成。")
                                                     : QStringLiteral("韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。");

@@ -113,12 +113,23 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
         if (fd >= 0)
             error = TakeExclusively(fd);
     }
-    m_openError = error;
+    const bool taken = fd >= 0 && error == 0;
     m_openDevice = devicePath;
+    m_refused = 0;
+    m_restoreSettings = false;
+    if (error == 0)
+        error = ApplySettings(fd, LineSettingsText(baud, parity, dataBits, stopBits, flowControl));
+    m_openError = error;
     if (error != 0) {
-        if (fd >= 0)
+        if (fd >= 0) {
+            if (m_restoreSettings)
+                ::tcsetattr(fd, TCSANOW, &m_savedSettings);
+            if (taken)
+                ReleaseExclusively(fd);  // another holder's claim is not ours to drop
             ::close(fd);
-        DebugOutput(QString::asprintf("open %s err %d", devicePath.c_str(), error));
+        }
+        DebugOutput(m_refused != 0 ? QString::asprintf("open %s refused settings %#x", devicePath.c_str(), m_refused)
+                                   : QString::asprintf("open %s err %d", devicePath.c_str(), error));
         return false;
     }
     // Start, data, parity and stop bits: how long a byte keeps the wire busy.
@@ -127,20 +138,31 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
                           : std::chrono::nanoseconds(0);
     m_lineFreeAt = 0;
 
-    // Settings the driver refuses are not reported: the port runs with what it kept.
-    termios settings{};
-    m_restoreSettings = ::tcgetattr(fd, &settings) == 0;
-    if (m_restoreSettings) {
-        m_savedSettings = settings;
-        PrepareRawTermios(settings);
-        ApplyLineSettingsText(settings, LineSettingsText(baud, parity, dataBits, stopBits, flowControl));
-        ::tcsetattr(fd, TCSANOW, &settings);
-    }
     int lines = flowControl == 2 ? TIOCM_DTR : TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &lines);  // pseudo-terminals have no modem lines
     ::tcflush(fd, TCIOFLUSH);
     m_fd = fd;
     return true;
+}
+
+// A setting the device does not keep fails the open: the port would run at
+// settings nobody chose. tcsetattr succeeds when any of the changes took, so
+// the settings are read back.
+int CSerialPortBase::ApplySettings(int fd, const std::string& text)
+{
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return errno;
+    m_savedSettings = settings;
+    m_restoreSettings = true;
+    PrepareRawTermios(settings);
+    if (!ApplyLineSettingsText(settings, text))
+        return EINVAL;
+    termios kept{};
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0 || ::tcgetattr(fd, &kept) != 0)
+        return errno;
+    m_refused = RefusedLineSettings(settings, kept);
+    return m_refused != 0 ? EINVAL : 0;
 }
 
 void CSerialPortBase::StartReaderThread()
@@ -222,7 +244,7 @@ std::size_t CSerialPortBase::EmptyDeviceOutput(Clock::time_point deadline)
     return 0;
 }
 
-void CSerialPortBase::Write(const void* data, std::size_t length)
+void CSerialPortBase::Write(const void* data, std::size_t length, bool counted)
 {
     if (m_fd < 0 || m_lost || length == 0)
         return;
@@ -230,7 +252,7 @@ void CSerialPortBase::Write(const void* data, std::size_t length)
     {
         const std::lock_guard guard(m_queueLock);
         for (std::size_t offset = 0; offset < length; offset += kWriteChunk)
-            m_writeQueue.push_back({{bytes + offset, bytes + std::min(length, offset + kWriteChunk)}});
+            m_writeQueue.push_back({{bytes + offset, bytes + std::min(length, offset + kWriteChunk)}, {}, {}, counted});
     }
     ::eventfd_write(m_writeEvent, 1);
 }
@@ -254,6 +276,12 @@ void CSerialPortBase::DropPaced()
     const std::lock_guard guard(m_queueLock);
     std::erase_if(m_writeQueue, [](const WriteRequest& request) { return request.pace.count() > 0; });
     m_headDue.reset();
+}
+
+CSerialPortBase::WriteStop CSerialPortBase::LastWriteStop() const
+{
+    const std::lock_guard guard(m_queueLock);
+    return m_lastStop;
 }
 
 // Asked from the user-interface thread: the descriptor stays valid until
@@ -358,19 +386,36 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
             m_writeQueue.pop_front();
             m_writing = true;
         }
-        bool gone = false;
-        const std::size_t written = WriteWhole(request.bytes, &gone);
-        if (written > 0)
-            OnWritten(request.bytes.data(), written);
+        const WriteStop stop = WriteWhole(request.bytes);
+        if (stop.written > 0) {
+            OnWritten(request.bytes.data(), stop.written);
+            if (request.counted)
+                m_countedWritten += std::uint32_t(stop.written);
+        }
+        const bool paced = request.pace.count() > 0;
         {
             const std::lock_guard guard(m_queueLock);
             m_writing = false;
-            NoteNotWritten(request.bytes, written);
+            NoteNotWritten(request.bytes, stop.written);
+            if (stop.cut != WriteCut::None) {
+                m_lastStop = stop;
+                ++m_writesCut;
+                // The lines after one cut short would leave a hole in what
+                // the drive gets.
+                if (paced) {
+                    for (const WriteRequest& rest : m_writeQueue) {
+                        if (rest.pace.count() > 0)
+                            NoteNotWritten(rest.bytes, 0);
+                    }
+                    std::erase_if(m_writeQueue, [](const WriteRequest& rest) { return rest.pace.count() > 0; });
+                    m_headDue.reset();
+                }
+            }
         }
         m_writeDone.notify_all();
-        if (gone)
+        if (stop.cut == WriteCut::DeviceLost)
             return false;
-        if (request.pace.count() > 0 && written == request.bytes.size())
+        if (paced && stop.written == request.bytes.size())
             ++m_pacedWritten;
     }
     return true;
@@ -400,40 +445,49 @@ void CSerialPortBase::NoteOnWire(std::size_t count)
     m_lineFreeAt = start + Clock::duration(m_byteTime * count).count();
 }
 
-// Flow control holds a write up for as long as the drive wants: a line given
-// up would leave a hole in what the drive gets, a file's line among them. A
-// shutdown ends the wait (closing the port, a drain out of patience); the
-// bytes not written are left to the caller to count.
-std::size_t CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes, bool* gone)
+// Flow control may hold a write up for kWaitPerByte for each of its bytes;
+// past that the write is given up, as a drive that holds the line that long
+// is not taking it. A shutdown ends the wait too (closing the port, a drain
+// out of patience); the bytes not written are left to the caller to count.
+CSerialPortBase::WriteStop CSerialPortBase::WriteWhole(const std::vector<std::uint8_t>& bytes)
 {
-    *gone = false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+    WriteStop stop;
+    stop.requested = bytes.size();
+    const Clock::time_point deadline = Clock::now() + kWaitPerByte * static_cast<long long>(bytes.size());
+    while (stop.written < bytes.size()) {
+        const ssize_t written = ::write(m_fd, bytes.data() + stop.written, bytes.size() - stop.written);
         if (written > 0) {
-            done += static_cast<std::size_t>(written);
+            stop.written += static_cast<std::size_t>(written);
             NoteOnWire(static_cast<std::size_t>(written));
             continue;
         }
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno != EAGAIN) {
-            *gone = IsDeviceGone(errno);
-            return done;
+            stop.error = errno;
+            stop.cut = IsDeviceGone(errno) ? WriteCut::DeviceLost : WriteCut::Error;
+            return stop;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            stop.cut = WriteCut::FlowControl;
+            return stop;
         }
         pollfd events[2] = {{m_shutdownEvent, POLLIN, 0}, {m_fd, POLLOUT, 0}};
-        if (::poll(events, 2, -1) < 0 && errno != EINTR) {
-            *gone = true;
-            return done;
+        if (::poll(events, 2, int(std::min<long long>(left.count(), std::numeric_limits<int>::max()))) < 0 &&
+            errno != EINTR) {
+            stop.error = errno;
+            stop.cut = WriteCut::DeviceLost;
+            return stop;
         }
         if (events[0].revents)
-            return done;
+            return stop;
         if (events[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            *gone = true;
-            return done;
+            stop.cut = WriteCut::DeviceLost;
+            return stop;
         }
     }
-    return done;
+    return stop;
 }
 
 // Takes everything queued and stops before the next read once a shutdown is

@@ -38,6 +38,23 @@ public:
     static constexpr std::size_t kReadAgainAtOnce = 2048;
     // How many of the bytes that did not go out are kept to be named.
     static constexpr std::size_t kKeptUnsent = 256;
+    // How long a write may wait for the line, for each of its bytes: a drive
+    // holding XOFF (or CTS low) longer than that gets the write given up.
+    static constexpr std::chrono::milliseconds kWaitPerByte{100};
+
+    // Why a write did not go out whole.
+    enum class WriteCut {
+        None,
+        FlowControl,  // the line was held past kWaitPerByte for each byte of the write
+        DeviceLost,   // the device went away
+        Error,        // another error: `error` holds its errno
+    };
+    struct WriteStop {
+        WriteCut cut = WriteCut::None;
+        int error = 0;
+        std::size_t written = 0;    // of the write's bytes, those that went out
+        std::size_t requested = 0;  // the write's length
+    };
 
     // The bytes handed over since the port opened that did not go out.
     struct Unsent {
@@ -62,7 +79,8 @@ public:
 
     // Opens COM<portNumber> of the port map with the given line settings,
     // after stopping a running reader thread and closing a previous port.
-    // True when the device opened, also when it refused some settings.
+    // True when the device opened and kept every setting; a device that does
+    // not keep one is closed again (EINVAL, LastRefusedSettings says which).
     bool Open(int portNumber, int baud, char parity, int dataBits, int stopBits, int flowControl);
     void StartReaderThread();
     // Stops the reader thread and closes the device. Queued writes that have
@@ -79,10 +97,18 @@ public:
     // asks the device itself only once the reader thread has nothing left to
     // write.
     Unsent Drain(std::chrono::milliseconds patience);
-    // Queues a copy of the bytes; they go out whole, after every earlier
-    // write, and the call returns at once. Nothing is queued while no device
-    // is open.
-    void Write(const void* data, std::size_t length);
+    // Queues a copy of the bytes; they go out after every earlier write, and
+    // the call returns at once. Nothing is queued while no device is open.
+    // `counted`: the bytes that go out are added to CountedWritten.
+    void Write(const void* data, std::size_t length, bool counted = false);
+    // The bytes of counted writes that went out, over the port's life: a
+    // 32-bit count that wraps.
+    std::uint32_t CountedWritten() const { return m_countedWritten.load(); }
+    // How many writes did not go out whole over the port's life (a shutdown
+    // aside), and why the last of them stopped. A paced piece that did not
+    // go out whole drops the pieces after it.
+    std::uint64_t WritesCut() const { return m_writesCut.load(); }
+    WriteStop LastWriteStop() const;
     // Queues pieces (a file's lines) that go out one after another, each
     // `interval` after the one before, on a schedule kept by the reader
     // thread: a window busy with something else never holds a file up, and
@@ -103,6 +129,9 @@ public:
     // The errno of the last Open that failed, and the device it tried.
     int LastOpenError() const { return m_openError; }
     const std::string& LastOpenDevice() const { return m_openDevice; }
+    // The line settings (LineSetting bits) the device did not keep at the
+    // last Open; 0 when it kept them or did not get that far.
+    unsigned LastRefusedSettings() const { return m_refused; }
 
     bool IsOpen() const { return m_fd >= 0; }
     // How many bytes have been received since the port opened.
@@ -129,9 +158,13 @@ private:
         std::vector<std::uint8_t> bytes;
         std::chrono::milliseconds pace{0};  // paced pieces only
         Clock::time_point scheduleStart{};  // the first piece of a paced write only
+        bool counted = false;
     };
 
     void ReaderThread();
+    // Sets the device's line settings from a settings text, keeping what it
+    // had to restore at Close; 0, or the errno of the failure.
+    int ApplySettings(int fd, const std::string& text);
     // Writes what is due; when the head of the queue is a paced piece that
     // is not due yet, says when it will be.
     bool ExecuteWrite(std::optional<Clock::time_point>* nextDue);
@@ -139,8 +172,9 @@ private:
     // The number of bytes read, or -1 when the device is gone. `signalled`:
     // poll reported the device, so that finding nothing means a hang-up.
     std::int64_t ReadAvailable(bool signalled);
-    // How many of the bytes went to the device; `gone`: the device went away.
-    std::size_t WriteWhole(const std::vector<std::uint8_t>& bytes, bool* gone);
+    // Writes the bytes, waiting for the line as long as kWaitPerByte allows;
+    // says how far it got and why it stopped (a shutdown: WriteCut::None).
+    WriteStop WriteWhole(const std::vector<std::uint8_t>& bytes);
     // Notes the bytes of a request from `from` on as not written; under m_queueLock.
     void NoteNotWritten(const std::vector<std::uint8_t>& bytes, std::size_t from);
     // Waits for the device's output buffer to empty and the last byte to
@@ -168,8 +202,12 @@ private:
     std::condition_variable m_writeDone;  // a request is done with, or the reader thread ended
     Unsent m_unsent;                      // under m_queueLock
     std::atomic<std::uint64_t> m_receivedCount{0};
+    std::atomic<std::uint32_t> m_countedWritten{0};
+    std::atomic<std::uint64_t> m_writesCut{0};
+    WriteStop m_lastStop;  // under m_queueLock
     std::function<void()> m_onDeviceLost;
     int m_openError = 0;
+    unsigned m_refused = 0;
     std::string m_openDevice;
 
     // The paced schedule (reader thread) and its progress.

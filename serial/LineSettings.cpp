@@ -59,6 +59,26 @@ bool ParseInt(std::string_view field, int& value)
 
 }  // namespace
 
+unsigned RefusedLineSettings(const termios& wanted, const termios& kept)
+{
+    const auto differs = [&](tcflag_t termios::*field, tcflag_t mask) {
+        return (wanted.*field & mask) != (kept.*field & mask);
+    };
+    unsigned refused = 0;
+    if (cfgetospeed(&wanted) != cfgetospeed(&kept) || cfgetispeed(&wanted) != cfgetispeed(&kept))
+        refused |= kLineSpeed;
+    if (differs(&termios::c_cflag, CSIZE))
+        refused |= kLineDataBits;
+    // Without PARENB the other parity bits say nothing.
+    if (differs(&termios::c_cflag, PARENB) || ((wanted.c_cflag & PARENB) && differs(&termios::c_cflag, PARODD | CMSPAR)))
+        refused |= kLineParity;
+    if (differs(&termios::c_cflag, CSTOPB))
+        refused |= kLineStopBits;
+    if (differs(&termios::c_cflag, CRTSCTS) || differs(&termios::c_iflag, IXON | IXOFF))
+        refused |= kLineFlowControl;
+    return refused;
+}
+
 bool ApplyLineSettingsText(termios& settings, std::string_view text)
 {
     const std::vector<std::string_view> fields = SplitFields(text);

@@ -18,3 +18,10 @@ void PrepareRawTermios(termios& settings);
 // baud rate, parity letter, data or stop bits, suffix) changes nothing and
 // gives false. Parity: N none, E even, O odd, M mark, S space.
 bool ApplyLineSettingsText(termios& settings, std::string_view text);
+
+// The line settings a device can keep other than it was given them.
+enum LineSetting : unsigned { kLineSpeed = 1, kLineDataBits = 2, kLineParity = 4, kLineStopBits = 8, kLineFlowControl = 16 };
+
+// Which of the line settings `wanted` holds the device did not keep: the
+// settings read back after setting them are `kept`. A bit set of LineSetting.
+unsigned RefusedLineSettings(const termios& wanted, const termios& kept);

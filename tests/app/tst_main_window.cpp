@@ -201,6 +201,7 @@ private slots:
         QTest::newRow("missing device") << "missing";
         QTest::newRow("held by another program") << "held";
         QTest::newRow("empty port list") << "empty";
+        QTest::newRow("settings the device does not keep") << "refused";  // a pseudo-terminal: 8 data bits, no parity
     }
     void failedOpenChangesOnlyTheStatus()
     {
@@ -220,6 +221,10 @@ private slots:
         }
         if (how == QLatin1String("empty"))
             Control<ComboList>(&dialog, kPortList)->clear();
+        if (how == QLatin1String("refused")) {
+            Control<ComboList>(&dialog, kDataBitsList)->setCurrentText(QStringLiteral("7"));
+            Control<ComboList>(&dialog, kParityList)->setCurrentText(QStringLiteral("Even"));
+        }
 
         DebugCapture debug;
         FakeShell shell;
@@ -232,6 +237,8 @@ private slots:
             QCOMPARE(debug.Lines().value(0), QStringLiteral("open /dev/ttyKorvantMissing err 2"));
         if (how == QLatin1String("held"))
             QCOMPARE(debug.Lines().value(0), QStringLiteral("open %1 err 16").arg(path));
+        if (how == QLatin1String("refused"))
+            QCOMPARE(debug.Lines().value(0), QStringLiteral("open %1 refused settings 0x6").arg(path));
         if (how != QLatin1String("empty"))
             QVERIFY(debug.Lines().value(1).startsWith(QStringLiteral("COM2: ")));
         // Why, in words: in the status line's tooltip, and in a box where the
@@ -239,6 +246,8 @@ private slots:
         const QString why = Control(&dialog, kStatus)->toolTip();
         if (how == QLatin1String("missing"))
             QVERIFY2(why.contains(QStringLiteral("找不到裝置 /dev/ttyKorvantMissing")), qPrintable(why));
+        if (how == QLatin1String("refused"))
+            QCOMPARE(why, QStringLiteral("%1 不接受這些設定：資料位元 7、同位 Even\n請改用這個裝置支援的設定，然後再開啟。").arg(path));
         if (how == QLatin1String("held")) {
             QVERIFY2(why.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(why));
             QCOMPARE(shell.messages, QStringList{why});

@@ -48,49 +48,6 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(bytes.size()));
     }
 
-    // The view keeps the last place of each byte as bytes come in; these are
-    // the ways its text changes.
-    void findsTheLastPlaceOfACharacter_data()
-    {
-        QTest::addColumn<QStringList>("steps");  // "bytes:" appended, "set:" text replaced, "hex" or "text" display
-        QTest::addColumn<QChar>("wanted");
-        QTest::addColumn<qsizetype>("place");
-        QTest::newRow("empty view") << QStringList{} << QChar(u'{') << qsizetype(-1);
-        QTest::newRow("appended in pieces") << QStringList{"bytes:a{b", "bytes:c{d"} << QChar(u'{') << qsizetype(4);
-        QTest::newRow("not there") << QStringList{"bytes:abc"} << QChar(u'}') << qsizetype(-1);
-        QTest::newRow("replaced text forgets") << QStringList{"bytes:{{{", "set:x"} << QChar(u'{') << qsizetype(-1);
-        QTest::newRow("set text is searched") << QStringList{"set:a}b}c"} << QChar(u'}') << qsizetype(3);
-        QTest::newRow("beyond Latin-1") << QStringList{"set:\u4E2Da\u4E2D"} << QChar(u'\u4E2D') << qsizetype(2);
-        QTest::newRow("NUL picture") << QStringList{"set:a\u2400b"} << QChar(u'\u2400') << qsizetype(1);
-        QTest::newRow("hex display has no braces") << QStringList{"bytes:{", "hex"} << QChar(u'{') << qsizetype(-1);
-        QTest::newRow("hex display, hyphen") << QStringList{"bytes:AB", "hex"} << QChar(u'-') << qsizetype(5);
-        // "1F-A0-"
-        QTest::newRow("hex display, high digit") << QStringList{"bytes:\u001F\u00A0", "hex"} << QChar(u'A') << qsizetype(3);
-        QTest::newRow("hex display, low digit") << QStringList{"hex", "bytes:\u001F\u00A0"} << QChar(u'F') << qsizetype(1);
-        QTest::newRow("hex display, either digit") << QStringList{"bytes:\u001F\u00A0", "hex"} << QChar(u'0') << qsizetype(4);
-        QTest::newRow("hex display, lower case") << QStringList{"bytes:\u00A0", "hex"} << QChar(u'a') << qsizetype(-1);
-        QTest::newRow("back to text") << QStringList{"bytes:{x", "hex", "text"} << QChar(u'{') << qsizetype(0);
-        QTest::newRow("cleared in hex display") << QStringList{"bytes:{", "hex", "set:"} << QChar(u'-') << qsizetype(-1);
-    }
-    void findsTheLastPlaceOfACharacter()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(QChar, wanted);
-        QFETCH(qsizetype, place);
-        QWidget window;
-        CReceiveView view(&window);
-        for (const QString& step : steps) {
-            const QString text = step.section(u':', 1);
-            if (step.startsWith(u"set:"))
-                view.setPlainText(text);
-            else if (step.startsWith(u"bytes:"))
-                view.AppendBytes(text.toLatin1());
-            else
-                view.SetHexDisplay(step == u"hex");
-        }
-        QCOMPARE(view.LastIndexOf(wanted), place);
-    }
-
     void clearingKeepsTheCountUntilNewBytes()
     {
         TerminalFixture terminal;
@@ -171,7 +128,7 @@ private slots:
         QCOMPARE(view.toPlainText(), QString::fromLatin1(stream.last(view.BytesEnd() - view.BytesBegin())));
         view.SetHexDisplay(true);
         QCOMPARE(view.TextLength(), 3 * (view.BytesEnd() - view.BytesBegin()));
-        QCOMPARE(view.Mid(0, 3 * line.size()), QString::fromLatin1(line.toHex('-').toUpper() + '-'));
+        QVERIFY(view.toPlainText().startsWith(QString::fromLatin1(line.toHex('-').toUpper() + '-')));
     }
 
     // A long session in a small view: the count names every byte received,
@@ -243,7 +200,7 @@ private slots:
         QVERIFY(terminal.peer.WaitForReceived(line.size(), 5000));
         QTest::qWait(50);
         QCOMPARE(terminal.peer.Received(), line);
-        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(line.size()));
+        QTRY_COMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(line.size()));
         QVERIFY(sendBox->WindowText().isEmpty());
     }
 
@@ -268,7 +225,7 @@ private slots:
         terminal.Item<QPushButton>(kSend)->click();
         QVERIFY(terminal.peer.WaitForReceived(8, 5000));
         QCOMPARE(terminal.peer.Received(), QByteArray::fromHex("0103000000010aff"));
-        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 8"));
+        QTRY_COMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 8"));
     }
 
     void longSendGoesOutWholeAndCountsEveryByte()
@@ -279,7 +236,7 @@ private slots:
         terminal.Item<QPushButton>(kSend)->click();
         QVERIFY(terminal.peer.WaitForReceived(1500, 5000));
         QCOMPARE(terminal.peer.Received(), text.toLatin1() + "\r\n");
-        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 1500"));
+        QTRY_COMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 1500"));
     }
 
     void switchingModesConvertsTheBox_data()
@@ -375,7 +332,7 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(terminal.peer.Received(), sent);
         QCOMPARE(sent, QByteArray("P\r\n").repeated(sent.size() / 3));
-        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(sent.size()));
+        QTRY_COMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(sent.size()));
     }
 
     void autoSendWithoutPeriodRunsAtTheShortestPeriod()

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace ids::mainwin;
@@ -80,9 +81,35 @@ private slots:
                      "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + program + "SAVE P\r\n");
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("program.bin")), program);
         // "Y" goes straight to the port: not counted with the commands (6 + 6 + 5 + 5 + 8 bytes).
-        QCOMPARE(fixture.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 30"));
+        QTRY_COMPARE(fixture.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 30"));
         QVERIFY(shown.contains(QStringLiteral("程式下載中 20/41")));
         QCOMPARE(status->text(), QStringLiteral("程式下載完成"));
+    }
+
+    // A drive that holds its line with XOFF longer than a line's write may
+    // wait, in the middle of a program: that line is given up and nothing
+    // after it goes out, "SAVE P" included; the ending says how far the file
+    // got, and the sent count holds only the commands that went out.
+    void aLineHeldTooLongEndsTheProgramDownload()
+    {
+        DriveFixture fixture(QStringList{QStringLiteral("--fault"), QStringLiteral("hold-after-lines=10")});
+        QTemporaryDir folder;
+        FakeShell shell;
+        QByteArray program;
+        for (int line = 0; line < 40; ++line)
+            program += "MA " + QByteArray::number(line * 100) + "\r\n";
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("program.txt"), program);
+        fixture.dialog->DownloadProgram();
+
+        const QString status = fixture.Item<QLabel>(kStatus)->text();
+        const QRegularExpressionMatch ending =
+            QRegularExpression(QStringLiteral("^傳送受阻，沒有送完：程式只送出 (\\d+)/40 行，沒有存檔$")).match(status);
+        QVERIFY2(ending.hasMatch(), qPrintable(status));
+        const int lines = ending.captured(1).toInt();
+        QVERIFY2(lines >= 10 && lines < 40, qPrintable(status));
+        const QByteArray sent = program.left(program.indexOf("MA " + QByteArray::number(lines * 100) + "\r\n"));
+        QTRY_COMPARE(ReceivedFrom(fixture.peer, "MD=5"), "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + sent);
+        QTRY_COMPARE(fixture.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 22"));
     }
 
     void cancelledChoiceSendsNothing()

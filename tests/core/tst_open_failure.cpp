@@ -1,4 +1,5 @@
 #include "core/OpenFailure.h"
+#include "serial/LineSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -156,6 +157,31 @@ private slots:
         QCOMPARE(worded.reason, reason);
         QCOMPARE(worded.remedy, remedy);
         QVERIFY(!worded.reason.contains(u'\n'));
+    }
+
+    void namesTheSettingsADeviceDidNotKeep_data()
+    {
+        QTest::addColumn<char>("parity");
+        QTest::addColumn<int>("flowControl");
+        QTest::addColumn<unsigned>("refused");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("7 data bits with parity") << 'E' << 1 << unsigned(kLineDataBits | kLineParity)
+                                                 << "/dev/pts/3 不接受這些設定：資料位元 7、同位 Even";
+        QTest::newRow("every one") << 'S' << 2 << unsigned(kLineSpeed | kLineDataBits | kLineParity | kLineStopBits | kLineFlowControl)
+                                   << "/dev/pts/3 不接受這些設定：鮑率 4800、資料位元 7、同位 Space、停止位元 2、流量控制 硬體";
+        QTest::newRow("XON/XOFF") << 'N' << 1 << unsigned(kLineFlowControl) << "/dev/pts/3 不接受這些設定：流量控制 XOn\\XOff";
+    }
+    void namesTheSettingsADeviceDidNotKeep()
+    {
+        QFETCH(char, parity);
+        QFETCH(int, flowControl);
+        QFETCH(unsigned, refused);
+        QFETCH(QString, reason);
+        const PortSettings settings{1, 4800, parity, 7, 2, flowControl};
+        const OpenFailure failure = DescribeRefusedSettings(QStringLiteral("/dev/pts/3"), settings, refused);
+        QCOMPARE(failure.kind, OpenFailureKind::SettingsRefused);
+        QCOMPARE(failure.reason, reason);
+        QCOMPARE(failure.remedy, QStringLiteral("請改用這個裝置支援的設定，然後再開啟。"));
     }
 
     void sortsErrorsIntoKinds_data()

@@ -1,5 +1,6 @@
 #include "serial/ByteTap.h"
 #include "serial/CSerialPort.h"
+#include "serial/LineSettings.h"
 #include "serial/PortMap.h"
 #include "serial/ReceivedBytes.h"
 
@@ -22,17 +23,23 @@
 #include <unistd.h>
 
 // A pseudo-terminal keeps only part of the line settings it is given (it
-// always reports 8 data bits and no parity), so the settings handed to the
+// always keeps 8 data bits and no parity), so the settings handed to the
 // device are recorded on their way to it as well.
 namespace {
 
 std::mutex g_settingsLock;
-termios g_lastSettings{};
+std::vector<termios> g_settingsGiven;
 
-termios LastSettingsGiven()
+termios FirstSettingsGiven()
 {
     const std::lock_guard guard(g_settingsLock);
-    return g_lastSettings;
+    return g_settingsGiven.empty() ? termios{} : g_settingsGiven.front();
+}
+
+void ForgetSettingsGiven()
+{
+    const std::lock_guard guard(g_settingsLock);
+    g_settingsGiven.clear();
 }
 
 }  // namespace
@@ -43,7 +50,7 @@ extern "C" int tcsetattr(int fd, int action, const termios* settings)
     static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "tcsetattr"));
     {
         const std::lock_guard guard(g_settingsLock);
-        g_lastSettings = *settings;
+        g_settingsGiven.push_back(*settings);
     }
     return real(fd, action, settings);
 }
@@ -136,16 +143,22 @@ private slots:
         QTest::addColumn<int>("flowControl");
         QTest::addColumn<int>("speed");
         QTest::addColumn<int>("parityFlags");
+        QTest::addColumn<unsigned>("refused");  // by a pseudo-terminal
 
-        QTest::newRow("9600,N,8,1") << 9600 << 'N' << 8 << 1 << 0 << int(B9600) << 0;
-        QTest::newRow("9600,N,8,1,x") << 9600 << 'N' << 8 << 1 << 1 << int(B9600) << 0;
-        QTest::newRow("9600,N,8,1,p") << 9600 << 'N' << 8 << 1 << 2 << int(B9600) << 0;
-        QTest::newRow("4800,E,7,1") << 4800 << 'E' << 7 << 1 << 0 << int(B4800) << int(PARENB);
-        QTest::newRow("19200,O,8,2") << 19200 << 'O' << 8 << 2 << 0 << int(B19200) << int(PARENB | PARODD);
-        QTest::newRow("38400,M,7,2,x") << 38400 << 'M' << 7 << 2 << 1 << int(B38400) << int(PARENB | CMSPAR | PARODD);
-        QTest::newRow("57600,S,8,1,p") << 57600 << 'S' << 8 << 1 << 2 << int(B57600) << int(PARENB | CMSPAR);
-        QTest::newRow("115200,N,7,2") << 115200 << 'N' << 7 << 2 << 0 << int(B115200) << 0;
+        const unsigned bits = kLineDataBits;
+        const unsigned parity = kLineParity;
+        QTest::newRow("9600,N,8,1") << 9600 << 'N' << 8 << 1 << 0 << int(B9600) << 0 << 0u;
+        QTest::newRow("9600,N,8,1,x") << 9600 << 'N' << 8 << 1 << 1 << int(B9600) << 0 << 0u;
+        QTest::newRow("9600,N,8,1,p") << 9600 << 'N' << 8 << 1 << 2 << int(B9600) << 0 << 0u;
+        QTest::newRow("4800,E,7,1") << 4800 << 'E' << 7 << 1 << 0 << int(B4800) << int(PARENB) << (bits | parity);
+        QTest::newRow("19200,O,8,2") << 19200 << 'O' << 8 << 2 << 0 << int(B19200) << int(PARENB | PARODD) << parity;
+        QTest::newRow("38400,M,7,2,x") << 38400 << 'M' << 7 << 2 << 1 << int(B38400) << int(PARENB | CMSPAR | PARODD)
+                                       << (bits | parity);
+        QTest::newRow("57600,S,8,1,p") << 57600 << 'S' << 8 << 1 << 2 << int(B57600) << int(PARENB | CMSPAR) << parity;
+        QTest::newRow("115200,N,7,2") << 115200 << 'N' << 7 << 2 << 0 << int(B115200) << 0 << bits;
     }
+    // Every setting reaches the device; one it does not keep fails the open,
+    // and the device gets back the settings it had.
     void lineSettingsReachTheDevice()
     {
         QFETCH(int, baud);
@@ -155,12 +168,23 @@ private slots:
         QFETCH(int, flowControl);
         QFETCH(int, speed);
         QFETCH(int, parityFlags);
+        QFETCH(unsigned, refused);
 
-        QVERIFY(m_port->Open(1, baud, parity, dataBits, stopBits, flowControl));
-        const termios given = LastSettingsGiven();
+        const termios before = m_peer->DeviceSettings();
+        ForgetSettingsGiven();
+        QCOMPARE(m_port->Open(1, baud, parity, dataBits, stopBits, flowControl), refused == 0);
+        QCOMPARE(m_port->LastRefusedSettings(), refused);
+        QCOMPARE(m_port->IsOpen(), refused == 0);
+        const termios given = FirstSettingsGiven();
         const termios device = m_peer->DeviceSettings();
+        if (refused != 0) {
+            QCOMPARE(m_port->LastOpenError(), EINVAL);
+            QCOMPARE(device.c_cflag, before.c_cflag);
+            QCOMPARE(device.c_iflag, before.c_iflag);
+            QCOMPARE(device.c_lflag, before.c_lflag);
+        }
 
-        for (const termios& settings : {given, device}) {
+        for (const termios& settings : refused == 0 ? QList<termios>{given, device} : QList<termios>{given}) {
             QCOMPARE(int(cfgetospeed(&settings)), speed);
             QCOMPARE(bool(settings.c_cflag & CSTOPB), stopBits == 2);
             QCOMPARE(bool(settings.c_iflag & IXON), flowControl == 1);
@@ -423,21 +447,68 @@ private slots:
         m_port->SetTap(nullptr);
     }
 
-    // A drive may hold the line with XOFF for as long as it needs (while it
-    // stores a program, say): what waits to go out is not given up, and goes
-    // out whole once it sends XON.
-    void aWriteWaitsForXon()
+    // A drive may hold the line with XOFF while it works (storing a program,
+    // say): a write waits for XON up to 100 ms for each of its bytes and then
+    // goes out whole. Held longer, it is given up: nothing of it reaches the
+    // line or the session log, the port says why, and what follows still goes.
+    void aWriteWaitsForXonWithinItsLimit_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("held within the limit") << 200;
+        QTest::newRow("held past the limit") << 1500;
+    }
+    void aWriteWaitsForXonWithinItsLimit()
+    {
+        QFETCH(int, holdMs);
+        const bool within = holdMs < 8 * CSerialPortBase::kWaitPerByte.count();
+        SentBytes log;
+        m_port->SetTap(&log);
+        QVERIFY(m_port->Open(1, 9600, 'N', 8, 1, 1));
+        m_port->StartReaderThread();
+        const std::uint64_t cutBefore = m_port->WritesCut();
+        QVERIFY(m_peer->Send("\x13" "held"));  // the line discipline takes the XOFF before what follows it
+        QVERIFY(WaitUntil([&] { return m_received.Size() == 4; }, 5000));
+        m_port->Write("SAVE P\r\n", 8, true);
+        const std::uint32_t countedBefore = m_port->CountedWritten();
+        QTest::qWait(holdMs);
+        QCOMPARE(m_peer->Received(), QByteArray());
+        QVERIFY(m_peer->Send("\x11"));
+        m_port->Write("after", 5);
+        QVERIFY(m_peer->WaitForReceived(within ? 13 : 5, 5000));
+        QCOMPARE(m_peer->Received(), within ? QByteArray("SAVE P\r\nafter") : QByteArray("after"));
+        QVERIFY(WaitUntil([&] { return log.All().endsWith("after"); }, 5000));
+        QCOMPARE(log.All(), m_peer->Received());
+        QCOMPARE(m_port->CountedWritten() - countedBefore, within ? 8u : 0u);
+        QCOMPARE(m_port->WritesCut() - cutBefore, within ? 0u : 1u);
+        if (!within) {
+            const CSerialPortBase::WriteStop stop = m_port->LastWriteStop();
+            QCOMPARE(int(stop.cut), int(CSerialPortBase::WriteCut::FlowControl));
+            QCOMPARE(stop.written, std::size_t(0));
+            QCOMPARE(stop.requested, std::size_t(8));
+        }
+        m_port->SetTap(nullptr);
+    }
+
+    // A file's line that cannot go out whole takes the lines after it along:
+    // the drive never gets a file with a hole in it.
+    void aPacedLineCutShortDropsTheLinesAfterIt()
     {
         QVERIFY(m_port->Open(1, 9600, 'N', 8, 1, 1));
         m_port->StartReaderThread();
         QVERIFY(m_peer->Send("\x13" "held"));
         QVERIFY(WaitUntil([&] { return m_received.Size() == 4; }, 5000));
-        m_port->Write("SAVE P\r\n", 8);
-        QTest::qWait(1500);  // the drive's hold, longer than a write of 8 bytes used to wait
-        QCOMPARE(m_peer->Received(), QByteArray());
+        std::vector<std::vector<std::uint8_t>> pieces;
+        for (const char* line : {"A\r\n", "B\r\n", "C\r\n"})
+            pieces.emplace_back(line, line + 3);
+        const std::uint64_t cutBefore = m_port->WritesCut();
+        m_port->WritePaced(pieces, std::chrono::milliseconds(20));
+        QVERIFY(WaitUntil([&] { return m_port->WritesCut() > cutBefore; }, 5000));
         QVERIFY(m_peer->Send("\x11"));
-        QVERIFY(m_peer->WaitForReceived(8, 5000));
-        QCOMPARE(m_peer->Received(), QByteArray("SAVE P\r\n"));
+        m_port->Write("END", 3);
+        QVERIFY(m_peer->WaitForReceived(3, 5000));
+        QCOMPARE(m_peer->Received(), QByteArray("END"));  // the queue is in order: nothing paced follows
+        QCOMPARE(m_port->PacedWritten(), std::size_t(0));
+        QCOMPARE(m_port->Drain(std::chrono::milliseconds(500)).notWritten, std::size_t(9));
     }
 
     // A file's lines go out one every 20 ms on a schedule the reader thread

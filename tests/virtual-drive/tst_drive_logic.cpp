@@ -234,6 +234,7 @@ private slots:
     void lineCountdown();
     void hangUp_data();
     void hangUp();
+    void holdSendsXoffOnce();
     void lineLost_data();
     void lineLost();
     void transmitter_data();
@@ -880,11 +881,12 @@ void tst_DriveLogic::faultModes_data()
     mode("late=300", Kind::Late, 300);
     mode("garbled", Kind::Garbled, 0);
     mode("hangup-after-lines=3", Kind::HangUpAfterLines, 3);
+    mode("hold-after-lines=2", Kind::HoldAfterLines, 2);
     mode("flood", Kind::Flood, 50000);
     mode("flood=1200", Kind::Flood, 1200);
     mode("flood=2147483647", Kind::Flood, std::numeric_limits<int>::max());
 
-    const char *modes = "; the modes are pieces[=MS], late=MS, garbled, hangup-after-lines=N, flood[=BYTES_PER_S], none";
+    const char *modes = "; the modes are pieces[=MS], late=MS, garbled, hangup-after-lines=N, hold-after-lines=N, flood[=BYTES_PER_S], none";
     refused("nothing", "", "no fault mode named");
     refused("argument without a name", "=5", "no fault mode named");
     refused("unknown", "bogus", "unknown fault mode 'bogus'");
@@ -1159,6 +1161,19 @@ void tst_DriveLogic::hangUp()
     keep(drive.tick(at(60000)), kept);
     QCOMPARE(seen, expected);
     QCOMPARE(kept, records);
+}
+
+// The line held: XOFF once, as the Nth line end of the next transfer comes, and the drive
+// takes the rest of it.
+void tst_DriveLogic::holdSendsXoffOnce()
+{
+    DriveLogic drive;
+    drive.holdInNextTransfer(2);
+    QCOMPARE(bytes(drive.receive("ULC\r\n", at(0)).reply), defaultBlock);
+    QCOMPARE(bytes(drive.receive("DLC\r\n", at(0)).reply), dataPrompt);
+    QCOMPARE(bytes(drive.receive("{\r\nPN10=5\r\nPN11=6\r\n", at(0)).reply), QByteArray("\x13"));
+    QVERIFY(!bytes(drive.receive("}\r\n", at(0)).reply).contains('\x13'));
+    QCOMPARE(bytes(drive.receive("ULC\r\n", at(0)).reply), blockWith({ { 10, "5" }, { 11, "6" } }));
 }
 
 void tst_DriveLogic::lineLost_data()

@@ -1132,7 +1132,7 @@ void tst_VirtualDrive::commandAnswers_data()
                                   << "error: pieces[=MS]: MS must be a whole number of milliseconds, at least 1";
     QTest::newRow("unknown mode") << QStringList {} << "fault fast"
                                   << "error: unknown fault mode 'fast'; the modes are pieces[=MS], late=MS, garbled, "
-                                     "hangup-after-lines=N, flood[=BYTES_PER_S], none";
+                                     "hangup-after-lines=N, hold-after-lines=N, flood[=BYTES_PER_S], none";
     QTest::newRow("too long") << QStringList {} << QString(5000, 'x') << "error: command longer than 1024 bytes";
     QTest::newRow("plug while plugged in") << QStringList {} << "plug" << "error: already plugged in";
     QTest::newRow("Modbus") << QStringList { "--modbus" } << "fault garbled" << "error: commands do not apply to --modbus";

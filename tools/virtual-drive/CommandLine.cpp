@@ -185,6 +185,8 @@ const char *CommandLine::usage()
            "                      in the alphabet ('z' by 'a'); \"Ver.\" becomes \"Ves.\"\n"
            "  hangup-after-lines=N  unplug (see below) once N lines of the next transfer\n"
            "                      have come\n"
+           "  hold-after-lines=N  XOFF once N lines of the next transfer have come, and\n"
+           "                      no XON after it: the line stays held\n"
            "  flood[=BYTES_PER_S] lines \"FLOOD 000000\" upwards between the answers, at\n"
            "                      most BYTES_PER_S bytes a second (default 50000)\n"
            "  none                all modes off\n"

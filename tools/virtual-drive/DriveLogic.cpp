@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr std::string_view standby = "System standby";
 constexpr std::string_view loaderQuestion = "Enter Y/N please";
 constexpr std::string_view firmwarePrompt = "Please download the program";
 constexpr std::string_view firmwareFinished = "Download finished";
+constexpr char xoff = '\x13';
 // The version text: its mark, which a reader looks for, and the rest.
 constexpr std::string_view versionMark = "Ver.";
 constexpr std::string_view versionRest = "1.05\r\nNDR-4 KORVANT drive\r\nBuild 2026-11\r\n";
@@ -68,6 +70,13 @@ void DriveLogic::hangUpInNextTransfer(std::optional<int> lines)
         m_hangUpCountdown.reset();
 }
 
+void DriveLogic::holdInNextTransfer(std::optional<int> lines)
+{
+    m_holdLines = lines;
+    if (!lines)
+        m_holdCountdown.reset();
+}
+
 void DriveLogic::lineLost()
 {
     const bool inLoader = m_state == State::LoaderWaiting || m_state == State::LoaderAsked
@@ -77,6 +86,7 @@ void DriveLogic::lineLost()
     m_transfer.clear();
     m_programEnd.reset();
     m_hangUpCountdown.reset();
+    m_holdCountdown.reset();
 }
 
 DriveLogic::Output DriveLogic::receive(std::string_view bytes, DriveClock::time_point now)
@@ -103,6 +113,8 @@ DriveLogic::Output DriveLogic::receive(std::string_view bytes, DriveClock::time_
         output.hungUpAfter = size - bytes.size();
         output.reply.clear();
         lineLost();
+    } else if (std::exchange(m_holdNow, false)) {
+        output.reply.insert(0, 1, xoff);
     }
     settle(output);
     return output;
@@ -241,6 +253,11 @@ void DriveLogic::openTransfer()
         m_hangUpCountdown.emplace(*m_hangUpLines);
         m_hangUpLines.reset();
     }
+    m_holdCountdown.reset();
+    if (m_holdLines) {
+        m_holdCountdown.emplace(*m_holdLines);
+        m_holdLines.reset();
+    }
 }
 
 // Adds data to the transfer under way and returns how much of it was taken: all of it,
@@ -252,6 +269,10 @@ std::size_t DriveLogic::keep(std::string_view data)
             data = data.substr(0, *last);
             m_hungUp = true;
         }
+    }
+    if (m_holdCountdown && m_holdCountdown->count(data)) {
+        m_holdCountdown.reset();
+        m_holdNow = true;
     }
     m_transfer.append(data);
     return data.size();

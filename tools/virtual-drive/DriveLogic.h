@@ -80,6 +80,10 @@ public:
     // transfer is dropped and the line is lost (see lineLost). None: no hang-up, also not
     // in a transfer under way.
     void hangUpInNextTransfer(std::optional<int> lines);
+    // The next transfer to open has the drive hold the line once its data hold `lines`
+    // line ends: XOFF goes out before the rest of that answer, and no XON ever follows.
+    // The drive still takes what comes. None: no hold.
+    void holdInNextTransfer(std::optional<int> lines);
     // The line is gone: a transfer under way is dropped, a line begun is forgotten, and
     // the drive takes commands again, or in its loader waits for an empty line. The
     // parameters stay.
@@ -133,4 +137,7 @@ private:
     std::optional<int> m_hangUpLines;
     std::optional<LineCountdown> m_hangUpCountdown;
     bool m_hungUp = false;
+    std::optional<int> m_holdLines;
+    std::optional<LineCountdown> m_holdCountdown;
+    bool m_holdNow = false;
 };

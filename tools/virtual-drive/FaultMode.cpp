@@ -25,6 +25,8 @@ constexpr Form forms[] = {
     { "garbled", FaultMode::Kind::Garbled, "", 0, 0 },
     { "hangup-after-lines", FaultMode::Kind::HangUpAfterLines,
       "hangup-after-lines=N: N must be a whole number of lines, at least 1", 1, std::nullopt },
+    { "hold-after-lines", FaultMode::Kind::HoldAfterLines,
+      "hold-after-lines=N: N must be a whole number of lines, at least 1", 1, std::nullopt },
     { "flood", FaultMode::Kind::Flood,
       "flood[=BYTES_PER_S]: BYTES_PER_S must be a whole number, at least 1", 1, 50000 },
 };
@@ -33,7 +35,7 @@ constexpr Form forms[] = {
 
 std::string_view faultModeForms()
 {
-    return "pieces[=MS], late=MS, garbled, hangup-after-lines=N, flood[=BYTES_PER_S], none";
+    return "pieces[=MS], late=MS, garbled, hangup-after-lines=N, hold-after-lines=N, flood[=BYTES_PER_S], none";
 }
 
 std::optional<FaultMode> parseFaultMode(std::string_view text, std::string &why)

@@ -15,6 +15,7 @@ struct FaultMode
         Late,              // "late=MS": answers MS late
         Garbled,           // "garbled": prompts with one letter changed
         HangUpAfterLines,  // "hangup-after-lines=N": unplugged after N lines of the next transfer
+        HoldAfterLines,    // "hold-after-lines=N": XOFF after N lines of the next transfer, and no XON
         Flood,             // "flood[=BYTES_PER_S]": numbered lines between the answers
     };
 

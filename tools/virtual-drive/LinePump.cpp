@@ -40,6 +40,7 @@ void LinePump::apply(const FaultMode &mode)
         m_transmitter.setDelay(std::chrono::milliseconds::zero());
         m_drive.setGarbled(false);
         m_drive.hangUpInNextTransfer(std::nullopt);
+        m_drive.holdInNextTransfer(std::nullopt);
         m_transmitter.setFlood(std::nullopt, now);
         break;
     case FaultMode::Kind::Pieces:
@@ -53,6 +54,9 @@ void LinePump::apply(const FaultMode &mode)
         break;
     case FaultMode::Kind::HangUpAfterLines:
         m_drive.hangUpInNextTransfer(mode.argument);
+        break;
+    case FaultMode::Kind::HoldAfterLines:
+        m_drive.holdInNextTransfer(mode.argument);
         break;
     case FaultMode::Kind::Flood:
         m_transmitter.setFlood(mode.argument, now);
