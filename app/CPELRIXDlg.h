@@ -3,6 +3,7 @@
 #include "app/StatusHistory.h"
 #include "app/WindowStretch.h"
 #include "core/ParameterList.h"
+#include "core/ReplyBlock.h"
 #include "core/Session.h"
 #include "core/SessionLog.h"
 #include "pages/CDlgTab1.h"
@@ -105,7 +106,6 @@ public:
     // The transfers of a parameter file and of a program file into the drive.
     void DownloadParameters() override;
     void DownloadProgram() override;
-    Backup BackUpParameters() override;
     Backup BackUpBlock(const QString& block) override;
     void ClosePortForUpdate() override;
     void ShowPortState() override;
@@ -222,6 +222,7 @@ private:
     bool m_dialogueRunning = false;
     int m_runs = 0;
     QElapsedTimer m_viewFed;  // when the receive view last took new bytes
+    ReplyBlockScan m_replyScan;  // the page's request's answer, looked for
     bool m_stopRequested = false;
     bool m_exitRequested = false;
 

@@ -148,35 +148,6 @@ qsizetype CReceiveView::TextLength() const
     return qsizetype(DisplayEnd() - DisplayBegin());
 }
 
-QString CReceiveView::Mid(qsizetype from, qsizetype length) const
-{
-    const qsizetype total = TextLength();
-    if (from < 0 || from >= total)
-        return {};
-    const qsizetype count = length < 0 ? total - from : std::min(length, total - from);
-    return DisplayText(DisplayBegin() + from, DisplayBegin() + from + count);
-}
-
-qsizetype CReceiveView::LastIndexOf(QChar c) const
-{
-    qint64 place = -1;
-    if (!m_hex) {
-        place = m_text.LastPlace(c.unicode());
-    } else if (c == u'-') {
-        place = m_text.Size() > 0 ? DisplayEnd() - 1 : -1;
-    } else if (const int digit = QByteArrayView(kHexDigits).indexOf(char(c.toLatin1())); c.unicode() < 128 && digit >= 0) {
-        // A digit stands last where the last byte with that digit stands.
-        for (int byte = 0; byte < 256; ++byte) {
-            const qint64 at = m_text.LastPlaceOfByte(uchar(byte));
-            if (at >= 0 && byte >> 4 == digit)
-                place = std::max(place, 3 * at);
-            if (at >= 0 && (byte & 0xF) == digit)
-                place = std::max(place, 3 * at + 1);
-        }
-    }
-    return place < 0 ? -1 : qsizetype(place - DisplayBegin());
-}
-
 void CReceiveView::setPlainText(const QString& text)
 {
     m_text.SetText(text);

@@ -76,9 +76,6 @@ public:
     QString LineStamp(qint64 line) const;
 
     QString SelectedText() const;
-    // The last place of `c` in the text, -1 when it has none.
-    qsizetype LastIndexOf(QChar c) const;
-    QString Mid(qsizetype from, qsizetype length) const;
 
 protected:
     void scrollContentsBy(int dx, int dy) override;

@@ -5,6 +5,7 @@
 
 #include "app/CPELRIXDlg.h"
 #include "app/CReceiveView.h"
+#include "app/ViewText.h"
 #include "app/WindowHost.h"
 #include "core/Dialogue.h"
 #include "core/HexText.h"
@@ -51,16 +52,19 @@ bool CPELRIXDlg::SendBlock(const QString& path, const std::function<void(qsizety
     return Dialogue(m_session, host).SendFile(content);
 }
 
+// The answer is looked for among the bytes received from now on: the request
+// has just been handed to the port, so nothing of its answer has come yet.
 void CPELRIXDlg::ArmReplyCapture()
 {
+    m_replyScan = ReplyBlockScan(m_session.Received().End());
     m_timers.KillTimer(TIMER_REPLY_BLOCK);
     m_timers.SetTimer(TIMER_REPLY_BLOCK, 100);
 }
 
-// The block is taken from what the view shows: in hex display there is no
-// "{" to find, and the capture waits until the port closes. While a dialogue
-// runs it waits too: what the page does with a block (the motor page asks
-// for the version) must not come between the dialogue's lines.
+// The block is taken from the received bytes, whatever the view shows (hex
+// display included). While a dialogue runs the capture waits: what the page
+// does with a block (the motor page asks for the version) must not come
+// between the dialogue's lines.
 void CPELRIXDlg::CaptureReplyBlock()
 {
     if (!m_session.IsOpen()) {
@@ -69,11 +73,14 @@ void CPELRIXDlg::CaptureReplyBlock()
     }
     if (m_runs > 0)
         return;
-    const std::optional<ReplyBlockSpan> span =
-        FindReplyBlock(m_receiveView->LastIndexOf(u'{'), m_receiveView->LastIndexOf(u'}'));
-    if (!span)
+    const ReceivedBytes& received = m_session.Received();
+    if (received.End() < m_replyScan.Scanned() || received.Begin() > m_replyScan.Scanned())
+        m_replyScan = ReplyBlockScan(received.Begin());  // emptied or trimmed meanwhile: look at what is held
+    m_replyScan.Take(received.CopyFrom(m_replyScan.Scanned()));
+    const std::optional<ReplyBlockSpan> span = m_replyScan.Span();
+    if (!span || span->from < received.Begin())
         return;
-    const QString block = m_receiveView->Mid(span->from, span->length);
+    const QString block = ViewTextOfBytes(received.CopyFrom(span->from).first(span->length));
     m_timers.KillTimer(TIMER_REPLY_BLOCK);
     CTabPage* page = CurrentPage();
     if (page && page != &m_tab4)

@@ -99,23 +99,10 @@ void CPELRIXDlg::RereadParameters()
         page->UploadParameters();
 }
 
-Backup CPELRIXDlg::BackUpParameters()
-{
-    if (!m_session.IsOpen())
-        return {true, QStringLiteral("未連線，參數沒有備份")};
-    QByteArray block;
-    const DialogueEnding ending = UploadBlock(kBackupAnswerMs, &block);
-    if (ending == DialogueEnding::Unconfirmed)
-        return {true, QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份")};
-    if (ending != DialogueEnding::Confirmed)
-        return {false, {}};  // cancelled, or the port went away: the status line says which
-    return KeepBackup(block);
-}
-
 Backup CPELRIXDlg::BackUpBlock(const QString& block)
 {
     if (block.isEmpty())
-        return {true, QStringLiteral("頁面沒有驅動器的參數區塊，參數沒有備份")};
+        return {true, QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份")};
     return KeepBackup(BytesOfViewText(block));
 }
 

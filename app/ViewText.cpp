@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-ViewText::ViewText()
-{
-    m_lastPlace.fill(-1);
-}
-
 void ViewText::Append(QByteArrayView bytes, std::span<const Arrival> arrivals)
 {
     for (const Arrival& arrival : arrivals) {
@@ -19,8 +14,6 @@ void ViewText::Append(QByteArrayView bytes, std::span<const Arrival> arrivals)
         const qint64 at = (m_end - m_firstChunkAt) % kChunkSize;
         const qint64 count = std::min<qint64>(kChunkSize - at, bytes.size() - done);
         std::memcpy(m_chunks.back().get() + at, bytes.data() + done, std::size_t(count));
-        for (qint64 i = 0; i < count; ++i)
-            m_lastPlace[uchar(bytes[done + i])] = m_end + i;
         m_end += count;
         done += qsizetype(count);
     }
@@ -43,7 +36,6 @@ void ViewText::Clear()
 {
     m_chunks.clear();
     m_firstChunkAt = m_begin = m_end = 0;
-    m_lastPlace.fill(-1);
     m_arrivals.clear();
     m_others.clear();
 }
@@ -83,25 +75,6 @@ QString ViewText::Text(qint64 from, qint64 to) const
     return text;
 }
 
-qint64 ViewText::LastPlaceOfByte(uchar byte) const
-{
-    return m_lastPlace[byte] >= m_begin ? m_lastPlace[byte] : -1;
-}
-
-qint64 ViewText::LastPlace(char16_t c) const
-{
-    if (!m_others.empty()) {
-        for (qint64 position = m_end - 1; position >= m_begin; --position) {
-            if (CharAt(position) == c)
-                return position;
-        }
-        return -1;
-    }
-    if (c == kNulPicture)
-        return LastPlaceOfByte(0);
-    return c != 0 && c < 256 ? LastPlaceOfByte(uchar(c)) : -1;
-}
-
 std::optional<qint64> ViewText::ArrivalAt(qint64 position) const
 {
     const auto next = std::upper_bound(m_arrivals.begin(), m_arrivals.end(), position,
@@ -118,4 +91,12 @@ QByteArray BytesOfViewText(QStringView text)
     for (const QChar c : text)
         bytes += c.unicode() <= 0xFF ? char(c.unicode()) : '\0';  // the NUL picture among them
     return bytes;
+}
+
+QString ViewTextOfBytes(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = QChar(ViewText::CharOfByte(uchar(bytes[i])));
+    return text;
 }

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -28,8 +27,6 @@ public:
     static constexpr qint64 kChunkSize = 64 * 1024;
 
     static char16_t CharOfByte(uchar byte) { return byte == 0 ? kNulPicture : char16_t(byte); }
-
-    ViewText();
 
     qint64 Begin() const { return m_begin; }
     qint64 End() const { return m_end; }
@@ -55,10 +52,6 @@ public:
     void ForEachChar(qint64 from, qint64 to, Visit&& visit) const;
     QString Text(qint64 from, qint64 to) const;
 
-    // The last position of a byte value or of a character among what is
-    // kept, -1 when there is none.
-    qint64 LastPlaceOfByte(uchar byte) const;
-    qint64 LastPlace(char16_t c) const;
     // Whether characters that no byte stands for are kept.
     bool HasOtherCharacters() const { return !m_others.empty(); }
     // When the byte at `position` was read; nothing for bytes that came
@@ -72,7 +65,6 @@ private:
     qint64 m_end = 0;
     // The last position of each byte value, so that the reply-block capture,
     // which looks for the last braces ten times a second, never scans.
-    std::array<qint64, 256> m_lastPlace;
     std::deque<Arrival> m_arrivals;  // at positions
     std::vector<std::pair<qint64, char16_t>> m_others;  // in position order
 };
@@ -81,6 +73,8 @@ private:
 // character no byte stands for becomes a NUL too, so that a reader that
 // refuses control bytes refuses the text rather than taking a guess.
 QByteArray BytesOfViewText(QStringView text);
+// The text the view shows for bytes in its text display.
+QString ViewTextOfBytes(QByteArrayView bytes);
 
 template <typename Visit>
 void ViewText::ForEachChar(qint64 from, qint64 to, Visit&& visit) const

@@ -14,3 +14,12 @@ QByteArray ReplyBlockIn(QByteArrayView received)
     const std::optional<ReplyBlockSpan> span = FindReplyBlock(open, close);
     return span ? received.sliced(span->from, span->length).toByteArray() : QByteArray();
 }
+
+void ReplyBlockScan::Take(QByteArrayView fresh)
+{
+    if (const qsizetype open = fresh.lastIndexOf('{'); open >= 0)
+        m_open = m_scanned + open;
+    if (const qsizetype close = fresh.lastIndexOf('}'); close >= 0)
+        m_close = m_scanned + close;
+    m_scanned += fresh.size();
+}

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <QtGlobal>
+
 #include <optional>
 
 // Where the drive's parameter block stands, given where the last "{" and the
@@ -21,3 +23,24 @@ std::optional<ReplyBlockSpan> FindReplyBlock(qsizetype lastOpen, qsizetype lastC
 // capture, which waits for a block that has begun, an answer to "ULC" is
 // taken as soon as it is whole: a stray "{" after it does not hide it.
 QByteArray ReplyBlockIn(QByteArrayView received);
+
+// Looks for the answer to a request among the bytes received after it, one
+// new piece at a time, so that a long stream is read once: where the last
+// "{" and the last "}" since the request stand, by their positions among the
+// received bytes. A block that stood there before the request is never taken
+// for its answer, and nothing depends on how the bytes are shown.
+class ReplyBlockScan {
+public:
+    explicit ReplyBlockScan(qint64 from = 0) : m_scanned(from) {}
+    // The position of the next byte to take.
+    qint64 Scanned() const { return m_scanned; }
+    // The bytes that follow Scanned().
+    void Take(QByteArrayView fresh);
+    // As FindReplyBlock, by position.
+    std::optional<ReplyBlockSpan> Span() const { return FindReplyBlock(m_open, m_close); }
+
+private:
+    qint64 m_scanned;
+    qint64 m_open = -1;
+    qint64 m_close = -1;
+};

@@ -71,7 +71,7 @@ void CDlgTab3::SaveMotorSettings()
     const QString mode = ControlModeCommand(m_controlModes->currentText());
     Control<QLabel>(this, kVersionText)->clear();
     PageHost* owner = Owner();
-    const Backup backup = owner->BackUpParameters();
+    const Backup backup = owner->BackUpBlock(StoredBlock());
     if (!backup.goOn)
         return;
     const DialogueEnding ending = owner->RunDialogue(
@@ -121,7 +121,7 @@ void CDlgTab3::QueryVersion()
 void CDlgTab3::OnFirmwareUpdate()
 {
     PageHost* owner = Owner();
-    const Backup backup = owner->BackUpParameters();
+    const Backup backup = owner->BackUpBlock(StoredBlock());
     if (!backup.goOn)
         return;
     owner->ClosePortForUpdate();

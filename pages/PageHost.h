@@ -60,13 +60,11 @@ public:
     // The motion page's transfers: a file chosen, then its dialogue.
     virtual void DownloadParameters() = 0;
     virtual void DownloadProgram() = 0;
-    // Keeps the drive's parameters, read from the drive, in a dated backup
-    // file before they are put at risk. The action stops when the user
-    // cancels the reading or the port goes away meanwhile, and, when the
-    // user says so, when the file cannot be written; a drive that gives no
-    // block lets it go on without a backup.
-    virtual Backup BackUpParameters() = 0;
-    // The same from a block a page holds, with nothing sent to the drive.
+    // Keeps the drive's parameter block a page holds (read when the page was
+    // shown) in a dated backup file before the parameters are put at risk,
+    // with nothing sent to the drive. The action stops, when the user says
+    // so, when the file cannot be written; a page that holds no block (the
+    // drive never answered) lets it go on without a backup.
     virtual Backup BackUpBlock(const QString& block) = 0;
     // Before the firmware update: the port closed as the open/close button
     // closes it, when it is open.

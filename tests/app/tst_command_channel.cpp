@@ -40,7 +40,7 @@ private slots:
         }
         QVERIFY(terminal.peer.WaitForReceived(expected.size(), 10000));
         QCOMPARE(terminal.peer.Received(), expected);
-        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(expected.size()));
+        QTRY_COMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : %1").arg(expected.size()));
     }
 
     // A page's command goes out once and is counted; what the user has in
@@ -53,13 +53,13 @@ private slots:
         sendBox->SetWindowText(QStringLiteral("01-02"));
         terminal.Item<QPushButton>(kSend)->click();
         sendBox->SetWindowText(QStringLiteral("0A-0B"));
-        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 2"));
+        QTRY_COMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 2"));
 
         terminal.dialog->SendCommand(QStringLiteral("HON\r\n"));
         QVERIFY(terminal.Item<QRadioButton>(kSendHex)->isChecked());
         QVERIFY(sendBox->HexInput());
         QCOMPARE(sendBox->WindowText(), QStringLiteral("0A-0B"));
-        QCOMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 7"));
+        QTRY_COMPARE(terminal.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 7"));
         QVERIFY(terminal.peer.WaitForReceived(7, 5000));
         QCOMPARE(terminal.peer.Received(), QByteArray("\x01\x02HON\r\n"));
     }
@@ -197,16 +197,16 @@ private slots:
             QCOMPARE(Page(*terminal.dialog, id)->StoredBlock().isEmpty(), page != QLatin1String(id));
     }
 
-    void hexDisplayNeverDeliversABlock()
+    // The block is read from the received bytes, not from the view's text.
+    void hexDisplayDeliversTheBlock()
     {
         TerminalFixture terminal;
         terminal.Item<TabControl>(kTabs)->setCurrentIndex(0);
         terminal.Item<QRadioButton>(kReceiveHex)->click();
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
         terminal.peer.Send("{\r\nPN10=1500\r\n}\r\n");
-        QTest::qWait(400);
-        QVERIFY(Page(*terminal.dialog, "104")->StoredBlock().isEmpty());
-        QVERIFY(terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
+        QTRY_COMPARE(Page(*terminal.dialog, "104")->StoredBlock(), QStringLiteral("{\r\nPN10=1500\r\n}"));
+        QVERIFY(!terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
     }
 
     void captureStopsWhenThePortIsClosed()

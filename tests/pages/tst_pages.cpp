@@ -1,3 +1,4 @@
+#include "core/ParameterBackup.h"
 #include "pages/CDlgTab3.h"
 #include "platform/ComboList.h"
 #include "platform/TabControl.h"
@@ -9,8 +10,10 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -241,6 +244,36 @@ private slots:
         QTRY_COMPARE(pages.On<QLineEdit>("108", 1106)->text(), QStringLiteral("26"));
     }
 
+    // A page fills from the answer to its own request, found among the bytes
+    // received after it, whatever the view shows; a block from before the
+    // request, still in the view, is not that answer.
+    void aPageFillsFromTheAnswerToItsRequest_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("text display, the answer late") << false << "late=1000";
+        QTest::newRow("hex display") << true << "none";
+        QTest::newRow("hex display, the answer in pieces") << true << "pieces=2";
+    }
+    void aPageFillsFromTheAnswerToItsRequest()
+    {
+        QFETCH(bool, hex);
+        QFETCH(QString, fault);
+        Pages pages;
+        pages.Tab(1);
+        auto* field = pages.On<QLineEdit>("105", 1059);
+        QTRY_COMPARE(field->text(), QStringLiteral("500"));
+        pages.Type("105", 1059, QStringLiteral("777"));
+        pages.Enter("105", 1059);
+        if (hex)
+            pages.Item<QRadioButton>(ids::mainwin::kReceiveHex)->click();
+        QVERIFY(pages.peer.Command(QStringLiteral("fault ") + fault));
+        field->clear();
+        pages.Tab(0);
+        pages.Tab(1);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("777"), 10000);
+    }
+
     void enterBeforeAnyBlockOrOnAButtonSendsNothing()
     {
         FakeShell shell;  // the drive stays silent: no block ever arrives
@@ -325,52 +358,62 @@ private slots:
         modes->setCurrentIndex(0);
         const Line line(pages.peer);
         pages.Click("106", ids::motor::kSaveAndReboot);
-        // The drive's parameters are read and kept first: the setup restores its factory values.
-        QCOMPARE(line.New(), QByteArray("ULC\r\nSU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n"));
+        // The block the page read when it was shown is kept first, with
+        // nothing more on the line: the setup restores the factory values.
+        QCOMPARE(line.New(), QByteArray("SU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n"));
         const QString status = pages.Item<QLabel>(ids::mainwin::kStatus)->text();
         QVERIFY2(status.startsWith(QStringLiteral("馬達機種設定完成（參數已備份到 ")), qPrintable(status));
         const QString backup = status.section(QStringLiteral("參數已備份到 "), 1).chopped(1);
         QFile kept(backup);
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QVERIFY(kept.readAll().startsWith("{\r\nPN1="));
+        const QByteArray held = pages.dialog->findChild<CTabPage*>(QStringLiteral("106"))->StoredBlock().toLatin1();
+        QVERIFY(held.startsWith("{\r\nPN1="));
+        QVERIFY(kept.readAll().startsWith(held));
         QTRY_VERIFY(line.New().endsWith("?VER\r\n"));
         QTRY_VERIFY(version->text().startsWith(QStringLiteral("Ver.1.05\r\n")));
         QVERIFY(version->text().contains(QStringLiteral("NDR-4")));
     }
 
-    // The backup before the motor setup or the firmware update guards it:
-    // cancelled while the drive's block is read, the action stops there.
-    void cancellingTheBackupStopsTheAction_data()
+    // The backup before the firmware update is the block the page holds:
+    // nothing goes to the drive before the update closes the port, not even
+    // when the file choice is then cancelled. A page that holds no block
+    // (a silent drive) lets the action go on, and its ending says so.
+    void theFirmwareBackupSendsNothing()
     {
-        QTest::addColumn<int>("button");
-        QTest::newRow("motor setup") << int(ids::motor::kSaveAndReboot);
-        QTest::newRow("firmware update") << int(ids::motor::kFirmwareUpdate);
-    }
-    void cancellingTheBackupStopsTheAction()
-    {
-        QFETCH(int, button);
-        Pages pages({QStringLiteral("--reply-delay"), QStringLiteral("1000")});
-        FakeShell shell;
+        Pages pages;
+        FakeShell shell;  // the file choice is cancelled
         pages.Tab(3);
         QTRY_VERIFY_WITH_TIMEOUT(!pages.On<QLabel>("106", ids::motor::kVersionText)->text().isEmpty(), 10000);
-        pages.ChooseMotor();
+        const QByteArray held = pages.dialog->findChild<CTabPage*>(QStringLiteral("106"))->StoredBlock().toLatin1();
         const Line line(pages.peer);
-        QTimer cancel;
+        pages.Click("106", ids::motor::kFirmwareUpdate);
+        QCOMPARE(shell.requests.size(), 1);
+        QCOMPARE(line.New(), QByteArray());
+        QVERIFY(!pages.dialog->SerialPort().IsOpen());
+        const QStringList backups = QDir(BackupFolder()).entryList(QDir::Files, QDir::Time);
+        QVERIFY(!backups.isEmpty());
+        QFile kept(QDir(BackupFolder()).filePath(backups.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll().startsWith(held));
+    }
+    void aSilentDriveLeavesTheSetupWithoutABackup()
+    {
+        Pages pages({QStringLiteral("--silent")});
+        pages.Tab(3);
+        pages.ChooseMotor();
+        QTest::qWait(300);  // the page's question goes unanswered
+        const Line line(pages.peer);
+        QTimer cancel;  // once the setup is under way: a silent drive would keep it waiting 10 s
         QObject::connect(&cancel, &QTimer::timeout, [&] {
-            if (pages.Item(ids::mainwin::kCancelDialogue)->isVisible() && line.New() == "ULC\r\n") {
+            if (line.New().startsWith("SU=000\r\n")) {
                 cancel.stop();
                 pages.Item<QPushButton>(ids::mainwin::kCancelDialogue)->click();
             }
         });
         cancel.start(5);
-        pages.Click("106", button);
+        pages.Click("106", ids::motor::kSaveAndReboot);
         QVERIFY(!cancel.isActive());
-        QCOMPARE(pages.Status(), QStringLiteral("已取消"));
-        QVERIFY(shell.requests.isEmpty());  // no firmware file asked for
-        QVERIFY(pages.dialog->SerialPort().IsOpen());
-        pages.dialog->SendCommand(QStringLiteral("?VER"));
-        QTRY_VERIFY_WITH_TIMEOUT(line.New().endsWith("?VER\r\n"), 5000);
-        QCOMPARE(line.New(), QByteArray("ULC\r\n?VER\r\n"));
+        QCOMPARE(pages.Status(), QStringLiteral("已取消（驅動器沒有回應參數區塊，參數沒有備份）"));
     }
 
     // A backup that cannot be written stops the motor setup, unless the
@@ -391,8 +434,9 @@ private slots:
         Pages pages;
         FakeShell shell;
         shell.goOn = goOn;
+        pages.Tab(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages.On<QLabel>("106", ids::motor::kVersionText)->text().isEmpty(), 10000);
         pages.ChooseMotor();
-        QTRY_COMPARE(pages.On<QLineEdit>("104", ids::motion::kMoveSpeed)->text(), QStringLiteral("1000"));
         const Line line(pages.peer);
         pages.Click("106", ids::motor::kSaveAndReboot);
         qputenv("XDG_DATA_HOME", dataHome);
@@ -402,11 +446,11 @@ private slots:
             QVERIFY2(pages.Status().startsWith(QStringLiteral("已停止：參數無法備份")), qPrintable(pages.Status()));
             pages.dialog->SendCommand(QStringLiteral("?VER"));
             QTRY_VERIFY(line.New().endsWith("?VER\r\n"));
-            QCOMPARE(line.New(), QByteArray("ULC\r\n?VER\r\n"));
+            QCOMPARE(line.New(), QByteArray("?VER\r\n"));
             return;
         }
         QVERIFY2(pages.Status().startsWith(QStringLiteral("馬達機種設定完成（參數沒有備份：")), qPrintable(pages.Status()));
-        QVERIFY(line.New().startsWith("ULC\r\nSU=000\r\n"));
+        QVERIFY(line.New().startsWith("SU=000\r\n"));
         QVERIFY(line.New().contains("DF\r\n"));
     }
 
