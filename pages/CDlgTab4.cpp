@@ -16,8 +16,9 @@
 #include <mutex>
 
 // What the worker uses while a test runs: the master, the settings and the
-// count. It belongs to the page, but a worker that had to be given up on
-// keeps it (see StopTest), so nothing it still uses is freed under it.
+// count. The page and its worker share it: a worker that had to be given up
+// on keeps it until it ends (see StopTest), so nothing it still uses is freed
+// under it.
 struct ModbusTest {
     CModBus master;
     int function = 6;
@@ -64,17 +65,16 @@ CDlgTab4::CDlgTab4()
 }
 
 // The worker is stopped before the page's window goes, then the master is
-// disconnected. A worker stuck past its time is left the test it uses.
+// disconnected. A worker stuck past its time keeps its share of the test.
 CDlgTab4::~CDlgTab4()
 {
     StopShowingRates();
-    if (m_worker.m_F_n_CloseThread(TestRunning() ? 10000 : 100))
-        m_test.release();  // still in use by the worker that was given up on
+    m_worker.m_F_n_CloseThread(TestRunning() ? 10000 : 100);
 }
 
-std::unique_ptr<ModbusTest> CDlgTab4::NewTest() const
+std::shared_ptr<ModbusTest> CDlgTab4::NewTest() const
 {
-    auto test = std::make_unique<ModbusTest>();
+    auto test = std::make_shared<ModbusTest>();
     test->rateLabel = m_rate;
     return test;
 }
@@ -160,8 +160,13 @@ void CDlgTab4::StartTest()
     const bool connected = m_test->master.m_F_b_ModBusConnect(deviceId);
     if (!connected)
         ShowProblem(DescribeOpenFailure(m_test->master.LastError(), PortMap::Current().DevicePath(port)).reason);
+    if (const std::error_code error = m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get(), m_test)) {
+        m_test->master.m_S_ModBusDisconnect();
+        EnableInputs(true);
+        ShowProblem(QStringLiteral("測試沒有開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
+        return;
+    }
     m_heldPort = connected ? port : 0;
-    m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get());
     Control<QPushButton>(this, kTestButton)->setText(kStop);
 }
 
@@ -171,10 +176,9 @@ void CDlgTab4::StopTest()
 {
     EnableInputs(true);
     if (m_worker.m_F_n_CloseThread(10000)) {
-        // The worker that did not stop in time keeps its test, with the
-        // master and the port it holds; the next test gets a new one.
+        // The worker that did not stop in time keeps its share of the test,
+        // with the master and the port it holds; the next test gets a new one.
         StopShowingRates();
-        m_test.release();
         m_test = NewTest();
     } else {
         m_test->master.m_S_ModBusDisconnect();

@@ -37,7 +37,7 @@ private:
     void EnableInputs(bool enable);
     void ShowProblem(const QString& text);
     QString StartProblem(int port) const;
-    std::unique_ptr<ModbusTest> NewTest() const;
+    std::shared_ptr<ModbusTest> NewTest() const;
     void StopShowingRates();
     static int TestTick(void* test);
 
@@ -46,7 +46,7 @@ private:
     ComboList* m_functionList;
     QLabel* m_rate;
     QLabel* m_problem;
-    std::unique_ptr<ModbusTest> m_test;
+    std::shared_ptr<ModbusTest> m_test;
     int m_heldPort = 0;
     CStdThread m_worker;
 };

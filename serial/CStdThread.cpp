@@ -34,24 +34,26 @@ std::uintptr_t CStdThread::vm_hThread() const
     return m_thread.joinable() ? std::uintptr_t(const_cast<std::thread&>(m_thread).native_handle()) : 0;
 }
 
-void CStdThread::m_F_n_CreaetThread(Callback callback, void* param)
+std::error_code CStdThread::m_F_n_CreaetThread(Callback callback, void* param, std::shared_ptr<void> keep)
 {
     m_F_n_CloseThread(3000);
     auto state = std::make_shared<State>();
     state->stop = false;
     state->callback = callback;
     state->param = param;
+    state->keep = std::move(keep);
     state->owner = callback ? nullptr : this;
-    m_state = state;
     try {
         m_thread = std::thread(&CStdThread::Loop, state);
-    } catch (const std::system_error&) {
-        DebugOutput(QStringLiteral("m_F_n_CreaetThread error"));
-        return;
+    } catch (const std::system_error& error) {
+        DebugOutput(QStringLiteral("m_F_n_CreaetThread error: %1").arg(QString::fromLocal8Bit(error.what())));
+        return error.code();
     }
+    m_state = state;
     // Running once this returns: the worker has put its id in place.
     std::unique_lock lock(state->lock);
     state->changed.wait(lock, [&] { return state->started; });
+    return {};
 }
 
 bool CStdThread::m_F_n_CloseThread(int timeoutMs)

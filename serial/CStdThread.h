@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 // Runs one function over and over on a worker thread of its own; the
@@ -15,8 +16,8 @@
 //   negative         one 50 ms slice
 // The owning thread stops it within a bounded time. A thread that does not
 // end in time cannot be ended safely on this system: it is left to end on
-// its own and never waited for again; what it uses stays alive with it
-// (its state here; its callback's data is the caller's to keep).
+// its own and never waited for again; what it uses stays alive with it (its
+// state here, and its callback's data when the caller hands over a share).
 class CStdThread {
 public:
     using Callback = int (*)(void* param);
@@ -28,8 +29,10 @@ public:
     CStdThread& operator=(const CStdThread&) = delete;
 
     // Starts the worker with the callback (null: m_F_n_Run) and its data,
-    // after stopping a running one (waiting up to 3000 ms).
-    void m_F_n_CreaetThread(Callback callback, void* param);
+    // after stopping a running one (waiting up to 3000 ms). The worker holds
+    // `keep` (an owner of the data) until it ends. The system's error when no
+    // thread could be started, and nothing runs then.
+    std::error_code m_F_n_CreaetThread(Callback callback, void* param, std::shared_ptr<void> keep = {});
     // Asks the worker to stop and waits up to timeoutMs for it. True only
     // when it had to be given up on.
     bool m_F_n_CloseThread(int timeoutMs);
@@ -51,6 +54,7 @@ private:
         std::atomic<std::uint32_t> threadId{0};
         Callback callback = nullptr;
         void* param = nullptr;
+        std::shared_ptr<void> keep;
         CStdThread* owner = nullptr;  // for m_F_n_Run
         std::mutex lock;
         std::condition_variable changed;

@@ -6,6 +6,7 @@
 #include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
 
+#include "NoNewThreads.h"
 #include "PtyPeer.h"
 #include "TerminalFixture.h"
 #include "TestMain.h"
@@ -263,6 +264,27 @@ private slots:
         QVERIFY(test.Item(ids::modbus::kDeviceId)->isEnabled());
         QTest::qWait(300);
         QVERIFY(test.drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    // A worker the system cannot start: the page says so and stays as it
+    // was, ready to start again, the port let go.
+    void aTestWhoseWorkerCannotStartSaysSo()
+    {
+        ModbusPage test;
+        test.Choose(QStringLiteral("COM3"), QStringLiteral("38400"));
+        {
+            const NoNewThreads refused;
+            test.Press();
+        }
+        QVERIFY(!test.page->TestRunning());
+        QCOMPARE(test.page->HeldPort(), 0);
+        QCOMPARE(test.Item<QPushButton>(ids::modbus::kTestButton)->text(), QStringLiteral("開始測試"));
+        const QString problem = test.Item<QLabel>(ids::modbus::kProblem)->text();
+        QVERIFY2(problem.startsWith(QStringLiteral("測試沒有開始：系統無法啟動它的執行緒")), qPrintable(problem));
+        QVERIFY(test.Item(ids::modbus::kDeviceId)->isEnabled());
+        test.Press();
+        QTRY_VERIFY(Writes(test.drive).size() > 3);
+        test.Press();
     }
 
     void leavingThePageKeepsTheTestRunning()

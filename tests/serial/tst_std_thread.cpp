@@ -1,6 +1,7 @@
 #include "serial/CStdThread.h"
 
 #include "DebugCapture.h"
+#include "NoNewThreads.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -147,6 +148,30 @@ private slots:
         // The worker given up on still ends on its own, after its object has gone.
         release = true;
         QTRY_VERIFY(left.load());
+    }
+
+    // A thread the system refuses: the error comes back, nothing runs, and
+    // the data handed over is let go; the next start works.
+    void aThreadTheSystemRefusesIsReported()
+    {
+        Recorder recorder;
+        recorder.result = CStdThread::kAtOnce;
+        recorder.clock.start();
+        auto keep = std::make_shared<int>(0);
+        CStdThread thread;
+        DebugCapture debug;
+        {
+            const NoNewThreads refused;
+            QVERIFY(bool(thread.m_F_n_CreaetThread(&Recorder::Call, &recorder, keep)));
+        }
+        QCOMPARE(keep.use_count(), 1L);
+        QCOMPARE(thread.vm_hThread(), std::uintptr_t(0));
+        QCOMPARE(thread.vm_nThreadID(), 0u);
+        QVERIFY(recorder.Calls().empty());
+        QVERIFY(debug.Lines().value(0).startsWith(QStringLiteral("m_F_n_CreaetThread error: ")));
+        QVERIFY(!thread.m_F_n_CreaetThread(&Recorder::Call, &recorder, keep));
+        QTRY_VERIFY(!recorder.Calls().empty());
+        QVERIFY(!thread.m_F_n_CloseThread(3000));
     }
 
     void closeWithoutThread()
