@@ -52,8 +52,8 @@ bool CPELRIXDlg::SendBlock(const QString& path, const std::function<void(qsizety
     return Dialogue(m_session, host).SendFile(content);
 }
 
-// The answer is looked for among the bytes received from now on: the request
-// has just been handed to the port, so nothing of its answer has come yet.
+// The answer is looked for among the bytes received from now on: the page
+// arms the capture before it hands its request to the port.
 void CPELRIXDlg::ArmReplyCapture()
 {
     m_replyScan = ReplyBlockScan(m_session.Received().End());

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,58 +31,84 @@ bool SessionLog::Start(const QString& path, Form form, QString* error)
     // log must never end the program it records. Ignored, the write fails
     // with EFBIG instead, and the record is dropped like any other.
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::lock_guard guard(m_lock);
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    if (m_fd >= 0)
-        ::close(m_fd);
+    Stop();
     m_fd = fd;
-    m_form = form;
-    m_path = path;
-    m_failure.clear();
-    m_unlogged = 0;
     m_gapBytes = 0;
+    {
+        const std::lock_guard guard(m_stateLock);
+        m_path = path;
+        m_failure.clear();
+        m_unlogged = 0;
+    }
+    {
+        const std::lock_guard guard(m_queueLock);
+        m_form = form;
+        m_stopping = false;
+        m_accepting = true;
+    }
+    try {
+        m_writer = std::thread(&SessionLog::Writer, this);
+    } catch (const std::system_error& failure) {
+        *error = QString::fromLocal8Bit(failure.what());
+        Stop();
+        return false;
+    }
     return true;
 }
 
 void SessionLog::Stop()
 {
-    const std::lock_guard guard(m_lock);
+    {
+        const std::lock_guard guard(m_queueLock);
+        m_accepting = false;
+        m_stopping = true;
+    }
+    m_queueChanged.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
+void SessionLog::Flush()
+{
+    std::unique_lock lock(m_queueLock);
+    m_queueChanged.wait(lock, [this] { return m_queue.empty() && !m_writing; });
+}
+
 bool SessionLog::IsRunning() const
 {
-    const std::lock_guard guard(m_lock);
-    return m_fd >= 0;
+    const std::lock_guard guard(m_queueLock);
+    return m_accepting;
 }
 
 QString SessionLog::Path() const
 {
-    const std::lock_guard guard(m_lock);
+    const std::lock_guard guard(m_stateLock);
     return m_path;
 }
 
 QString SessionLog::Failure() const
 {
-    const std::lock_guard guard(m_lock);
+    const std::lock_guard guard(m_stateLock);
     return m_failure;
 }
 
 qint64 SessionLog::Unlogged() const
 {
-    const std::lock_guard guard(m_lock);
+    const std::lock_guard guard(m_stateLock);
     return m_unlogged;
 }
 
+// The descriptor changes only with Start and Stop, on the caller's thread.
 bool SessionLog::FileGone() const
 {
-    const std::lock_guard guard(m_lock);
     struct stat info {};
     return m_fd >= 0 && ::fstat(m_fd, &info) == 0 && info.st_nlink == 0;
 }
@@ -89,51 +116,106 @@ bool SessionLog::FileGone() const
 void SessionLog::Received(const std::uint8_t* bytes, std::size_t count)
 {
     const QByteArrayView run(bytes, qsizetype(count));
-    const std::lock_guard guard(m_lock);
-    if (m_fd >= 0)
-        WriteRecord(m_form == Form::Plain ? run : QByteArrayView(MarkedRun(QDateTime::currentDateTime(), true, run)), run.size());
+    Queue(run.toByteArray(), run.size(), true);
 }
 
 void SessionLog::Sent(const std::uint8_t* bytes, std::size_t count)
 {
-    const std::lock_guard guard(m_lock);
-    if (m_fd >= 0 && m_form == Form::Marked)
-        WriteRecord(MarkedRun(QDateTime::currentDateTime(), false, QByteArrayView(bytes, qsizetype(count))), qint64(count));
+    const QByteArrayView run(bytes, qsizetype(count));
+    Queue(run.toByteArray(), run.size(), false);
 }
 
 void SessionLog::Note(const QString& text)
 {
-    const std::lock_guard guard(m_lock);
-    if (m_fd >= 0 && m_form == Form::Marked)
-        WriteRecord(MarkedNote(QDateTime::currentDateTime(), text), 0);
+    Queue(text.toUtf8(), 0, false);
+}
+
+// Taken at once, in the order the runs crossed; the writer words them.
+void SessionLog::Queue(QByteArray bytes, qint64 runBytes, bool received)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        const std::lock_guard guard(m_queueLock);
+        if (!m_accepting || (m_form == Form::Plain && (!received || runBytes == 0)))
+            return;
+        const std::uint64_t order = ++m_handedOver;
+        if (m_queuedBytes + bytes.size() <= kMaxQueued) {
+            m_queuedBytes += bytes.size();
+            m_queue.push_back({std::move(bytes), runBytes, received, now, {}, false, order});
+        } else if (runBytes > 0) {
+            // Said at once: the writer that would say it is the one held up.
+            if (m_queue.empty() || !m_queue.back().lost)
+                m_queue.push_back({{}, 0, received, now, now, true, order});
+            m_queue.back().runBytes += runBytes;
+            m_queue.back().until = now;
+            const std::lock_guard guard(m_stateLock);
+            m_unlogged += runBytes;
+            m_failure = QStringLiteral("磁碟寫入太慢，記錄跟不上");
+            m_lastLost = order;
+        }
+    }
+    m_queueChanged.notify_all();
+}
+
+void SessionLog::Writer()
+{
+    std::unique_lock lock(m_queueLock);
+    while (true) {
+        m_queueChanged.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+        if (m_queue.empty())
+            return;
+        std::deque<Pending> batch;
+        batch.swap(m_queue);
+        m_queuedBytes = 0;
+        m_writing = true;
+        lock.unlock();
+        for (const Pending& pending : batch)
+            WriteRecord(pending);
+        lock.lock();
+        m_writing = false;
+        m_queueChanged.notify_all();
+    }
 }
 
 // The gap a failure left is said before the first record that follows it,
 // so the log reads in order: what is missing, then what came after.
-void SessionLog::WriteRecord(QByteArrayView record, qint64 runBytes)
+void SessionLog::WriteRecord(const Pending& pending)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const bool gapSaid = m_gapBytes == 0 || m_form != Form::Marked ||
-                         Append(MarkedNote(now, QStringLiteral("%1 個位元組沒有記錄（%2 到 %3：%4）")
-                                                    .arg(m_gapBytes)
-                                                    .arg(Stamp(m_gapFrom), Stamp(m_gapTo), m_failure)));
+    if (pending.lost) {
+        if (m_gapBytes == 0)
+            m_gapFrom = pending.at;
+        m_gapTo = pending.until;
+        m_gapBytes += pending.runBytes;
+        return;
+    }
+    const bool marked = m_form == Form::Marked;
+    const QByteArray record = !marked                  ? pending.bytes
+                              : pending.runBytes == 0 ? MarkedNote(pending.at, QString::fromUtf8(pending.bytes))
+                                                      : MarkedRun(pending.at, pending.received, pending.bytes);
+    const bool gapSaid = m_gapBytes == 0 || !marked ||
+                         Append(MarkedNote(pending.at, QStringLiteral("%1 個位元組沒有記錄（%2 到 %3：%4）")
+                                                           .arg(m_gapBytes)
+                                                           .arg(Stamp(m_gapFrom), Stamp(m_gapTo), Failure())));
     if (gapSaid && Append(record)) {
-        m_failure.clear();
         m_gapBytes = 0;
+        const std::lock_guard guard(m_stateLock);
+        if (pending.order > m_lastLost)
+            m_failure.clear();
         return;
     }
     if (gapSaid)
         m_gapBytes = 0;
     if (m_gapBytes == 0)
-        m_gapFrom = now;
-    m_gapTo = now;
-    m_gapBytes += runBytes;
-    m_unlogged += runBytes;
+        m_gapFrom = pending.at;
+    m_gapTo = pending.at;
+    m_gapBytes += pending.runBytes;
+    const std::lock_guard guard(m_stateLock);
+    m_unlogged += pending.runBytes;
 }
 
 // The bytes at the end of the file, or, when they do not all fit, nothing:
 // a record cut by a full disk is taken back, so that the next one does not
-// join it. Under the lock.
+// join it. On the writer thread.
 bool SessionLog::Append(QByteArrayView bytes)
 {
     const off_t start = ::lseek(m_fd, 0, SEEK_END);
@@ -146,6 +228,7 @@ bool SessionLog::Append(QByteArrayView bytes)
             const int error = written < 0 ? errno : ENOSPC;
             if (done > 0 && start >= 0)
                 ::ftruncate(m_fd, start);
+            const std::lock_guard guard(m_stateLock);
             m_failure = QString::fromLocal8Bit(std::strerror(error));
             return false;
         }

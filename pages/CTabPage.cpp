@@ -59,8 +59,8 @@ void CTabPage::CommitField(QWidget*)
 
 void CTabPage::UploadParameters()
 {
+    m_owner->ArmReplyCapture();  // first: the answer may come before the next line runs
     m_owner->SendCommand(QString::fromLatin1(command::kUploadParameters));
-    m_owner->ArmReplyCapture();
 }
 
 void CTabPage::OnReplyBlock(const QString& block)

@@ -10,9 +10,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +178,7 @@ private slots:
             for (int i = from; i < to; ++i) {
                 const QByteArray bytes = run(i);
                 log.Received(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+                log.Flush();  // one record at a time, as a slow line brings them
             }
         };
         send(0, 40);
@@ -207,6 +214,60 @@ private slots:
         QCOMPARE(logged, expected);
         QCOMPARE(records[40].first, QStringLiteral("**"));
         QVERIFY2(records[40].second.startsWith(QStringLiteral("2000 個位元組沒有記錄（").toUtf8()), records[40].second.constData());
+    }
+
+    // A disk that stalls (here a pipe nobody reads) never holds the port's
+    // reader up: the bytes go on arriving, those the log cannot take are
+    // counted, and once the disk moves again a note says how many.
+    void aStalledDiskNeverHoldsTheReaderUp()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("stalled.log"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        PtyPeer peer;
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 115200, 'N', 8, 1, 0}));
+        SessionLog log;
+        QString error;
+        QVERIFY(log.Start(path, SessionLog::Form::Marked, &error));
+        session.SetTap(&log);
+
+        const QByteArray chunk(1 << 20, 'x');
+        const qint64 total = 2 * SessionLog::kMaxQueued + 4 * chunk.size();  // more than the log may hold back
+        for (qint64 sent = 0; sent < total; sent += chunk.size()) {
+            QVERIFY(peer.Send(chunk));
+            QTRY_COMPARE_WITH_TIMEOUT(session.Received().End(), qint64(chunk.size()), 10000);
+            session.Received().Clear();
+        }
+        QTRY_VERIFY(log.Unlogged() > 0);
+        QCOMPARE(log.Failure(), QStringLiteral("磁碟寫入太慢，記錄跟不上"));
+
+        // The disk moves again: what waited goes out, then, before the next
+        // run, a note of the gap.
+        QByteArray logged;
+        {
+            const std::jthread drain([&](std::stop_token stop) {
+                char buffer[65536];
+                while (!stop.stop_requested()) {
+                    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+                    if (got > 0)
+                        logged.append(buffer, got);
+                    else
+                        QThread::msleep(1);
+                }
+            });
+            log.Flush();
+            QVERIFY(peer.Send("after"));
+            QTRY_VERIFY_WITH_TIMEOUT(log.Failure().isEmpty(), 20000);
+            session.SetTap(nullptr);
+            log.Stop();
+        }
+        ::close(reader);
+        QVERIFY(logged.contains(QStringLiteral(" 個位元組沒有記錄（").toUtf8()));
+        QVERIFY(logged.endsWith("RX 5 \"after\"\n"));
     }
 
     void aDeletedLogFileIsNoticed()
