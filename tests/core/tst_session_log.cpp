@@ -67,6 +67,13 @@ QList<std::pair<QString, QByteArray>> ReadMarked(const QString& path)
 }
 
 
+// COM1 mapped to the peer's terminal and opened, 8 data bits, no parity.
+bool OpenOn(Session& session, const PtyPeer& peer, int baud, int flowControl)
+{
+    PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+    return session.Open(PortSettings{1, baud, 'N', 8, 1, flowControl});
+}
+
 }  // namespace
 
 class TestSessionLog : public QObject {
@@ -97,9 +104,8 @@ private slots:
     void logsBothWaysAsItGoes()
     {
         PtyPeer peer;
-        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
         Session session;
-        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        QVERIFY(OpenOn(session, peer, 9600, 1));
         QTemporaryDir folder;
         SessionLog log;
         QString error;
@@ -128,9 +134,8 @@ private slots:
     void plainLogKeepsWhatArrivedByteForByte()
     {
         PtyPeer peer;
-        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
         Session session;
-        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 0}));  // no XON/XOFF: every byte value is data
+        QVERIFY(OpenOn(session, peer, 9600, 0));  // no XON/XOFF: every byte value is data
         QTemporaryDir folder;
         SessionLog log;
         QString error;
@@ -227,9 +232,8 @@ private slots:
         const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         QVERIFY(reader >= 0);
         PtyPeer peer;
-        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
         Session session;
-        QVERIFY(session.Open(PortSettings{1, 115200, 'N', 8, 1, 0}));
+        QVERIFY(OpenOn(session, peer, 115200, 0));
         SessionLog log;
         QString error;
         QVERIFY(log.Start(path, SessionLog::Form::Marked, &error));
