@@ -54,9 +54,7 @@ void CCompareDlg::Show(const QList<ParameterDifference>& differences, const QStr
     m_table->setRowCount(int(differences.size()));
     for (int row = 0; row < differences.size(); ++row) {
         const ParameterDifference& difference = differences[row];
-        QString names = difference.names;
-        if (!IsDownloadedParameter(difference.number))
-            names += QStringLiteral("（參數下載不寫入此參數）");
+        const QString names = difference.names + DownloadNote(difference.number);
         const QStringList cells{QStringLiteral("PN%1").arg(difference.number), names,
                                 difference.drive.isEmpty() ? QStringLiteral("（沒有）") : QString::fromLatin1(difference.drive),
                                 QString::fromLatin1(difference.file)};

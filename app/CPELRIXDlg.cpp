@@ -257,15 +257,14 @@ bool CPELRIXDlg::OpenPort(int baudOverride)
     PortSettings settings;
     settings.portNumber = ReadNumber(QStringView(m_portList->currentText()).mid(3));
     settings.flowControl = m_flowList->currentIndex();
-    settings.baud = baudOverride;
-    if (baudOverride > 0)
-        settings.flowControl = 1;
-    else
+    if (baudOverride <= 0)
         settings.baud = ReadNumber(m_baudList->currentText());
     settings.dataBits = ReadNumber(m_dataBitsList->currentText());
     settings.stopBits = ReadNumber(m_stopBitsList->currentText());
     const QString parityText = m_parityList->currentText();
     settings.parity = parityText.isEmpty() ? '\0' : parityText[0].toLatin1();
+    if (baudOverride > 0)
+        settings = AtLoaderSpeed(settings, baudOverride);
 
     // Two masters on one line would split the drive's answers between them.
     if (m_tab4.HeldPort() == settings.portNumber) {

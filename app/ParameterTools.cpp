@@ -55,7 +55,7 @@ void CPELRIXDlg::OnSaveDriveParameters()
         Shell::Current().ShowMessage(this, QStringLiteral("無法儲存 %1\n%2").arg(path, error));
         return;
     }
-    ShowStatus(QStringLiteral("%1 個參數已存入 %2").arg(parameters->size()).arg(path));
+    ShowStatus(SavedParametersText(parameters->size(), path));
 }
 
 void CPELRIXDlg::OnCompareWithFile()

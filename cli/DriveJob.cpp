@@ -57,7 +57,7 @@ QString DifferenceLine(const ParameterDifference& difference)
 {
     const QString name = difference.names.isEmpty() ? QString() : QStringLiteral(" ") + difference.names;
     const QString drive = difference.drive.isEmpty() ? QStringLiteral("（沒有此參數）") : QString::fromLatin1(difference.drive);
-    const QString note = IsDownloadedParameter(difference.number) ? QString() : QStringLiteral("（參數下載不寫入此參數）");
+    const QString note = DownloadNote(difference.number);
     return QStringLiteral("PN%1%2：驅動器 %3，檔案 %4%5")
         .arg(difference.number)
         .arg(name, drive, QString::fromLatin1(difference.file), note);
@@ -147,7 +147,7 @@ public:
             End(kUsage, QStringLiteral("無法寫入 %1：%2").arg(file, error));
             return;
         }
-        End(kDone, QStringLiteral("%1 個參數已存入 %2").arg(parameters->size()).arg(file));
+        End(kDone, SavedParametersText(parameters->size(), file));
     }
 
     void LoadParameters(const QByteArray& content, const QList<DriveParameter>& file)

@@ -30,3 +30,13 @@ QByteArray ParameterBlockFromFile(const QByteArray& file)
     }
     return block;
 }
+
+QString DownloadNote(int number)
+{
+    return IsDownloadedParameter(number) ? QString() : QStringLiteral("（參數下載不寫入此參數）");
+}
+
+QString SavedParametersText(qsizetype count, const QString& path)
+{
+    return QStringLiteral("%1 個參數已存入 %2").arg(count).arg(path);
+}

@@ -13,3 +13,12 @@ struct PortSettings {
 
     bool operator==(const PortSettings&) const = default;
 };
+
+// The drive's firmware loader talks at `baud` with XON/XOFF, whatever flow
+// control the port had; the other settings stay.
+inline PortSettings AtLoaderSpeed(PortSettings settings, int baud)
+{
+    settings.baud = baud;
+    settings.flowControl = 1;
+    return settings;
+}

@@ -39,9 +39,7 @@ bool SleepingHost::StopRequested()
 
 bool SleepingHost::Reopen(int baud)
 {
-    PortSettings settings = m_session.Settings();
-    settings.baud = baud;
-    settings.flowControl = 1;
+    const PortSettings settings = AtLoaderSpeed(m_session.Settings(), baud);
     m_unsent += m_session.Drain(kDrainPatience);
     m_answered = DriveAnswered();
     m_session.Close();
