@@ -15,8 +15,8 @@ class Session;
 // prompts, data, and an end. Each step returns false once the dialogue has to
 // stop (the user cancelled, the port was closed under it or its device went
 // away, one of its writes did not go out whole); Stopped() then says why, and
-// nothing more may be sent. A prompt that
-// does not come only lets its wait run out: the steps after it still run.
+// nothing more may be sent. A prompt that does not come only lets its wait
+// run out: the steps after it still run.
 // The named dialogues are made of these steps; a host may also take single
 // steps (a wait for one prompt, one file sent).
 class Dialogue {

@@ -85,10 +85,6 @@ std::uint64_t Session::WritesCut() const
     return m_port->WritesCut();
 }
 
-CSerialPortBase::WriteStop Session::LastWriteStop() const
-{
-    return m_port->LastWriteStop();
-}
 
 void Session::Write(QByteArrayView bytes)
 {

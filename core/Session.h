@@ -71,10 +71,8 @@ public:
     // across closing and opening the port again.
     void SetTap(ByteTap* tap);
 
-    // How many writes did not go out whole, and why the last one stopped
-    // (see CSerialPortBase::WritesCut).
+    // How many writes did not go out whole (see CSerialPortBase::WritesCut).
     std::uint64_t WritesCut() const;
-    CSerialPortBase::WriteStop LastWriteStop() const;
 
     // Bytes of Send that went out since the count was last reset: a 32-bit
     // counter that wraps.
