@@ -166,12 +166,15 @@ void SessionLog::Writer()
             return;
         std::deque<Pending> batch;
         batch.swap(m_queue);
-        m_queuedBytes = 0;
         m_writing = true;
         lock.unlock();
-        for (const Pending& pending : batch)
+        qsizetype written = 0;
+        for (const Pending& pending : batch) {
             WriteRecord(pending);
+            written += pending.bytes.size();
+        }
         lock.lock();
+        m_queuedBytes -= written;  // held until written, so that no more than kMaxQueued ever waits
         m_writing = false;
         m_queueChanged.notify_all();
     }

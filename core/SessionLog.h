@@ -18,7 +18,7 @@
 // run to the file as it comes, so that the port's reader never waits for the
 // disk, and a program that is killed loses at most the runs that thread had
 // not written yet (none, unless the disk is slow). A disk slower than the
-// line: while more than kMaxQueued bytes of records wait, the runs that come
+// line: while kMaxQueued bytes of runs wait to be written, the runs that come
 // are counted as not logged instead of piling up.
 //
 // Two forms. Marked: one line a run, its time, its direction and its bytes,

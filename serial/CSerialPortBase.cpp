@@ -274,6 +274,11 @@ void CSerialPortBase::WritePaced(const std::vector<std::vector<std::uint8_t>>& p
 void CSerialPortBase::DropPaced()
 {
     const std::lock_guard guard(m_queueLock);
+    ErasePaced();
+}
+
+void CSerialPortBase::ErasePaced()
+{
     std::erase_if(m_writeQueue, [](const WriteRequest& request) { return request.pace.count() > 0; });
     m_headDue.reset();
 }
@@ -407,8 +412,7 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
                         if (rest.pace.count() > 0)
                             NoteNotWritten(rest.bytes, 0);
                     }
-                    std::erase_if(m_writeQueue, [](const WriteRequest& rest) { return rest.pace.count() > 0; });
-                    m_headDue.reset();
+                    ErasePaced();
                 }
             }
         }

@@ -175,6 +175,8 @@ private:
     // Writes the bytes, waiting for the line as long as kWaitPerByte allows;
     // says how far it got and why it stopped (a shutdown: WriteCut::None).
     WriteStop WriteWhole(const std::vector<std::uint8_t>& bytes);
+    // The paced pieces that have not begun leave the queue; under m_queueLock.
+    void ErasePaced();
     // Notes the bytes of a request from `from` on as not written; under m_queueLock.
     void NoteNotWritten(const std::vector<std::uint8_t>& bytes, std::size_t from);
     // Waits for the device's output buffer to empty and the last byte to

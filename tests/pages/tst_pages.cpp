@@ -385,14 +385,17 @@ private slots:
         pages.Tab(3);
         QTRY_VERIFY_WITH_TIMEOUT(!pages.On<QLabel>("106", ids::motor::kVersionText)->text().isEmpty(), 10000);
         const QByteArray held = pages.dialog->findChild<CTabPage*>(QStringLiteral("106"))->StoredBlock().toLatin1();
+        const QStringList before = QDir(BackupFolder()).entryList(QDir::Files);
         const Line line(pages.peer);
         pages.Click("106", ids::motor::kFirmwareUpdate);
         QCOMPARE(shell.requests.size(), 1);
         QCOMPARE(line.New(), QByteArray());
         QVERIFY(!pages.dialog->SerialPort().IsOpen());
-        const QStringList backups = QDir(BackupFolder()).entryList(QDir::Files, QDir::Time);
-        QVERIFY(!backups.isEmpty());
-        QFile kept(QDir(BackupFolder()).filePath(backups.first()));
+        QStringList added = QDir(BackupFolder()).entryList(QDir::Files);
+        for (const QString& name : before)
+            added.removeOne(name);
+        QCOMPARE(added.size(), 1);  // this update's backup, not one left by an earlier run
+        QFile kept(QDir(BackupFolder()).filePath(added.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QVERIFY(kept.readAll().startsWith(held));
     }
