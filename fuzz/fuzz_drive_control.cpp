@@ -64,6 +64,8 @@ std::optional<FaultMode> ExpectedMode(std::string_view text)
         return withArgument(FaultMode::Kind::Late, 0, std::nullopt);
     if (name == "hangup-after-lines")
         return withArgument(FaultMode::Kind::HangUpAfterLines, 1, std::nullopt);
+    if (name == "hold-after-lines")
+        return withArgument(FaultMode::Kind::HoldAfterLines, 1, std::nullopt);
     if (name == "flood")
         return withArgument(FaultMode::Kind::Flood, 1, 50000);
     return std::nullopt;
