@@ -9,9 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-CCompareDlg::CCompareDlg(QWidget* parent, const QString& file, const QList<ParameterDifference>& differences,
-                         WriteToDrive write)
-    : QDialog(parent), m_file(file), m_write(std::move(write))
+CCompareDlg::CCompareDlg(QWidget* parent, const QString& file, const QList<ParameterDifference>& differences)
+    : QDialog(parent), m_file(file)
 {
     setObjectName(QStringLiteral("compare"));
     setWindowTitle(QStringLiteral("與檔案比較 - %1").arg(QFileInfo(file).fileName()));
@@ -79,7 +78,11 @@ void CCompareDlg::OnWrite()
 {
     m_writeButton->setEnabled(false);
     m_writing = true;
-    const WriteOutcome outcome = m_write();
+    emit WriteRequested();
+}
+
+void CCompareDlg::ShowWritten(const WriteOutcome& outcome)
+{
     m_writing = false;
     if (!outcome.after) {
         m_summary->setText(QStringLiteral("寫入沒有完成（%1），驅動器的參數可能只寫入一部分。").arg(outcome.ending));

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -13,10 +12,11 @@ class QTableWidget;
 
 // The drive's parameters against a file's: one row for each parameter that
 // differs (its number, the pages' names of its settings, the drive's value,
-// the file's), and "寫入驅動器", which loads the file into the drive and
-// shows what still differs when it is read back. While the write runs,
-// Escape, "關閉" and the close box ask it to stop (CancelRequested) instead of
-// closing the window, so that its ending can be read.
+// the file's), and "寫入驅動器", which asks for the file to be loaded into
+// the drive (WriteRequested) and shows what still differs once it has been
+// read back (ShowWritten). While the write runs, Escape, "關閉" and the close
+// box ask it to stop (CancelRequested) instead of closing the window, so
+// that its ending can be read.
 class CCompareDlg : public QDialog {
     Q_OBJECT
 
@@ -27,11 +27,13 @@ public:
         std::optional<QList<ParameterDifference>> after;
         QString ending;
     };
-    using WriteToDrive = std::function<WriteOutcome()>;
+    CCompareDlg(QWidget* parent, const QString& file, const QList<ParameterDifference>& differences);
 
-    CCompareDlg(QWidget* parent, const QString& file, const QList<ParameterDifference>& differences, WriteToDrive write);
+    // How the write asked for came out.
+    void ShowWritten(const WriteOutcome& outcome);
 
 signals:
+    void WriteRequested();
     void CancelRequested();
 
 protected:
@@ -42,7 +44,6 @@ private:
     void OnWrite();
 
     QString m_file;
-    WriteToDrive m_write;
     bool m_writing = false;
     QLabel* m_summary;
     QTableWidget* m_table;

@@ -7,7 +7,6 @@
 #include "app/DocumentPaths.h"
 #include "app/ElidingLabel.h"
 #include "app/VersionText.h"
-#include "app/WindowHost.h"
 #include "pages/CBtnDwonUp.h"
 #include "platform/ComboList.h"
 #include "platform/DebugOutput.h"
@@ -120,6 +119,7 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     // The reader thread reports a lost device; the window reacts on its own thread.
     m_session.SetDeviceLostHandler(
         [this] { QMetaObject::invokeMethod(this, &CPELRIXDlg::OnPortLost, Qt::QueuedConnection); });
+    connect(&m_runner, &DialogueRunner::PortReopened, this, &CPELRIXDlg::OnPortReopened);
 
     OnInitDialog();
 }
@@ -248,11 +248,11 @@ void CPELRIXDlg::ListPorts(ComboList* list)
     }
 }
 
-bool CPELRIXDlg::OpenPort(int baudOverride)
+std::optional<PortSettings> CPELRIXDlg::ChosenPortSettings(int baudOverride)
 {
     if (m_portList->currentIndex() < 0) {
         ShowOpenFailure(QStringLiteral("沒有選擇通訊埠"), QStringLiteral("請接上轉換器，然後按「重整」。"), false);
-        return false;
+        return std::nullopt;
     }
     PortSettings settings;
     settings.portNumber = ReadNumber(QStringView(m_portList->currentText()).mid(3));
@@ -270,20 +270,50 @@ bool CPELRIXDlg::OpenPort(int baudOverride)
     if (m_tab4.HeldPort() == settings.portNumber) {
         ShowOpenFailure(QStringLiteral("COM%1 正由 Modbos測試 使用中").arg(settings.portNumber),
                         QStringLiteral("請先在 Modbos測試 頁按「停止測試」。"), false);
+        return std::nullopt;
+    }
+    return settings;
+}
+
+bool CPELRIXDlg::OpenPort(int baudOverride)
+{
+    const std::optional<PortSettings> settings = ChosenPortSettings(baudOverride);
+    if (!settings)
+        return false;
+    if (!m_session.Open(*settings)) {
+        ShowSessionOpenFailure();
         return false;
     }
-    if (!m_session.Open(settings)) {
-        const OpenFailure& failure = m_session.LastFailure();
-        ShowOpenFailure(failure.reason, failure.remedy,
-                        failure.kind == OpenFailureKind::NoPermission || failure.kind == OpenFailureKind::HeldByOther);
-        return false;
-    }
-    m_openedDevice = DescribeSerialDevice(PortMap::Current().DevicePath(settings.portNumber));
     m_receiveView->clear();
+    ShowPortOpened();
+    return true;
+}
+
+void CPELRIXDlg::ShowPortOpened()
+{
+    const int port = m_session.Settings().portNumber;
+    m_openedDevice = DescribeSerialDevice(PortMap::Current().DevicePath(port));
     Control(this, kSend)->setEnabled(!m_dialogueRunning);
     Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
-    ShowStatus(QStringLiteral("COM%1 已開啟").arg(settings.portNumber));
-    return true;
+    ShowStatus(QStringLiteral("COM%1 已開啟").arg(port));
+}
+
+void CPELRIXDlg::ShowSessionOpenFailure()
+{
+    const OpenFailure failure = m_session.LastFailure();
+    ShowOpenFailure(failure.reason, failure.remedy,
+                    failure.kind == OpenFailureKind::NoPermission || failure.kind == OpenFailureKind::HeldByOther);
+}
+
+// The dialogue closed the port and opened it again for the loader: said as
+// a close and an open of the user's would say it.
+void CPELRIXDlg::OnPortReopened(bool opened)
+{
+    ShowPortClosed();
+    if (opened)
+        ShowPortOpened();
+    else
+        ShowSessionOpenFailure();
 }
 
 // "開啟失敗" as always; why, and what to do about it, in its tooltip and the
@@ -300,6 +330,11 @@ void CPELRIXDlg::ShowOpenFailure(const QString& reason, const QString& remedy, b
 void CPELRIXDlg::ClosePort()
 {
     m_session.Close();
+    ShowPortClosed();
+}
+
+void CPELRIXDlg::ShowPortClosed()
+{
     Control(this, kSend)->setEnabled(false);
     Control(this, kAutoSend)->setEnabled(false);
     Control<QCheckBox>(this, kAutoSend)->setChecked(false);
@@ -313,15 +348,19 @@ void CPELRIXDlg::EmptyReceived()
     m_receiveView->clear();
 }
 
+// A close while a dialogue runs stops it; the port closes once it has.
 void CPELRIXDlg::OnOpenClose()
 {
     StopWatching();  // the user takes over
     m_lostEnding.clear();
     auto* button = Control<QPushButton>(this, kOpenClose);
     if (button->text() == kClose) {
-        button->setText(kOpen);
-        EnableComGroup(true);
-        ClosePort();
+        if (m_runner.Running()) {
+            m_closeAfterDialogue = true;
+            m_runner.Cancel();
+            return;
+        }
+        ClosePortAsAsked();
         return;
     }
     if (!OpenPort(-1))
@@ -330,6 +369,13 @@ void CPELRIXDlg::OnOpenClose()
     EnableComGroup(false);
     if (CTabPage* page = CurrentPage())
         page->UploadParameters();
+}
+
+void CPELRIXDlg::ClosePortAsAsked()
+{
+    Control<QPushButton>(this, kOpenClose)->setText(kOpen);
+    EnableComGroup(true);
+    ClosePort();
 }
 
 void CPELRIXDlg::ClosePortForUpdate()
@@ -353,11 +399,13 @@ void CPELRIXDlg::ShowPortState()
 }
 
 // The reader thread found the device gone (a USB converter unplugged): the
-// window goes back to the closed state and says which port was lost.
+// window goes back to the closed state and says which port was lost. While
+// a dialogue runs the port is its own: it notices the loss itself, and the
+// window closes the port once it has ended.
 void CPELRIXDlg::OnPortLost()
 {
-    if (!m_session.IsOpen() || !m_session.DeviceLost())
-        return;  // already closed or opened again since
+    if (m_runner.Running() || !m_session.IsOpen() || !m_session.DeviceLost())
+        return;  // a dialogue's still, already closed, or opened again since
     Control<QPushButton>(this, kOpenClose)->setText(kOpen);
     EnableComGroup(true);
     ClosePort();
@@ -459,10 +507,11 @@ void CPELRIXDlg::OnCommand(int id)
 bool CPELRIXDlg::OnExit()
 {
     StopWatching();
-    if (m_runs > 0) {
-        // The running dialogue sees the request at its next slice and ends;
-        // the program ends right after it.
+    if (m_runner.Running()) {
+        // The running dialogue stops at its next step; the program ends
+        // right after it.
         m_exitRequested = true;
+        m_runner.Cancel();
         return false;
     }
     m_timers.KillTimer(TIMER_RX_VIEW);

@@ -2,6 +2,7 @@
 
 #include "app/StatusHistory.h"
 #include "app/WindowStretch.h"
+#include "core/DialogueRunner.h"
 #include "core/ParameterList.h"
 #include "core/ReplyBlock.h"
 #include "core/Session.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <functional>
 
+class CCompareDlg;
 class CEditStrHex;
 class CReceiveView;
 class CSerialPortBase;
@@ -62,6 +64,10 @@ public:
     // not open shows "開啟失敗", and why in its tooltip.
     bool OpenPort(int baudOverride);
     void ClosePort();
+    // The port and line settings chosen in the COM group; nothing, with
+    // "開啟失敗" and why, when there is no port to choose or the Modbus test
+    // holds the chosen one.
+    std::optional<PortSettings> ChosenPortSettings(int baudOverride = -1);
     // The open/close button: closes the open port, or opens the chosen one and
     // has the shown page ask the drive for its parameters.
     void OnOpenClose();
@@ -82,16 +88,6 @@ public:
     // Empties the send box and sets the sent-byte counter to 0.
     void OnClearSend();
 
-    // Waits, keeping the window working, until the received bytes hold
-    // `prompt` (checked about every 100 ms, for about `timeoutMs` rounded down
-    // to 100 ms, plus one check); false when it did not come or the port went
-    // away meanwhile.
-    bool WaitForPrompt(const QByteArray& prompt, int timeoutMs);
-    // Sends a file a line at a time, about 20 ms apart; `progress` hears how
-    // many lines of how many are out. False when the file cannot be read
-    // (the user is told) and nothing was sent.
-    bool SendBlock(const QString& path, const std::function<void(qsizetype sent, qsizetype total)>& progress = {});
-
     // What the pages ask of the window.
     void SendCommand(const QString& text) override;
     void ArmReplyCapture() override;
@@ -99,9 +95,9 @@ public:
     void ShowStatus(const QString& text) override;
     int TerminalPort() const override;
     Session& DriveSession() override { return m_session; }
-    DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {},
-                               const QString& note = {}) override;
-    DialogueEnding RunQuery(const Run& run) override;
+    bool StartDialogue(DialogueKind kind, Job job, Done done = {}, ProgressShown progress = {},
+                       const QString& note = {}) override;
+    bool StartQuery(Job job, Done done) override;
     void CancelDialogue() override;
     // The transfers of a parameter file and of a program file into the drive.
     void DownloadParameters() override;
@@ -111,7 +107,10 @@ public:
     void ShowPortState() override;
     QWidget* DialogParent() override { return this; }
 
+    // A dialogue runs: the controls that send are locked.
     bool DialogueRunning() const { return m_dialogueRunning; }
+    // A dialogue or a page's query runs, or its ending is still to be shown.
+    bool Busy() const { return m_runner.Running(); }
 
     bool PreTranslateMessage(QWidget* target, QEvent* event) override;
 
@@ -121,8 +120,6 @@ protected:
     void reject() override;
 
 private:
-    friend class WindowHost;
-
     void OnInitDialog();
     void BuildMenu(QMenuBar* menuBar);
     void OnCommand(int id);
@@ -132,14 +129,27 @@ private:
     // program ends as soon as it has.
     bool OnExit();
     void OnPortLost();
+    // The loader's line opened (or not) under a dialogue: the COM group and
+    // the status line say so, as for an open of the user's.
+    void OnPortReopened(bool opened);
+    // What the window shows of a port it opened, closed, or could not open.
+    void ShowPortOpened();
+    void ShowPortClosed();
+    void ShowSessionOpenFailure();
+    // The open/close button's close: the COM group back, the port closed.
+    void ClosePortAsAsked();
     void EnableComGroup(bool enable);
     void ShowOpenFailure(const QString& reason, const QString& remedy, bool tellTheUser);
     // While a dialogue runs: every control that sends, the tab control with
     // its pages, and the menus.
     void LockForDialogue(bool lock);
-    // Counts a run of a dialogue or a query; when the last ends and the user
-    // asked to quit meanwhile, the program ends.
-    DialogueEnding Running(const std::function<DialogueEnding()>& run);
+    // A dialogue's ending, back on the window's thread.
+    void EndDialogue(const DialogueOutcome& outcome);
+    // Once a dialogue or a query has ended: what waited for it (a close the
+    // user asked for, a lost port, then the program's end).
+    void TakePortBack();
+    void AfterRun();
+    void ShowDialogueProgress(DialogueKind kind, DialogueHost::Stage stage, qsizetype sent, qsizetype total);
     void SendCounted(QByteArrayView bytes);
 
     // The terminal.
@@ -172,11 +182,12 @@ private:
     // The parameter tools' menu.
     void OnSaveDriveParameters();
     void OnCompareWithFile();
-    // The drive's block, read as a dialogue.
-    DialogueEnding UploadBlock(int timeoutMs, QByteArray* block);
-    // The drive's parameters, read as a dialogue; nothing (the status line
-    // says why) when they did not come.
-    std::optional<QList<DriveParameter>> UploadDriveParameters(int timeoutMs = 10000);
+    // Reads the drive's parameters as a dialogue and hands them to `then`;
+    // when they do not come, `then` gets nothing and the status line says
+    // why. False when it did not start.
+    bool StartReadingParameters(std::function<void(const std::optional<QList<DriveParameter>>& parameters)> then);
+    // The compare window's write: the file loaded, then read back.
+    void WriteCompared(CCompareDlg* compare, const QByteArray& content, const QList<DriveParameter>& file);
     // A backup of `block` kept in a file; when it cannot be, the user
     // decides whether the action goes on without one.
     Backup KeepBackup(QByteArrayView block);
@@ -219,12 +230,12 @@ private:
     // The ending of a dialogue the lost device cut short, said again when
     // the port is back.
     QString m_lostEnding;
+    DialogueRunner m_runner{m_session};
     bool m_dialogueRunning = false;
-    int m_runs = 0;
     QElapsedTimer m_viewFed;  // when the receive view last took new bytes
     ReplyBlockScan m_replyScan;  // the page's request's answer, looked for
-    bool m_stopRequested = false;
     bool m_exitRequested = false;
+    bool m_closeAfterDialogue = false;  // the user closed the port while a dialogue ran
 
     QMenuBar* m_menuBar = nullptr;
     QAction* m_stopLogAction = nullptr;

@@ -1,13 +1,10 @@
 // The main window's drive command channel: commands counted with the
-// terminal's sends, waits for the drive's prompts, files sent a line at a
-// time, and the capture of the parameter block for the page that asked for
-// it.
+// terminal's sends, and the capture of the parameter block for the page that
+// asked for it.
 
 #include "app/CPELRIXDlg.h"
 #include "app/CReceiveView.h"
 #include "app/ViewText.h"
-#include "app/WindowHost.h"
-#include "core/Dialogue.h"
 #include "core/HexText.h"
 #include "core/ReplyBlock.h"
 #include "platform/DebugOutput.h"
@@ -32,26 +29,6 @@ void CPELRIXDlg::SendCounted(QByteArrayView bytes)
     ShowSentCount();
 }
 
-bool CPELRIXDlg::WaitForPrompt(const QByteArray& prompt, int timeoutMs)
-{
-    WindowHost host(*this);
-    bool found = false;
-    Dialogue(m_session, host).Await(prompt, timeoutMs, &found);
-    return found;
-}
-
-bool CPELRIXDlg::SendBlock(const QString& path, const std::function<void(qsizetype, qsizetype)>& progress)
-{
-    QByteArray content;
-    if (!ReadTransferFile(DialogueKind::ProgramDownload, path, &content))
-        return false;
-    WindowHost host(*this, DialogueKind::ProgramDownload, [&](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
-        if (progress && stage == DialogueHost::Stage::SendingData && sent > 0)
-            progress(sent, total);
-    });
-    return Dialogue(m_session, host).SendFile(content);
-}
-
 // The answer is looked for among the bytes received from now on: the page
 // arms the capture before it hands its request to the port.
 void CPELRIXDlg::ArmReplyCapture()
@@ -71,7 +48,7 @@ void CPELRIXDlg::CaptureReplyBlock()
         m_timers.KillTimer(TIMER_REPLY_BLOCK);
         return;
     }
-    if (m_runs > 0)
+    if (m_runner.Running())
         return;
     const ReceivedBytes& received = m_session.Received();
     if (received.End() < m_replyScan.Scanned() || received.Begin() > m_replyScan.Scanned())

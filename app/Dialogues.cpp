@@ -1,9 +1,9 @@
-// The main window running the drive dialogues: one at a time, with every
-// control that sends locked meanwhile, a way to cancel, and an ending shown.
+// The main window starting the drive dialogues: one at a time on the
+// dialogues' thread, with every control that sends locked meanwhile, a way
+// to cancel, and an ending shown once it comes back.
 
 #include "app/CEditStrHex.h"
 #include "app/CPELRIXDlg.h"
-#include "app/WindowHost.h"
 #include "platform/DebugOutput.h"
 #include "platform/TabControl.h"
 
@@ -14,65 +14,111 @@
 
 using namespace ids::mainwin;
 
-DialogueEnding CPELRIXDlg::RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress,
-                                       const QString& note)
+bool CPELRIXDlg::StartDialogue(DialogueKind kind, Job job, Done done, ProgressShown progress, const QString& note)
 {
-    if (m_dialogueRunning) {
-        DebugOutput(EndingTrace(kind, DialogueEnding::Busy));
-        return DialogueEnding::Busy;
+    if (m_exitRequested)
+        return false;
+    DialogueRunner::Request request;
+    request.kind = kind;
+    request.job = std::move(job);
+    request.note = note;
+    request.port = QStringLiteral("COM%1").arg(m_session.Settings().portNumber);
+    if (kind == DialogueKind::FirmwareUpdate) {
+        // The loader's line is opened from the COM group, as the user left it.
+        const std::optional<PortSettings> chosen = ChosenPortSettings();
+        if (!chosen)
+            return false;
+        request.reopenFrom = *chosen;
+        request.port = QStringLiteral("COM%1").arg(chosen->portNumber);
     }
+    request.progress = progress ? std::move(progress) : [this, kind](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
+        ShowDialogueProgress(kind, stage, sent, total);
+    };
+    request.done = [this, done = std::move(done)](const DialogueOutcome& outcome) {
+        EndDialogue(outcome);
+        if (done)
+            done(outcome);
+        AfterRun();
+    };
+    if (!m_runner.Start(std::move(request)))
+        return false;
     m_dialogueRunning = true;
-    m_stopRequested = false;
+    StopWatching();  // the dialogue owns the port now
     LockForDialogue(true);
-    WindowHost host(*this, kind, progress);
-    const DialogueEnding ending = Running([&] { return run(host); });
+    return true;
+}
+
+bool CPELRIXDlg::StartQuery(Job job, Done done)
+{
+    if (m_exitRequested || m_dialogueRunning)
+        return false;  // its question would come between the dialogue's lines
+    DialogueRunner::Request request;
+    request.kind = DialogueKind::VersionQuery;
+    request.job = std::move(job);
+    request.yields = true;
+    request.done = [this, done = std::move(done)](const DialogueOutcome& outcome) {
+        if (done)
+            done(outcome);
+        AfterRun();
+    };
+    return m_runner.Start(std::move(request));
+}
+
+// What the dialogue left to the window: the controls back, a lost port in
+// the closed state, a close the user asked for meanwhile, and the ending in
+// the status line, after what they say.
+void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
+{
     m_dialogueRunning = false;
     LockForDialogue(false);
-
-    DebugOutput(EndingTrace(kind, ending));
-    if (ending == DialogueEnding::DeviceLost)
-        OnPortLost();  // the closed state at once, not only once the reader thread's report comes
+    EndProgress();
+    TakePortBack();
     // A port that did not open already says so, and why. An upload that
     // brought the block leaves the status to whoever asked for it.
-    const bool said = kind == DialogueKind::VersionQuery || ending == DialogueEnding::OpenFailed ||
-                      (kind == DialogueKind::ParameterUpload && ending == DialogueEnding::Confirmed);
-    if (!said) {
-        QString text = EndingText(kind, ending, QStringLiteral("COM%1").arg(m_session.Settings().portNumber), host.Transfer());
-        if (!note.isEmpty())
-            text += QStringLiteral("（%1）").arg(note);
-        ShowStatus(text);
-        // Said again once the port is back, so that a reconnection does not hide it.
-        if (ending == DialogueEnding::DeviceLost)
-            m_lostEnding = text;
-    }
-    if (m_exitRequested && m_runs == 0)
-        OnExit();
-    return ending;
+    const bool said = outcome.ending == DialogueEnding::OpenFailed ||
+                      (outcome.kind == DialogueKind::ParameterUpload && outcome.ending == DialogueEnding::Confirmed);
+    if (said)
+        return;
+    ShowStatus(outcome.text);
+    // Said again once the port is back, so that a reconnection does not hide it.
+    if (outcome.ending == DialogueEnding::DeviceLost)
+        m_lostEnding = outcome.text;
 }
 
-DialogueEnding CPELRIXDlg::RunQuery(const Run& run)
+// While a dialogue or query runs the port is its own: what the user or the
+// reader thread asked of it meanwhile is done once it has ended.
+void CPELRIXDlg::TakePortBack()
 {
-    if (m_dialogueRunning)
-        return DialogueEnding::Busy;  // its question would come between the dialogue's lines
-    WindowHost host(*this);
-    const DialogueEnding ending = Running([&] { return run(host); });
-    if (m_exitRequested && m_runs == 0)
-        OnExit();
-    return ending;
+    if (m_runner.Running())
+        return;  // the next one (a dialogue that stopped a query) has it now
+    if (std::exchange(m_closeAfterDialogue, false) && m_session.IsOpen())
+        ClosePortAsAsked();
+    OnPortLost();
 }
 
-DialogueEnding CPELRIXDlg::Running(const std::function<DialogueEnding()>& run)
+void CPELRIXDlg::AfterRun()
 {
-    ++m_runs;
-    const DialogueEnding ending = run();
-    --m_runs;
-    return ending;
+    TakePortBack();
+    if (m_exitRequested && !m_runner.Running())
+        OnExit();
 }
 
 void CPELRIXDlg::CancelDialogue()
 {
     if (m_dialogueRunning)
-        m_stopRequested = true;
+        m_runner.Cancel();
+}
+
+// A program's lines in the status line; the loader's reopenings in the COM
+// group (see OnPortReopened).
+void CPELRIXDlg::ShowDialogueProgress(DialogueKind kind, DialogueHost::Stage stage, qsizetype sent, qsizetype total)
+{
+    if (kind != DialogueKind::ProgramDownload)
+        return;
+    if (stage == DialogueHost::Stage::SendingData && sent > 0)
+        ShowProgress(QStringLiteral("程式下載中 %1/%2").arg(sent).arg(total));
+    else if (stage == DialogueHost::Stage::WaitingForConfirmation)
+        EndProgress();
 }
 
 // The window keeps painting and its receive view keeps filling; what could

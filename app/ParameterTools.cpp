@@ -5,92 +5,115 @@
 #include "app/CCompareDlg.h"
 #include "app/CPELRIXDlg.h"
 #include "app/ViewText.h"
-#include "core/FileReplacing.h"
+#include "core/DriveParameters.h"
 #include "core/ParameterBackup.h"
 #include "core/ParameterDownload.h"
 #include "core/ParameterFile.h"
-#include "core/ParameterUpload.h"
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
 
-DialogueEnding CPELRIXDlg::UploadBlock(int timeoutMs, QByteArray* block)
-{
-    return RunDialogue(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
-        ParameterUpload upload(m_session, host, timeoutMs);
-        const DialogueEnding result = upload.Run();
-        *block = upload.Block();
-        return result;
-    });
-}
+#include <QPointer>
 
-std::optional<QList<DriveParameter>> CPELRIXDlg::UploadDriveParameters(int timeoutMs)
+#include <memory>
+
+bool CPELRIXDlg::StartReadingParameters(std::function<void(const std::optional<QList<DriveParameter>>& parameters)> then)
 {
-    QByteArray block;
-    if (UploadBlock(timeoutMs, &block) != DialogueEnding::Confirmed)
-        return std::nullopt;
-    const ParameterListReading reading = ReadDriveParameters(block);
-    if (!reading.ok) {
-        ShowStatus(QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem));
-        return std::nullopt;
-    }
-    return reading.parameters;
+    auto read = std::make_shared<ParameterRead>();
+    return StartDialogue(
+        DialogueKind::ParameterUpload,
+        [this, read](DialogueHost& host) { return ReadParameters(m_session, host, read.get()); },
+        [this, read, then = std::move(then)](const DialogueOutcome& outcome) {
+            // An ending other than a block is in the status line already.
+            if (!read->ok && outcome.ending == DialogueEnding::Confirmed)
+                ShowStatus(ParameterReadFailure(outcome, *read));
+            then(read->ok ? std::optional(read->parameters) : std::nullopt);
+        });
 }
 
 // The drive is asked for its block, so that the file holds what the drive
 // holds now, whatever was written since the pages last read it.
 void CPELRIXDlg::OnSaveDriveParameters()
 {
-    const std::optional<QList<DriveParameter>> parameters = UploadDriveParameters();
-    if (!parameters)
-        return;
-    Shell::FileRequest request;
-    request.save = true;
-    request.filter = QStringLiteral("Text File(*.txt)|*.txt||");
-    request.proposedName = QStringLiteral("COM%1-參數.txt").arg(m_session.Settings().portNumber);
-    const QString path = Shell::Current().ChooseFile(this, request);
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!ReplaceFile(path, ParameterBlockText(*parameters), &error)) {
-        Shell::Current().ShowMessage(this, QStringLiteral("無法儲存 %1\n%2").arg(path, error));
-        return;
-    }
-    ShowStatus(SavedParametersText(parameters->size(), path));
+    StartReadingParameters([this](const std::optional<QList<DriveParameter>>& parameters) {
+        if (!parameters)
+            return;
+        Shell::FileRequest request;
+        request.save = true;
+        request.filter = QStringLiteral("Text File(*.txt)|*.txt||");
+        request.proposedName = QStringLiteral("COM%1-參數.txt").arg(m_session.Settings().portNumber);
+        const QString path = Shell::Current().ChooseFile(this, request);
+        if (path.isEmpty())
+            return;
+        const ParametersSaved saved = SaveParameters(*parameters, path);
+        if (!saved.ok)
+            Shell::Current().ShowMessage(this, saved.text);
+        ShowStatus(saved.text);
+    });
 }
 
+// The compare window is the user's: it stays open, window-modal, while its
+// write runs as dialogues of the window.
 void CPELRIXDlg::OnCompareWithFile()
 {
     const std::optional<ChosenFile> chosen = ChooseTransferFile(DialogueKind::ParameterDownload);
     if (!chosen)
         return;
-    const QString& path = chosen->path;
-    const QByteArray& content = chosen->content;
-    const ParameterListReading file = ReadParameterList(content);
+    const ParameterListReading file = ReadParameterList(chosen->content);
     if (!file.ok) {
-        Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2").arg(path, file.problem));
+        Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2").arg(chosen->path, file.problem));
         return;
     }
-    const std::optional<QList<DriveParameter>> drive = UploadDriveParameters();
-    if (!drive)
-        return;
-    bool written = false;
-    CCompareDlg compare(this, path, CompareParameters(*drive, file.parameters), [&]() -> CCompareDlg::WriteOutcome {
-        written = true;
-        const QByteArray block = ParameterBlockFromFile(content);
-        const DialogueEnding loaded = RunDialogue(DialogueKind::ParameterDownload, [&](DialogueHost& host) {
-            return ParameterDownload(m_session, host, block).Run();
+    StartReadingParameters([this, path = chosen->path, content = chosen->content,
+                            fileParameters = file.parameters](const std::optional<QList<DriveParameter>>& drive) {
+        if (!drive)
+            return;
+        auto* compare = new CCompareDlg(this, path, CompareParameters(*drive, fileParameters));
+        compare->setAttribute(Qt::WA_DeleteOnClose);
+        auto written = std::make_shared<bool>(false);
+        connect(compare, &CCompareDlg::WriteRequested, this, [this, compare, written, content, fileParameters] {
+            *written = true;
+            WriteCompared(compare, content, fileParameters);
         });
-        if (!RanToTheEnd(loaded))
-            return {std::nullopt, m_status};
-        const std::optional<QList<DriveParameter>> after = UploadDriveParameters();
-        if (!after)
-            return {std::nullopt, m_status};
-        return {CompareParameters(*after, file.parameters), m_status};
+        connect(compare, &CCompareDlg::CancelRequested, this, &CPELRIXDlg::CancelDialogue);
+        connect(compare, &QDialog::finished, this, [this, written] {
+            if (*written)
+                RereadParameters();
+        });
+        compare->open();
     });
-    connect(&compare, &CCompareDlg::CancelRequested, this, &CPELRIXDlg::CancelDialogue);
-    compare.exec();
-    if (written)
-        RereadParameters();
+}
+
+void CPELRIXDlg::WriteCompared(CCompareDlg* compare, const QByteArray& content, const QList<DriveParameter>& file)
+{
+    const QPointer<CCompareDlg> box(compare);
+    const auto show = [box](const CCompareDlg::WriteOutcome& outcome) {
+        if (box)
+            box->ShowWritten(outcome);
+    };
+    const QByteArray block = ParameterBlockFromFile(content);
+    const bool started = StartDialogue(
+        DialogueKind::ParameterDownload,
+        [this, block](DialogueHost& host) { return ParameterDownload(m_session, host, block).Run(); },
+        [this, show, file](const DialogueOutcome& loaded) {
+            if (!RanToTheEnd(loaded.ending)) {
+                show({std::nullopt, loaded.text});
+                return;
+            }
+            const bool reading = StartReadingParameters(
+                [this, show, file, downloaded = loaded.text](const std::optional<QList<DriveParameter>>& after) {
+                    if (!after) {
+                        show({std::nullopt, m_status});
+                        return;
+                    }
+                    const QList<ParameterDifference> differences = CompareParameters(*after, file);
+                    ShowStatus(VerifiedText(downloaded, ComparisonSummary(differences, file.size())));
+                    show({differences, m_status});
+                });
+            if (!reading)
+                show({std::nullopt, loaded.text});
+        });
+    if (!started)
+        show({std::nullopt, EndingText(DialogueKind::ParameterDownload, DialogueEnding::Busy)});
 }
 
 void CPELRIXDlg::RereadParameters()
@@ -102,7 +125,7 @@ void CPELRIXDlg::RereadParameters()
 Backup CPELRIXDlg::BackUpBlock(const QString& block)
 {
     if (block.isEmpty())
-        return {true, QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份")};
+        return {true, NoBlockToBackUpNote()};
     return KeepBackup(BytesOfViewText(block));
 }
 
@@ -110,13 +133,13 @@ Backup CPELRIXDlg::KeepBackup(QByteArrayView block)
 {
     const KeptBackup kept = KeepDriveBlock(block, QStringLiteral("COM%1").arg(m_session.Settings().portNumber));
     if (kept.ok) {
-        const QString note = QStringLiteral("參數已備份到 %1").arg(kept.path);
+        const QString note = BackupKeptNote(kept.path);
         DebugOutput(note);
         ShowStatus(note);
         return {true, note};
     }
     DebugOutput(QStringLiteral("no backup: %1").arg(kept.problem));
-    if (Shell::Current().AskToGoOn(this, QStringLiteral("參數無法備份：%1\n\n不備份就繼續嗎？").arg(kept.problem),
+    if (Shell::Current().AskToGoOn(this, BackupFailedText(kept.problem) + QStringLiteral("\n\n不備份就繼續嗎？"),
                                    QStringLiteral("不備份，繼續"), QStringLiteral("停止")))
         return {true, QStringLiteral("參數沒有備份：%1").arg(kept.problem)};
     ShowStatus(QStringLiteral("已停止：參數無法備份（%1）").arg(kept.problem));

@@ -33,7 +33,7 @@ constexpr qint64 kStreamFramePeriodMs = 45;
 void CPELRIXDlg::RefreshReceiveView()
 {
     ReceivedBytes& received = m_session.Received();
-    if (m_runs == 0)
+    if (!m_runner.Running())
         received.DropBefore(m_receiveView->BytesBegin());
     const qint64 shown = m_receiveView->BytesEnd();
     if (received.End() == shown || (m_viewFed.isValid() && m_viewFed.elapsed() < kStreamFramePeriodMs))
@@ -61,7 +61,7 @@ void CPELRIXDlg::SetViewLimit(qint64 bytes)
 // bytes, clearing empties only the view: the answer may have begun to come.
 void CPELRIXDlg::OnClearReceive()
 {
-    if (m_runs == 0) {
+    if (!m_runner.Running()) {
         EmptyReceived();
         return;
     }
@@ -115,7 +115,7 @@ void CPELRIXDlg::OnAutoSend()
 // builds a backlog, and a page's command waits behind one text at most.
 void CPELRIXDlg::OnAutoSendTick()
 {
-    if (!m_session.OutputPending())
+    if (!m_dialogueRunning && !m_session.OutputPending())
         OnSend();
 }
 

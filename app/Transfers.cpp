@@ -47,12 +47,15 @@ void CPELRIXDlg::DownloadParameters()
         return;
     const QByteArray block = ParameterBlockFromFile(file->content);
     DebugOutput(QString::fromLocal8Bit(block));
-    const DialogueEnding ending = RunDialogue(
-        DialogueKind::ParameterDownload, [&](DialogueHost& host) { return ParameterDownload(m_session, host, block).Run(); });
-    // The page's settings are the drive's old ones now: written back, they
-    // would undo the download.
-    if (RanToTheEnd(ending))
-        RereadParameters();
+    StartDialogue(
+        DialogueKind::ParameterDownload,
+        [this, block](DialogueHost& host) { return ParameterDownload(m_session, host, block).Run(); },
+        [this](const DialogueOutcome& outcome) {
+            // The page's settings are the drive's old ones now: written back,
+            // they would undo the download.
+            if (RanToTheEnd(outcome.ending))
+                RereadParameters();
+        });
 }
 
 void CPELRIXDlg::DownloadProgram()
@@ -67,6 +70,7 @@ void CPELRIXDlg::DownloadProgram()
         ShowStatus(EndingText(DialogueKind::ProgramDownload, DialogueEnding::InvalidFile));
         return;
     }
-    RunDialogue(DialogueKind::ProgramDownload,
-                [&](DialogueHost& host) { return ProgramDownload(m_session, host, file->content).Run(); });
+    StartDialogue(DialogueKind::ProgramDownload, [this, program = file->content](DialogueHost& host) {
+        return ProgramDownload(m_session, host, program).Run();
+    });
 }

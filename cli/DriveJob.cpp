@@ -14,9 +14,9 @@
 #include "core/ProgramDownload.h"
 #include "core/ProgramFile.h"
 #include "core/Session.h"
-#include "core/SleepingHost.h"
+#include "core/DialogueRunner.h"
+#include "core/DriveParameters.h"
 #include "core/VersionQuery.h"
-#include "core/FileReplacing.h"
 #include "core/WholeFile.h"
 #include "modbus/CModBus.h"
 
@@ -75,11 +75,12 @@ QJsonArray DifferencesJson(const QList<ParameterDifference>& differences)
     return array;
 }
 
-// One run of a command on an open session.
+// One run of a command on an open session: its dialogues one after another
+// on this thread.
 class Job {
 public:
     Job(const DriveJob& job, PortReport& report, Session& session)
-        : m_job(job), m_report(report), m_session(session), m_host(session, &job.stop, job.progress)
+        : m_job(job), m_report(report), m_session(session), m_runner(session, &job.stop)
     {
     }
 
@@ -89,35 +90,37 @@ public:
         m_report.outcome = outcome;
     }
 
+    DialogueOutcome Run(DialogueKind kind, const DialogueRunner::Job& dialogue, const QString& note = {})
+    {
+        DialogueRunner::Request request;
+        request.kind = kind;
+        request.job = dialogue;
+        request.port = m_report.port;
+        request.note = note;
+        request.progress = m_job.progress;
+        return m_runner.Run(request);
+    }
+
     // A drive that sent nothing at all did not answer; one that answered
     // but did not confirm is a dialogue it did not confirm.
-    void EndDialogue(DialogueKind kind, DialogueEnding ending)
+    void EndDialogue(const DialogueOutcome& outcome)
     {
-        if (ending == DialogueEnding::Unconfirmed && !m_host.DriveAnswered()) {
-            End(kNoAnswer, QStringLiteral("驅動器沒有回應（沒有收到任何位元組）"));
-            return;
-        }
-        End(ExitFor(ending), EndingText(kind, ending, m_report.port, m_host.Transfer()));
+        const bool silent = outcome.ending == DialogueEnding::Unconfirmed && !outcome.answered;
+        End(silent ? kNoAnswer : ExitFor(outcome.ending), outcome.text);
     }
 
     // The drive's parameters; nothing (the report says why) when it did not give them.
-    std::optional<QList<DriveParameter>> Upload()
+    std::optional<QList<DriveParameter>> Upload(int timeoutMs = 10000)
     {
-        ParameterUpload upload(m_session, m_host);
-        const DialogueEnding ending = upload.Run();
-        if (ending != DialogueEnding::Confirmed) {
-            if (ending == DialogueEnding::Unconfirmed)
-                End(kNoAnswer, QStringLiteral("驅動器沒有回應參數區塊（ULC）"));
-            else
-                EndDialogue(DialogueKind::ParameterDownload, ending);
-            return std::nullopt;
-        }
-        const ParameterListReading reading = ReadDriveParameters(upload.Block());
-        if (!reading.ok) {
-            End(kNoAnswer, QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem));
-            return std::nullopt;
-        }
-        return reading.parameters;
+        ParameterRead read;
+        const DialogueOutcome outcome = Run(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
+            return ReadParameters(m_session, host, &read, timeoutMs);
+        });
+        if (read.ok)
+            return read.parameters;
+        const bool unanswered = outcome.ending == DialogueEnding::Unconfirmed || outcome.ending == DialogueEnding::Confirmed;
+        End(unanswered ? kNoAnswer : ExitFor(outcome.ending), ParameterReadFailure(outcome, read));
+        return std::nullopt;
     }
 
     // Compares the drive with the file's parameters; true when they are equal.
@@ -130,37 +133,35 @@ public:
         for (const ParameterDifference& difference : differences)
             m_report.lines << DifferenceLine(difference);
         m_report.json.insert(QStringLiteral("differences"), DifferencesJson(differences));
-        *summary = differences.isEmpty() ? QStringLiteral("%1 個參數全部相同").arg(file.size())
-                                         : QStringLiteral("%1 個參數不同").arg(differences.size());
+        *summary = ComparisonSummary(differences, file.size());
         if (!differences.isEmpty())
             m_report.exitCode = std::max(m_report.exitCode, kDifference);
         return differences.isEmpty();
     }
 
-    void SaveParameters(const QString& file)
+    void SaveParametersTo(const QString& file)
     {
         const std::optional<QList<DriveParameter>> parameters = Upload();
         if (!parameters)
             return;
-        QString error;
-        if (!ReplaceFile(file, ParameterBlockText(*parameters), &error)) {
-            End(kUsage, QStringLiteral("無法寫入 %1：%2").arg(file, error));
-            return;
-        }
-        End(kDone, SavedParametersText(parameters->size(), file));
+        const ParametersSaved saved = SaveParameters(*parameters, file);
+        End(saved.ok ? kDone : kUsage, saved.text);
     }
 
     void LoadParameters(const QByteArray& content, const QList<DriveParameter>& file)
     {
-        const DialogueEnding ending = ParameterDownload(m_session, m_host, ParameterBlockFromFile(content)).Run();
-        EndDialogue(DialogueKind::ParameterDownload, ending);
-        if (!m_job.request.verify || !RanToTheEnd(ending))
+        const QByteArray block = ParameterBlockFromFile(content);
+        const DialogueOutcome outcome = Run(DialogueKind::ParameterDownload, [&](DialogueHost& host) {
+            return ParameterDownload(m_session, host, block).Run();
+        });
+        EndDialogue(outcome);
+        if (!m_job.request.verify || !RanToTheEnd(outcome.ending))
             return;
         const QString downloaded = m_report.outcome;
         QString summary;
         Compare(file, &summary);
         if (m_report.outcome == downloaded)
-            m_report.outcome = QStringLiteral("%1，讀回驗證：%2").arg(downloaded, summary);
+            m_report.outcome = VerifiedText(downloaded, summary);
     }
 
     void DiffParameters(const QList<DriveParameter>& file)
@@ -174,36 +175,43 @@ public:
 
     void Version()
     {
-        const DialogueEnding ending = VersionQuery(m_session, m_host).Run();
+        const DialogueOutcome outcome = Run(DialogueKind::VersionQuery, [&](DialogueHost& host) {
+            return VersionQuery(m_session, host).Run();
+        });
         const QString text = VersionTextIn(m_session.Received().CopyFrom()).trimmed();
-        if (ending == DialogueEnding::Unconfirmed || (ending == DialogueEnding::Confirmed && text.isEmpty())) {
-            End(kNoAnswer, QStringLiteral("驅動器沒有回應 ?VER"));
+        if (outcome.ending == DialogueEnding::Confirmed && text.isEmpty()) {
+            End(kNoAnswer, EndingText(DialogueKind::VersionQuery, DialogueEnding::Unconfirmed));
             return;
         }
-        if (ending != DialogueEnding::Confirmed) {
-            EndDialogue(DialogueKind::VersionQuery, ending);
+        if (outcome.ending != DialogueEnding::Confirmed) {
+            End(outcome.ending == DialogueEnding::Unconfirmed ? kNoAnswer : ExitFor(outcome.ending),
+                EndingText(DialogueKind::VersionQuery, outcome.ending, m_report.port));
             return;
         }
         m_report.lines << text;
         m_report.json.insert(QStringLiteral("text"), text);
-        End(kDone, QStringLiteral("版本已讀取"));
+        End(kDone, EndingText(DialogueKind::VersionQuery, DialogueEnding::Confirmed));
     }
 
     void Send()
     {
         const CliRequest& request = m_job.request;
-        Dialogue dialogue(m_session, m_host);
-        dialogue.EmptyReceived();
         bool found = false;
-        const bool on = dialogue.Command(LineBytes(request.text)) &&
-                        (request.expect.isEmpty() ? dialogue.Pause(request.timeoutMs)
-                                                  : dialogue.Await(request.expect.toLatin1(), request.timeoutMs, &found));
+        const DialogueOutcome outcome = Run(DialogueKind::VersionQuery, [&](DialogueHost& host) {
+            Dialogue dialogue(m_session, host);
+            dialogue.EmptyReceived();
+            if (dialogue.Command(LineBytes(request.text)) &&
+                (request.expect.isEmpty() ? dialogue.Pause(request.timeoutMs)
+                                          : dialogue.Await(request.expect.toLatin1(), request.timeoutMs, &found)))
+                return DialogueEnding::Confirmed;
+            return dialogue.Stopped();
+        });
         const QString answer = QString::fromLatin1(m_session.Received().CopyFrom());
         if (!answer.isEmpty())
             m_report.lines << answer;
         m_report.json.insert(QStringLiteral("text"), answer);
-        if (!on)
-            EndDialogue(DialogueKind::VersionQuery, dialogue.Stopped());
+        if (outcome.ending != DialogueEnding::Confirmed)
+            EndDialogue(outcome);
         else if (!request.expect.isEmpty() && !found)
             End(kNoAnswer, QStringLiteral("%1 ms 內沒有收到 %2").arg(request.timeoutMs).arg(request.expect));
         else
@@ -212,7 +220,9 @@ public:
 
     void Program(const QByteArray& content)
     {
-        EndDialogue(DialogueKind::ProgramDownload, ProgramDownload(m_session, m_host, content).Run());
+        EndDialogue(Run(DialogueKind::ProgramDownload, [&](DialogueHost& host) {
+            return ProgramDownload(m_session, host, content).Run();
+        }));
     }
 
     // The drive's parameters kept in a dated backup before the firmware puts
@@ -220,22 +230,28 @@ public:
     // on. A drive that gives no block lets it go on, and `note` says so.
     bool BackUp(QString* note)
     {
-        ParameterUpload upload(m_session, m_host, kBackupAnswerMs);
-        const DialogueEnding ending = upload.Run();
-        if (ending == DialogueEnding::Unconfirmed) {
-            *note = QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份");
+        ParameterRead read;
+        QByteArray block;
+        const DialogueOutcome outcome = Run(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
+            ParameterUpload upload(m_session, host, kBackupAnswerMs);
+            const DialogueEnding ending = upload.Run();
+            block = upload.Block();
+            return ending;
+        });
+        if (outcome.ending == DialogueEnding::Unconfirmed) {
+            *note = NoBlockToBackUpNote();
             return true;
         }
-        if (ending != DialogueEnding::Confirmed) {
-            EndDialogue(DialogueKind::ParameterUpload, ending);
+        if (outcome.ending != DialogueEnding::Confirmed) {
+            EndDialogue(outcome);
             return false;
         }
-        const KeptBackup kept = KeepDriveBlock(upload.Block(), m_report.port);
+        const KeptBackup kept = KeepDriveBlock(block, m_report.port);
         if (!kept.ok) {
-            End(kUsage, QStringLiteral("參數無法備份：%1（沒有更新；--no-backup 不備份就更新）").arg(kept.problem));
+            End(kUsage, BackupFailedText(kept.problem) + QStringLiteral("（沒有更新；--no-backup 不備份就更新）"));
             return false;
         }
-        *note = QStringLiteral("參數已備份到 %1").arg(kept.path);
+        *note = BackupKeptNote(kept.path);
         m_report.json.insert(QStringLiteral("backup"), kept.path);
         return true;
     }
@@ -245,25 +261,29 @@ public:
         QString note;
         if (!m_job.request.noBackup && !BackUp(&note))
             return;
-        FirmwareUpdate update(m_session, m_host, content);
-        const DialogueEnding ending = update.Run();
-        EndDialogue(DialogueKind::FirmwareUpdate, ending);
-        if (!note.isEmpty())
-            m_report.outcome += QStringLiteral("（%1）").arg(note);
-        if (ending == DialogueEnding::Confirmed) {
-            m_report.lines << QStringLiteral("請重新開機驅動器。");
-        } else if (update.LoaderReached()) {
-            if (update.FileSent() && !RanToTheEnd(ending))
-                m_report.lines << QStringLiteral("韌體檔已全部送出，驅動器沒有確認完成。");
-            m_report.lines << QStringLiteral("驅動器仍在載入程式中等待，可以再更新一次。");
-        }
+        bool loaderReached = false;
+        bool fileSent = false;
+        const DialogueOutcome outcome = Run(
+            DialogueKind::FirmwareUpdate,
+            [&](DialogueHost& host) {
+                FirmwareUpdate update(m_session, host, content);
+                const DialogueEnding ending = update.Run();
+                loaderReached = update.LoaderReached();
+                fileSent = update.FileSent();
+                return ending;
+            },
+            note);
+        EndDialogue(outcome);
+        const QString aftermath = FirmwareAftermath(outcome.ending, loaderReached, fileSent);
+        if (!aftermath.isEmpty())
+            m_report.lines << aftermath.split(QLatin1Char('\n'));
     }
 
     // Once the command is over, everything it handed to the port is on the
     // line before the outcome stands: what did not go out is no "done".
     void Finish()
     {
-        const QString unsent = UnsentText(m_host.Drain());
+        const QString unsent = UnsentText(m_runner.Drain());
         if (unsent.isEmpty())
             return;
         m_report.outcome = m_report.exitCode >= kNoAnswer ? m_report.outcome + QStringLiteral("；") + unsent : unsent;
@@ -274,7 +294,7 @@ private:
     const DriveJob& m_job;
     PortReport& m_report;
     Session& m_session;
-    SleepingHost m_host;
+    DialogueRunner m_runner;
 };
 
 // Writes one register over and over, counting the writes the drive confirms
@@ -369,7 +389,7 @@ PortReport DriveJob::Run() const
     Job job(*this, report, session);
     switch (command) {
     case CliCommand::ParamsSave:
-        job.SaveParameters(file);
+        job.SaveParametersTo(file);
         break;
     case CliCommand::ParamsLoad:
         job.LoadParameters(content, fileParameters);

@@ -21,7 +21,7 @@ Texts CompletionTexts(DialogueKind kind)
     case DialogueKind::ParameterUpload:
         return {"參數已讀取", "驅動器沒有回應參數區塊"};
     case DialogueKind::VersionQuery:
-        return {"", ""};
+        return {"版本已讀取", "驅動器沒有回應 ?VER"};
     }
     return {"", ""};
 }

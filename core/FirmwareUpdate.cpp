@@ -34,3 +34,23 @@ DialogueEnding FirmwareUpdate::Run()
         return Stopped();
     return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }
+
+QString FirmwareAftermath(DialogueEnding ending, bool loaderReached, bool fileSent)
+{
+    if (ending == DialogueEnding::Confirmed)
+        return QStringLiteral("請重新開機");
+    if (!loaderReached)
+        return {};
+    const bool lost = ending == DialogueEnding::DeviceLost;
+    QString what;
+    if (ending == DialogueEnding::Unconfirmed)
+        what = QStringLiteral("驅動器沒有回報韌體上傳完成。");
+    else if (ending == DialogueEnding::WriteCutShort)
+        what = QStringLiteral("傳送受阻，韌體沒有傳完。");
+    else if (fileSent)
+        what = lost ? QStringLiteral("連線中斷：韌體檔已全部送出，驅動器沒有確認完成。")
+                    : QStringLiteral("韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。");
+    else
+        what = lost ? QStringLiteral("連線中斷，韌體沒有傳完。") : QStringLiteral("韌體更新已取消，韌體沒有傳完。");
+    return what + QStringLiteral("\n驅動器仍在載入程式中等待，可以再更新一次。");
+}

@@ -28,3 +28,9 @@ private:
     bool m_loaderReached = false;
     bool m_fileSent = false;
 };
+
+// What the user must know once an update has ended: a confirmed one asks for
+// the reboot; once the loader had taken over, any other ending leaves the
+// drive waiting in it, said with whether the whole file had gone out. Empty
+// when the loader never answered: the drive is as it was.
+QString FirmwareAftermath(DialogueEnding ending, bool loaderReached, bool fileSent);

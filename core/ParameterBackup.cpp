@@ -43,3 +43,18 @@ KeptBackup KeepDriveBlock(QByteArrayView block, const QString& portName)
     kept.ok = SaveBackup(ParameterBlockText(reading.parameters), portName, &kept.path, &kept.problem);
     return kept;
 }
+
+QString BackupKeptNote(const QString& path)
+{
+    return QStringLiteral("參數已備份到 %1").arg(path);
+}
+
+QString NoBlockToBackUpNote()
+{
+    return QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份");
+}
+
+QString BackupFailedText(const QString& problem)
+{
+    return QStringLiteral("參數無法備份：%1").arg(problem);
+}

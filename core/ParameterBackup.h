@@ -32,3 +32,9 @@ struct KeptBackup {
     QString problem;
 };
 KeptBackup KeepDriveBlock(QByteArrayView block, const QString& portName);
+
+// The words of a backup, said with the action it guards: where it went; that
+// the drive gave no block, so there is none; why it could not be kept.
+QString BackupKeptNote(const QString& path);
+QString NoBlockToBackUpNote();
+QString BackupFailedText(const QString& problem);

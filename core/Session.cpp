@@ -19,20 +19,40 @@ Session::~Session()
 bool Session::Open(const PortSettings& settings)
 {
     ++m_opening;
-    m_settings = settings;
+    {
+        const std::lock_guard guard(m_stateLock);
+        m_settings = settings;
+    }
     if (!m_port->Open(settings.portNumber, settings.baud, settings.parity, settings.dataBits, settings.stopBits,
                       settings.flowControl)) {
         const QString device = QString::fromStdString(m_port->LastOpenDevice());
-        m_failure = m_port->LastRefusedSettings() != 0
-                        ? DescribeRefusedSettings(device, settings, m_port->LastRefusedSettings())
-                        : DescribeOpenFailure(m_port->LastOpenError(), device);
-        DebugOutput(QStringLiteral("COM%1: %2 %3").arg(settings.portNumber).arg(m_failure.reason, m_failure.remedy).trimmed());
+        const OpenFailure failure = m_port->LastRefusedSettings() != 0
+                                        ? DescribeRefusedSettings(device, settings, m_port->LastRefusedSettings())
+                                        : DescribeOpenFailure(m_port->LastOpenError(), device);
+        DebugOutput(QStringLiteral("COM%1: %2 %3").arg(settings.portNumber).arg(failure.reason, failure.remedy).trimmed());
+        const std::lock_guard guard(m_stateLock);
+        m_failure = failure;
         return false;
     }
-    m_failure = {};
+    {
+        const std::lock_guard guard(m_stateLock);
+        m_failure = {};
+    }
     m_received.Clear();
     m_port->StartReaderThread();
     return true;
+}
+
+OpenFailure Session::LastFailure() const
+{
+    const std::lock_guard guard(m_stateLock);
+    return m_failure;
+}
+
+PortSettings Session::Settings() const
+{
+    const std::lock_guard guard(m_stateLock);
+    return m_settings;
 }
 
 void Session::Close()

@@ -9,18 +9,21 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class ByteTap;
 class CSerialPort;
 
 // One conversation with a drive: the open port, every byte received since
-// the buffer was last emptied, and what was sent. It belongs to one thread
-// (the window's, or a command-line tool's worker); only the port's reader
-// thread works beside it, filling the received bytes.
+// the buffer was last emptied, and what was sent. One thread at a time opens,
+// closes and sends (the window's, or while a dialogue runs the dialogue's);
+// any thread may read what it received and whether and how it is open. The
+// port's reader thread works beside it, filling the received bytes.
 class Session {
 public:
     Session();
@@ -31,7 +34,7 @@ public:
     // Opens the port, closing what was open; the received bytes are emptied.
     // False when it did not open: LastFailure says why.
     bool Open(const PortSettings& settings);
-    const OpenFailure& LastFailure() const { return m_failure; }
+    OpenFailure LastFailure() const;
     // Stops the reader thread and closes the port; what waited to go out is
     // dropped.
     void Close();
@@ -41,10 +44,10 @@ public:
     CSerialPortBase::Unsent Drain(std::chrono::milliseconds patience);
     bool IsOpen() const;
     // The settings of the open port (or of the last one opened).
-    const PortSettings& Settings() const { return m_settings; }
+    PortSettings Settings() const;
     // Changes with every Open and Close, so a dialogue notices when the port
     // it started on went away, also when another one has been opened since.
-    std::uint64_t Opening() const { return m_opening; }
+    std::uint64_t Opening() const { return m_opening.load(); }
     // The device went away while open (a USB converter unplugged).
     bool DeviceLost() const;
     // Called on the reader thread when the device goes away.
@@ -82,8 +85,10 @@ public:
 private:
     ReceivedBytes m_received;
     std::unique_ptr<CSerialPort> m_port;
+    // What the reading threads may ask for while the owner opens the port.
+    mutable std::mutex m_stateLock;
     PortSettings m_settings;
     OpenFailure m_failure;
-    std::uint64_t m_opening = 0;
+    std::atomic<std::uint64_t> m_opening{0};
     std::uint32_t m_sentCountFrom = 0;  // the port's counted bytes at the last reset
 };

@@ -1,18 +1,21 @@
 #include "pages/CDlgFwUpgrade.h"
 
 #include "core/IntelHex.h"
+#include "core/Session.h"
 #include "core/WholeFile.h"
 #include "pages/PageHost.h"
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
 #include "platform/TemplateBuilder.h"
-#include "platform/WaitPumping.h"
 #include "resources/ControlIds.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 using namespace ids::firmware;
 
@@ -44,12 +47,12 @@ CDlgFwUpgrade::CDlgFwUpgrade(QWidget* parent, PageHost* owner, int finishWaitMs,
 }
 
 // However it ends, the window shows the port as the update left it.
-int CDlgFwUpgrade::Run()
+void CDlgFwUpgrade::Start()
 {
+    setWindowModality(Qt::WindowModal);
+    connect(this, &QDialog::finished, this, [this] { m_owner->ShowPortState(); });
     OnInitDialog();
-    const int result = exec();
-    m_owner->ShowPortState();
-    return result;
+    open();
 }
 
 // The file is read and checked whole before the port is even opened: a
@@ -105,60 +108,61 @@ void CDlgFwUpgrade::OnTimer(int id)
 
 void CDlgFwUpgrade::FirmwareStep()
 {
-    m_running = true;
-    bool loaderReached = false;
-    bool fileSent = false;
-    const DialogueEnding ending = m_owner->RunDialogue(
+    struct Reached {
+        bool loader = false;
+        bool fileSent = false;
+    };
+    auto reached = std::make_shared<Reached>();
+    Session& session = m_owner->DriveSession();
+    const bool started = m_owner->StartDialogue(
         DialogueKind::FirmwareUpdate,
-        [&](DialogueHost& host) {
-            FirmwareUpdate update(m_owner->DriveSession(), host, m_firmware, m_finishWaitMs);
+        [&session, reached, firmware = m_firmware, finishWaitMs = m_finishWaitMs](DialogueHost& host) {
+            FirmwareUpdate update(session, host, firmware, finishWaitMs);
             const DialogueEnding result = update.Run();
-            loaderReached = update.LoaderReached();
-            fileSent = update.FileSent();
+            reached->loader = update.LoaderReached();
+            reached->fileSent = update.FileSent();
             return result;
         },
-        [this](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
-            if (stage != DialogueHost::Stage::SendingData)
-                return;
-            if (sent == 0)
-                m_status->setText(QStringLiteral("驅動器韌體上傳中"));
-            m_progress->setRange(0, int(total));
-            m_progress->setValue(int(sent));
+        [this, reached](const DialogueOutcome& outcome) {
+            m_running = false;
+            ShowEnding(outcome.ending, reached->loader, reached->fileSent);
         },
+        [this](DialogueHost::Stage stage, qsizetype sent, qsizetype total) { ShowProgress(stage, sent, total); },
         m_note);
-    m_running = false;
-    ShowEnding(ending, loaderReached, fileSent);
-    done(ending == DialogueEnding::Confirmed ? QDialog::Accepted : QDialog::Rejected);
+    if (!started) {
+        done(QDialog::Rejected);
+        return;
+    }
+    m_running = true;
 }
 
-// Only a confirmed update asks for the reboot. Once the loader has taken
-// over, any other ending leaves the drive waiting in it, and the user is told
-// so, and whether the whole file had gone out; before that the dialog ends as
-// the drive was, without a word.
+void CDlgFwUpgrade::ShowProgress(DialogueHost::Stage stage, qsizetype sent, qsizetype total)
+{
+    if (stage != DialogueHost::Stage::SendingData)
+        return;
+    if (sent == 0)
+        m_status->setText(QStringLiteral("驅動器韌體上傳中"));
+    m_progress->setRange(0, int(total));
+    m_progress->setValue(int(sent));
+}
+
+// An update that ran to its end shows how for a second before the box says
+// what to do.
 void CDlgFwUpgrade::ShowEnding(DialogueEnding ending, bool loaderReached, bool fileSent)
 {
-    if (RanToTheEnd(ending)) {
-        m_status->setText(ending == DialogueEnding::Confirmed ? QStringLiteral("驅動器韌體上傳完成")
-                                                              : QStringLiteral("驅動器韌體上傳失敗"));
-        WaitPumping(1000);
-    }
-    if (ending == DialogueEnding::Confirmed) {
-        Shell::Current().ShowMessage(this, QStringLiteral("請重新開機"));
+    if (!RanToTheEnd(ending)) {
+        Finish(ending, loaderReached, fileSent);
         return;
     }
-    if (!loaderReached)
-        return;
-    QString what;
-    if (ending == DialogueEnding::Unconfirmed)
-        what = QStringLiteral("驅動器沒有回報韌體上傳完成。");
-    else if (ending == DialogueEnding::WriteCutShort)
-        what = QStringLiteral("傳送受阻，韌體沒有傳完。");
-    else if (fileSent)
-        what = ending == DialogueEnding::DeviceLost ? QStringLiteral("連線中斷：韌體檔已全部送出，驅動器沒有確認完成。")
-                                                    : QStringLiteral("韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。");
-    else
-        what = ending == DialogueEnding::DeviceLost ? QStringLiteral("連線中斷，韌體沒有傳完。")
-                                                    : QStringLiteral("韌體更新已取消，韌體沒有傳完。");
-    Shell::Current().ShowMessage(
-        this, what + QStringLiteral("\n驅動器仍在載入程式中等待，可以再更新一次。"));
+    m_status->setText(ending == DialogueEnding::Confirmed ? QStringLiteral("驅動器韌體上傳完成")
+                                                          : QStringLiteral("驅動器韌體上傳失敗"));
+    QTimer::singleShot(1000, this, [this, ending, loaderReached, fileSent] { Finish(ending, loaderReached, fileSent); });
+}
+
+void CDlgFwUpgrade::Finish(DialogueEnding ending, bool loaderReached, bool fileSent)
+{
+    const QString aftermath = FirmwareAftermath(ending, loaderReached, fileSent);
+    if (!aftermath.isEmpty())
+        Shell::Current().ShowMessage(this, aftermath);
+    done(ending == DialogueEnding::Confirmed ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -16,7 +16,8 @@ class QPushButton;
 // baud with XON/XOFF and an empty line is sent every step until the drive's
 // loader answers; then it is confirmed twice, the file goes out a line at a
 // time and the drive gets up to 20 minutes to report the end. Escape, or the
-// cancel button, stops it at any time.
+// cancel button, stops it at any time. The update runs as a dialogue of the
+// window that holds the page; the box only shows it.
 class CDlgFwUpgrade : public QDialog {
 public:
     static constexpr int TIMER_FW_STEP = 1000;
@@ -27,9 +28,10 @@ public:
     // of the parameters' backup).
     CDlgFwUpgrade(QWidget* parent, PageHost* owner, int finishWaitMs = kFinishWaitMs, QString note = {});
 
-    // Shows the file choice, then runs modally until the update ends; the
-    // window then shows the port as it is.
-    int Run();
+    // Shows the file choice, then the box, modal to its window, and returns
+    // at once; the box ends (finished) with the update, and the window then
+    // shows the port as it is.
+    void Start();
 
 protected:
     void reject() override;
@@ -38,7 +40,10 @@ private:
     void OnInitDialog();
     void OnTimer(int id);
     void FirmwareStep();
+    void ShowProgress(DialogueHost::Stage stage, qsizetype sent, qsizetype total);
     void ShowEnding(DialogueEnding ending, bool loaderReached, bool fileSent);
+    // The box's last word: the reboot asked for, or what the loader was left with.
+    void Finish(DialogueEnding ending, bool loaderReached, bool fileSent);
     void EndLater();
 
     PageHost* m_owner;

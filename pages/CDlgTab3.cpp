@@ -74,13 +74,18 @@ void CDlgTab3::SaveMotorSettings()
     const Backup backup = owner->BackUpBlock(StoredBlock());
     if (!backup.goOn)
         return;
-    const DialogueEnding ending = owner->RunDialogue(
+    Session& session = owner->DriveSession();
+    owner->StartDialogue(
         DialogueKind::MotorSetup,
-        [&](DialogueHost& host) { return MotorSetup(owner->DriveSession(), host, ServiceNumber(), motor, mode).Run(); },
+        [&session, service = ServiceNumber(), motor, mode](DialogueHost& host) {
+            return MotorSetup(session, host, service, motor, mode).Run();
+        },
+        [this](const DialogueOutcome& outcome) {
+            // The drive reboots: its version is asked for again once it is back.
+            if (RanToTheEnd(outcome.ending))
+                m_timers.SetTimer(TIMER_VERSION_QUERY, 1);
+        },
         {}, backup.note);
-    // The drive reboots: its version is asked for again once it is back.
-    if (RanToTheEnd(ending))
-        m_timers.SetTimer(TIMER_VERSION_QUERY, 1);
 }
 
 void CDlgTab3::UploadParameters()
@@ -108,14 +113,15 @@ void CDlgTab3::OnTimer(int id)
 // own: it locks nothing, and it ends when the port goes away.
 void CDlgTab3::QueryVersion()
 {
-    PageHost* owner = Owner();
-    const DialogueEnding ending = owner->RunQuery(
-        [&](DialogueHost& host) { return VersionQuery(owner->DriveSession(), host).Run(); });
-    if (!RanToTheEnd(ending))
-        return;
-    const QString text = VersionTextIn(owner->DriveSession().Received().CopyFrom());
-    if (!text.isEmpty())
-        Control<QLabel>(this, kVersionText)->setText(text);
+    Session& session = Owner()->DriveSession();
+    Owner()->StartQuery([&session](DialogueHost& host) { return VersionQuery(session, host).Run(); },
+                        [this, &session](const DialogueOutcome& outcome) {
+                            if (!RanToTheEnd(outcome.ending))
+                                return;
+                            const QString text = VersionTextIn(session.Received().CopyFrom());
+                            if (!text.isEmpty())
+                                Control<QLabel>(this, kVersionText)->setText(text);
+                        });
 }
 
 void CDlgTab3::OnFirmwareUpdate()
@@ -125,6 +131,7 @@ void CDlgTab3::OnFirmwareUpdate()
     if (!backup.goOn)
         return;
     owner->ClosePortForUpdate();
-    CDlgFwUpgrade update(owner->DialogParent(), owner, CDlgFwUpgrade::kFinishWaitMs, backup.note);
-    update.Run();
+    auto* update = new CDlgFwUpgrade(owner->DialogParent(), owner, CDlgFwUpgrade::kFinishWaitMs, backup.note);
+    update->setAttribute(Qt::WA_DeleteOnClose);
+    update->Start();
 }

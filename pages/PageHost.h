@@ -2,6 +2,7 @@
 
 #include "core/DialogueEnding.h"
 #include "core/DialogueHost.h"
+#include "core/DialogueRunner.h"
 
 #include <QString>
 
@@ -24,8 +25,9 @@ struct Backup {
 // interface.
 class PageHost {
 public:
-    using Run = std::function<DialogueEnding(DialogueHost& host)>;
-    using ProgressShown = std::function<void(DialogueHost::Stage stage, qsizetype sent, qsizetype total)>;
+    using Job = DialogueRunner::Job;
+    using Done = DialogueRunner::Done;
+    using ProgressShown = DialogueRunner::ProgressShown;
 
     // A page's command: goes out once, after everything sent before, and is
     // counted with the terminal's sends; nothing goes out while no port is
@@ -44,16 +46,21 @@ public:
     virtual int TerminalPort() const = 0;
     virtual Session& DriveSession() = 0;
 
-    // Runs a drive dialogue, one at a time: while it runs, every control that
+    // Starts a drive dialogue and returns at once. The job runs on the
+    // dialogues' own thread: it may use the session and what it captured,
+    // nothing of a window. One at a time: while it runs, every control that
     // sends is locked and the user can cancel it; its ending goes to the
-    // status line, with `note` after it (and `progress`, when given, hears
-    // its progress instead). A dialogue asked for while another runs does
-    // not start (Busy).
-    virtual DialogueEnding RunDialogue(DialogueKind kind, const Run& run, const ProgressShown& progress = {},
-                                       const QString& note = {}) = 0;
+    // status line, with `note` after it (`progress`, when given, hears its
+    // progress instead of the status line), and then to `done`. False, with
+    // nothing started and `done` never called, when it cannot start (another
+    // runs; for the firmware update, a port that cannot be had, said in the
+    // status line).
+    virtual bool StartDialogue(DialogueKind kind, Job job, Done done = {}, ProgressShown progress = {},
+                               const QString& note = {}) = 0;
     // A page's own short exchange with the drive (the version query): it
-    // locks nothing and shows no ending; it stops when the port goes away.
-    virtual DialogueEnding RunQuery(const Run& run) = 0;
+    // locks nothing and shows no ending; a dialogue started meanwhile stops
+    // it, and so does the port going away. False while a dialogue runs.
+    virtual bool StartQuery(Job job, Done done) = 0;
     // Asks the running dialogue to stop at its next step.
     virtual void CancelDialogue() = 0;
 

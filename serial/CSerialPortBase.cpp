@@ -289,8 +289,8 @@ CSerialPortBase::WriteStop CSerialPortBase::LastWriteStop() const
     return m_lastStop;
 }
 
-// Asked from the user-interface thread: the descriptor stays valid until
-// Close, which runs on that thread too, and the query changes nothing.
+// Asked by whoever owns the port, beside the reader thread: the descriptor
+// stays valid until Close, and the query changes nothing.
 bool CSerialPortBase::OutputPending() const
 {
     if (m_fd < 0)
@@ -323,7 +323,7 @@ void CSerialPortBase::ReaderThread()
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
             wait = {seconds.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count()};
         }
-        events[2].fd = gatherUntil ? -1 : m_fd;
+        events[2].fd = gatherUntil ? -1 : m_fd.load();
         const int ready = ::ppoll(events, 3, wakeAt ? &wait : nullptr, nullptr);
         if (ready < 0) {
             if (errno == EINTR)

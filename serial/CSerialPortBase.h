@@ -133,7 +133,8 @@ public:
     // last Open; 0 when it kept them or did not get that far.
     unsigned LastRefusedSettings() const { return m_refused; }
 
-    bool IsOpen() const { return m_fd >= 0; }
+    // Any thread may ask; only the owner opens and closes.
+    bool IsOpen() const { return m_fd.load() >= 0; }
     // How many bytes have been received since the port opened.
     std::uint64_t ReceivedSinceOpen() const { return m_receivedCount.load(); }
     bool IsAlive() const { return m_alive.load(); }
@@ -195,7 +196,7 @@ private:
     std::atomic<bool> m_lost{false};
     int m_shutdownEvent = -1;
     int m_writeEvent = -1;
-    int m_fd = -1;
+    std::atomic<int> m_fd{-1};
     termios m_savedSettings{};
     bool m_restoreSettings = false;
     mutable std::mutex m_queueLock;

@@ -1,18 +1,18 @@
 // Sending files to the drive a line at a time: a 1 MB Intel-HEX file (about
-// 23,000 lines) and a 2,000-line program file go to the virtual drive through
-// the main window's SendBlock. Each line waits about 20 ms before it goes, so
-// lines x 20 ms is the floor; the program prints its time against that floor,
-// whether the drive received every byte, and the longest the user-interface
-// thread went without handling its events.
+// 23,000 lines) and a 2,000-line program file go to the virtual drive as a
+// dialogue of the main window, a line every 20 ms. Lines x 20 ms is the
+// floor; the program prints its time against that floor, whether the drive
+// received every byte, and the longest the user-interface thread went
+// without handling its events.
 
 #include "BenchEnvironment.h"
 #include "app/CPELRIXDlg.h"
+#include "core/Dialogue.h"
 #include "platform/Application.h"
 
 #include "TerminalFixture.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,13 +42,6 @@ QByteArray ProgramFile(int lines)
 
 void Measure(const char* name, const QByteArray& content)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("file"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    file.close();
-
     DriveFixture fixture;
     QElapsedTimer watch;
     qint64 lastTick = 0;
@@ -61,8 +54,21 @@ void Measure(const char* name, const QByteArray& content)
     });
     ticks.start(5);
     qsizetype lines = 0;
+    bool ended = false;
+    Session& session = fixture.dialog->DriveSession();
     watch.start();
-    fixture.dialog->SendBlock(path, [&](qsizetype sent, qsizetype) { lines = sent; });
+    fixture.dialog->StartDialogue(
+        DialogueKind::ProgramDownload,
+        [&session, content](DialogueHost& host) {
+            return Dialogue(session, host).SendFile(content) ? DialogueEnding::Confirmed : DialogueEnding::Cancelled;
+        },
+        [&](const DialogueOutcome&) { ended = true; },
+        [&](DialogueHost::Stage stage, qsizetype sent, qsizetype) {
+            if (stage == DialogueHost::Stage::SendingData)
+                lines = sent;
+        });
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = watch.elapsed() / 1000.0;
     ticks.stop();
 

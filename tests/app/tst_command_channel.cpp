@@ -1,4 +1,5 @@
 #include "app/CEditStrHex.h"
+#include "core/Dialogue.h"
 #include "pages/CTabPage.h"
 #include "platform/TabControl.h"
 #include "platform/TimerHost.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryFile>
 
 using namespace ids::mainwin;
 
@@ -93,69 +93,21 @@ private slots:
         QVERIFY(terminal.peer.Received().isEmpty());
     }
 
-    void waitForPromptLooksAtEveryReceivedByte_data()
-    {
-        QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<QByteArray>("during");
-        QTest::addColumn<QByteArray>("prompt");
-        QTest::addColumn<int>("timeoutMs");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("already there") << QByteArray("xxOk\r\n") << QByteArray() << QByteArray("Ok") << 10000 << true;
-        QTest::newRow("arrives during the wait") << QByteArray() << QByteArray("Ok\r\n") << QByteArray("Ok") << 10000 << true;
-        QTest::newRow("inside a longer text") << QByteArray("Please download the program now\r\n") << QByteArray()
-                                              << QByteArray("Please download the program") << 10000 << true;
-        QTest::newRow("after a NUL byte") << QByteArray("\0\0Download finished", 19) << QByteArray()
-                                          << QByteArray("Download finished") << 10000 << true;
-        QTest::newRow("case matters") << QByteArray("Download finished") << QByteArray()
-                                      << QByteArray("Download Finished") << 300 << false;
-        QTest::newRow("limit 0 looks once") << QByteArray("Enter Y/N please") << QByteArray()
-                                            << QByteArray("Enter Y/N please") << 0 << true;
-        QTest::newRow("negative limit does not look") << QByteArray("Ok") << QByteArray() << QByteArray("Ok") << -1 << false;
-    }
-    void waitForPromptLooksAtEveryReceivedByte()
-    {
-        QFETCH(QByteArray, before);
-        QFETCH(QByteArray, during);
-        QFETCH(QByteArray, prompt);
-        QFETCH(int, timeoutMs);
-        QFETCH(bool, found);
-        TerminalFixture terminal;
-        terminal.peer.Send(before);
-        QTRY_COMPARE(terminal.dialog->Received().Size(), before.size());
-        if (!during.isEmpty())
-            QTimer::singleShot(250, [&] { terminal.peer.Send(during); });
-        QCOMPARE(terminal.dialog->WaitForPrompt(prompt, timeoutMs), found);
-    }
-
-    void waitForPromptTimesOut_data()
-    {
-        QTest::addColumn<int>("timeoutMs");
-        QTest::addColumn<int>("shortest");
-        QTest::addColumn<int>("longest");
-        QTest::newRow("10 s: 101 looks") << 10000 << 10050 << 11500;
-        QTest::newRow("0: one look") << 0 << 95 << 400;
-        QTest::newRow("negative: none") << -5 << 0 << 50;
-    }
-    void waitForPromptTimesOut()
-    {
-        QFETCH(int, timeoutMs);
-        QFETCH(int, shortest);
-        QFETCH(int, longest);
-        TerminalFixture terminal;
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!terminal.dialog->WaitForPrompt("Ok", timeoutMs));
-        QVERIFY2(clock.elapsed() >= shortest && clock.elapsed() <= longest, qPrintable(QString::number(clock.elapsed())));
-    }
-
-    void waitKeepsTheReceiveViewFilling()
+    // While a dialogue waits on its own thread, the window keeps taking what
+    // arrives.
+    void aWaitingDialogueLeavesTheViewFilling()
     {
         TerminalFixture terminal;
+        Session& session = terminal.dialog->DriveSession();
         QTimer::singleShot(100, [&] { terminal.peer.Send("streaming\r\n"); });
-        terminal.dialog->WaitForPrompt("never", 500);
-        QCOMPARE(terminal.Item<QWidget>(kReceiveView)->property("plainText").toString(),
-                 QStringLiteral("streaming\r\n"));
+        QVERIFY(terminal.dialog->StartDialogue(DialogueKind::VersionQuery, [&session](DialogueHost& host) {
+            Dialogue(session, host).Await("never", 500);
+            return DialogueEnding::Unconfirmed;
+        }));
+        QTRY_COMPARE(terminal.Item<QWidget>(kReceiveView)->property("plainText").toString(), QStringLiteral("streaming\r\n"));
         QCOMPARE(terminal.Item<QLabel>(kReceivedCount)->text(), QStringLiteral("已接收 : 11"));
+        QVERIFY(terminal.dialog->DialogueRunning());
+        QTRY_VERIFY(!terminal.dialog->Busy());
     }
 
     void replyBlockInTwoPiecesIsDeliveredWhole()
@@ -215,24 +167,6 @@ private slots:
         terminal.Item<QPushButton>(kOpenClose)->click();
         terminal.dialog->SetTimer(CPELRIXDlg::TIMER_REPLY_BLOCK, 100);
         QTRY_VERIFY(!terminal.dialog->findChild<TimerHost*>()->IsTimerRunning(CPELRIXDlg::TIMER_REPLY_BLOCK));
-    }
-
-    void sendBlockSendsEveryLineWhole()
-    {
-        TerminalFixture terminal;
-        QTemporaryFile file;
-        QVERIFY(file.open());
-        const QByteArray content = "first\r\n" + QByteArray(3000, 'x') + "\r\nlast without a line end";
-        file.write(content);
-        file.close();
-        QList<qsizetype> progress;
-        QVERIFY(terminal.dialog->SendBlock(file.fileName(), [&](qsizetype sent, qsizetype total) {
-            QCOMPARE(total, 3);
-            progress << sent;
-        }));
-        QCOMPARE(progress, (QList<qsizetype>{1, 2, 3}));
-        QVERIFY(terminal.peer.WaitForReceived(content.size(), 5000));
-        QCOMPARE(terminal.peer.Received(), content);
     }
 };
 

@@ -11,7 +11,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <functional>
 
 using namespace ids::mainwin;
 
@@ -27,30 +26,23 @@ struct Tools : WindowFixture<VirtualDrive, 0> {
     {
         QTRY_COMPARE(dialog->findChild<QLineEdit*>(QString::number(ids::motion::kMoveSpeed))->text(), QStringLiteral("1000"));
     }
-    void Trigger(int command) const { dialog->findChild<QAction*>(QString::number(command))->trigger(); }
+    // A tool from the menu, to its end: the drive's answer read, the file
+    // written or the compare window shown.
+    void Trigger(int command) const
+    {
+        dialog->findChild<QAction*>(QString::number(command))->trigger();
+        WaitForDialogues(*dialog);
+    }
     QString Status() const { return Item<QLabel>(kStatus)->text(); }
     QByteArray Received() const { return peer.ReadRecord(QStringLiteral("received.bin")); }
 };
 
-// Runs `action` on the compare window once it is shown, from inside its
-// modal loop.
-class WhenComparing {
-public:
-    explicit WhenComparing(std::function<void(QDialog& compare)> action)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
-            auto* compare = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!compare || compare->objectName() != QLatin1String("compare"))
-                return;
-            m_timer.stop();
-            action(*compare);
-        });
-        m_timer.start(20);
-    }
-
-private:
-    QTimer m_timer;
-};
+// The compare window the window shows, once it does.
+QDialog* CompareWindow()
+{
+    auto* compare = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return compare && compare->objectName() == QLatin1String("compare") ? compare : nullptr;
+}
 
 // A file like the drive's block but for PN11.
 QString EditedFile(const Tools& tools, const QString& value)
@@ -100,28 +92,23 @@ private slots:
         edited.write(file.toLatin1());
         edited.close();
 
-        QStringList before;
-        QStringList after;
-        QString summary;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QWidget* compare = QApplication::activeModalWidget();
-            if (!compare || compare->objectName() != QLatin1String("compare") || !before.isEmpty())
-                return;
-            auto* table = compare->findChild<QTableWidget*>(QStringLiteral("differences"));
-            for (int column = 0; column < 4; ++column)
-                before << table->item(0, column)->text();
-            before << QString::number(table->rowCount());
-            compare->findChild<QPushButton*>(QStringLiteral("write"))->click();
-            after << QString::number(table->rowCount());
-            summary = compare->findChild<QLabel*>(QStringLiteral("summary"))->text();
-            static_cast<QDialog*>(compare)->accept();
-        });
-        watch.start(20);
         tools.Trigger(32901);
+        QTRY_VERIFY(CompareWindow());
+        QDialog* compare = CompareWindow();
+        auto* table = compare->findChild<QTableWidget*>(QStringLiteral("differences"));
+        QStringList before;
+        for (int column = 0; column < 4; ++column)
+            before << table->item(0, column)->text();
+        before << QString::number(table->rowCount());
+        compare->findChild<QPushButton*>(QStringLiteral("write"))->click();
+        WaitForDialogues(*tools.dialog);
+        const QString after = QString::number(table->rowCount());
+        const QString summary = compare->findChild<QLabel*>(QStringLiteral("summary"))->text();
+        compare->accept();
         QCOMPARE(before, (QStringList{"PN11", "加速度", onTheDrive, "777", "1"}));
-        QCOMPARE(after, QStringList{"0"});
+        QCOMPARE(after, QStringLiteral("0"));
         QVERIFY2(summary.contains(QStringLiteral("全部相同")), qPrintable(summary));
+        QVERIFY2(tools.Status().contains(QStringLiteral("讀回驗證")), qPrintable(tools.Status()));
         QVERIFY(tools.peer.ReadRecord(QStringLiteral("parameters.bin")).contains("\r\nPN11=777\r\n"));
     }
 
@@ -157,6 +144,7 @@ private slots:
         shell.chosenFile = folder.filePath(QStringLiteral("drive.txt"));
         test.peer.SetResponder([answer](const QByteArray& piece) { return piece == "ULC\r\n" ? answer : QByteArray(); });
         test.dialog->findChild<QAction*>(QStringLiteral("32900"))->trigger();
+        WaitForDialogues(*test.dialog);
         const QString status = test.Item<QLabel>(kStatus)->text();
         if (says.isEmpty()) {
             QCOMPARE(ReadTestFile(shell.chosenFile), QByteArray("{\r\nPN1=5\r\n}\r\n"));
@@ -184,12 +172,12 @@ private slots:
         tools.shell.chosenFile = tools.folder.filePath(QStringLiteral("drive.txt"));
         tools.shell.chosenFile = EditedFile(tools, QStringLiteral("777"));
         const qsizetype before = tools.Received().size();
-        QString summary;
-        bool stillOpen = false;
+        tools.Trigger(32901);
+        QTRY_VERIFY(CompareWindow());
+        QDialog* compare = CompareWindow();
         QTimer stop;
         QObject::connect(&stop, &QTimer::timeout, [&] {
-            auto* compare = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!compare || !tools.Received().mid(before).contains("DLC\r\n"))
+            if (!tools.Received().mid(before).contains("DLC\r\n"))
                 return;
             stop.stop();
             if (how == QLatin1String("escape"))
@@ -199,15 +187,13 @@ private slots:
             else
                 compare->findChild<QPushButton*>(QStringLiteral("close"))->click();
         });
-        WhenComparing write([&](QDialog& compare) {
-            stop.start(5);
-            compare.findChild<QPushButton*>(QStringLiteral("write"))->click();
-            summary = compare.findChild<QLabel*>(QStringLiteral("summary"))->text();
-            stillOpen = compare.isVisible();
-            compare.accept();
-        });
-        tools.Trigger(32901);
-        QVERIFY(stillOpen);
+        stop.start(5);
+        compare->findChild<QPushButton*>(QStringLiteral("write"))->click();
+        WaitForDialogues(*tools.dialog);
+        QVERIFY(!stop.isActive());
+        const QString summary = compare->findChild<QLabel*>(QStringLiteral("summary"))->text();
+        QVERIFY(compare->isVisible());
+        compare->accept();
         QVERIFY2(summary.contains(QStringLiteral("已取消")), qPrintable(summary));
         // A barrier: once the drive has it, everything sent before has arrived.
         tools.dialog->SendCommand(QStringLiteral("?VER"));

@@ -40,6 +40,7 @@ private slots:
         FakeShell shell;
         shell.chosenFile = WriteTestFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
         fixture.dialog->DownloadParameters();
+        WaitForDialogues(*fixture.dialog);
         QVERIFY(shell.requests[0].filter.isEmpty());
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("parameters.bin")), kBlock);
@@ -53,6 +54,7 @@ private slots:
         FakeShell shell;
         shell.chosenFile = WriteTestFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
         fixture.dialog->DownloadParameters();
+        WaitForDialogues(*fixture.dialog);
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
         QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載未確認"));
     }
@@ -77,6 +79,8 @@ private slots:
         watch.start(5);
 
         fixture.dialog->DownloadProgram();
+
+        WaitForDialogues(*fixture.dialog);
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "MD=5"),
                      "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + program + "SAVE P\r\n");
         QCOMPARE(fixture.peer.ReadRecord(QStringLiteral("program.bin")), program);
@@ -100,6 +104,7 @@ private slots:
             program += "MA " + QByteArray::number(line * 100) + "\r\n";
         shell.chosenFile = WriteTestFile(folder, QStringLiteral("program.txt"), program);
         fixture.dialog->DownloadProgram();
+        WaitForDialogues(*fixture.dialog);
 
         const QString status = fixture.Item<QLabel>(kStatus)->text();
         const QRegularExpressionMatch ending =
@@ -117,7 +122,9 @@ private slots:
         DriveFixture fixture;
         FakeShell shell;
         fixture.dialog->DownloadParameters();
+        WaitForDialogues(*fixture.dialog);
         fixture.dialog->DownloadProgram();
+        WaitForDialogues(*fixture.dialog);
         QCOMPARE(shell.requests.size(), 2);
         QTest::qWait(200);
         QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
@@ -130,6 +137,7 @@ private slots:
         FakeShell shell;
         shell.chosenFile = WriteTestFile(folder, QStringLiteral("notes.txt"), "PN10=5\r\n");
         fixture.dialog->DownloadParameters();
+        WaitForDialogues(*fixture.dialog);
         QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數檔沒有參數區塊，沒有下載"));
         QTest::qWait(200);
         QVERIFY(fixture.peer.ReadRecord(QStringLiteral("received.bin")).isEmpty());
@@ -150,6 +158,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         fixture.dialog->DownloadProgram();
+        WaitForDialogues(*fixture.dialog);
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(ticks >= elapsed / 50 - 10, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
         QVERIFY(!fixture.peer.ReadRecord(QStringLiteral("received.bin")).contains("STOP\r\n"));

@@ -80,7 +80,12 @@ struct Downloads : WindowFixture<VirtualDrive, 0> {
     QByteArray Received() const { return peer.ReadRecord(QStringLiteral("received.bin")); }
     // What the drive received since the fixture was ready.
     QByteArray New() const { return Received().mid(before); }
-    void Download() const { Control<QPushButton>(Page(), ids::motion::kDownloadProgram)->click(); }
+    // The download, from the click to its ending.
+    void Download() const
+    {
+        Control<QPushButton>(Page(), ids::motion::kDownloadProgram)->click();
+        WaitForDialogues(*dialog);
+    }
     // Everything that sends is there to be used.
     void VerifyUnlocked() const
     {
@@ -227,6 +232,7 @@ private slots:
             file.write("{\r\nPN10=1500\r\nPN11=300\r\n}\r\n");
             file.close();
             Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
+            WaitForDialogues(*test.dialog);
         }
         QCOMPARE(test.Status(), program ? QStringLiteral("COM1 已斷線：程式只送出 5/40 行，沒有存檔") : QStringLiteral("COM1 已斷線"));
         QCOMPARE(test.Item<QPushButton>(kOpenClose)->text(), QStringLiteral("開啟"));
@@ -311,6 +317,7 @@ private slots:
             test.Download();
         else
             Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
+            WaitForDialogues(*test.dialog);
         QCOMPARE(test.shell.messages.size(), 1);
         QVERIFY(test.shell.messages[0].startsWith(test.shell.chosenFile));
         QCOMPARE(test.Status(), QStringLiteral("檔案無法讀取，沒有下載"));
@@ -375,6 +382,7 @@ private slots:
         });
         clear.start(5);
         test.dialog->DownloadParameters();
+        WaitForDialogues(*test.dialog);
         QVERIFY(cleared);
         QCOMPARE(test.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載完成"));
         QTRY_COMPARE(test.peer.Received(), QByteArray("DLC\r\n{\r\nPN10=1500\r\n}\r\nSAVE C\r\n"));
@@ -390,6 +398,7 @@ private slots:
         file.write("{\r\nPN10=1500\r\n}\r\n");
         file.close();
         Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
+        WaitForDialogues(*test.dialog);
         QCOMPARE(test.Status(), QStringLiteral("參數下載完成"));
         QTRY_COMPARE(Control<QLineEdit>(test.Page(), ids::motion::kMoveSpeed)->text(), QStringLiteral("1500"));
         QCOMPARE(test.New(), QByteArray("DLC\r\n{\r\nPN10=1500\r\n}\r\nSAVE C\r\nULC\r\n"));

@@ -1,13 +1,15 @@
 #include "core/Commands.h"
+#include "core/Dialogue.h"
 #include "core/FirmwareUpdate.h"
 #include "core/MotorSetup.h"
 #include "core/ParameterDownload.h"
 #include "core/ProgramDownload.h"
 #include "core/Session.h"
-#include "core/SleepingHost.h"
+#include "core/DialogueRunner.h"
 #include "core/VersionQuery.h"
 #include "serial/PortMap.h"
 
+#include "PtyPeer.h"
 #include "VirtualDrive.h"
 
 #include <QtTest>
@@ -15,24 +17,11 @@
 #include <functional>
 #include <thread>
 
-// The drive dialogues as a program without a window runs them: its host
-// sends, sleeps and counts the lines sent. Each runs against the virtual
-// drive, whose record shows the bytes on the line.
+// The drive dialogues as a program without a window runs them: on the
+// calling thread, through the runner, which sends, sleeps and counts the
+// lines sent. Each runs against the virtual drive, whose record shows the
+// bytes on the line.
 namespace {
-
-// Stops the dialogue once `stopAfterLines` of a file are out.
-struct StoppingHost {
-    explicit StoppingHost(Session& session)
-        : host(session, &stop, [this](DialogueHost::Stage stage, qsizetype sent, qsizetype) {
-              if (stage == DialogueHost::Stage::SendingData && stopAfterLines >= 0 && sent >= stopAfterLines)
-                  stop = true;
-          })
-    {
-    }
-    std::atomic<bool> stop{false};
-    qsizetype stopAfterLines = -1;
-    SleepingHost host;
-};
 
 QByteArray Lines(const char* form, int count)
 {
@@ -70,6 +59,16 @@ const QByteArray kProgram = Lines("MA %d00", 20);
 const QByteArray kFirmware = HexFile(10);
 
 using RunDialogue = std::function<DialogueEnding(Session&, DialogueHost&)>;
+
+// Runs the dialogue on the session; `progress` hears where it stands.
+DialogueEnding RunOn(Session& session, const RunDialogue& dialogue, DialogueRunner::ProgressShown progress = {})
+{
+    DialogueRunner runner(session);
+    DialogueRunner::Request request;
+    request.job = [&](DialogueHost& host) { return dialogue(session, host); };
+    request.progress = std::move(progress);
+    return runner.Run(request).ending;
+}
 
 DialogueEnding Parameters(Session& session, DialogueHost& host)
 {
@@ -144,8 +143,7 @@ private slots:
         PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
         Session session;
         QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
-        SleepingHost host(session);
-        QCOMPARE(dialogue(session, host), ending);
+        QCOMPARE(RunOn(session, dialogue), ending);
         QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line);
     }
 
@@ -173,10 +171,9 @@ private slots:
         PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
         Session session;
         QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
-        SleepingHost host(session);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(dialogue(session, host), DialogueEnding::DeviceLost);
+        QCOMPARE(RunOn(session, dialogue), DialogueEnding::DeviceLost);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line);
         // The device comes back: the session opens it again, and the drive
@@ -195,10 +192,15 @@ private slots:
         PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
         Session session;
         QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
-        StoppingHost stopping(session);
-        stopping.stopAfterLines = 7;
+        DialogueRunner runner(session);
         const QByteArray program = Lines("MA %d00", 100);
-        QCOMPARE(ProgramDownload(session, stopping.host, program).Run(), DialogueEnding::Cancelled);
+        DialogueRunner::Request request;
+        request.job = [&](DialogueHost& host) { return ProgramDownload(session, host, program).Run(); };
+        request.progress = [&](DialogueHost::Stage stage, qsizetype sent, qsizetype) {
+            if (stage == DialogueHost::Stage::SendingData && sent >= 7)
+                runner.Cancel();
+        };
+        QCOMPARE(runner.Run(request).ending, DialogueEnding::Cancelled);
         session.Send("?VER\r\n");  // a barrier: everything sent before it has arrived once it has
         QTRY_VERIFY(virtualDrive.ReadRecord(QStringLiteral("received.bin")).endsWith("?VER\r\n"));
         const QByteArray received = virtualDrive.ReadRecord(QStringLiteral("received.bin"));
@@ -211,15 +213,124 @@ private slots:
         QVERIFY(!received.contains("SAVE P"));
     }
 
+    // A wait for a prompt looks at every byte received since the buffer was
+    // emptied, the wait's own start included, a NUL among them; its time
+    // limit is rounded down to 100 ms, plus one look.
+    void aWaitLooksAtEveryReceivedByte_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("during");
+        QTest::addColumn<QByteArray>("prompt");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("already there") << QByteArray("xxOk\r\n") << QByteArray() << QByteArray("Ok") << 10000 << true;
+        QTest::newRow("arrives during the wait") << QByteArray() << QByteArray("Ok\r\n") << QByteArray("Ok") << 10000 << true;
+        QTest::newRow("inside a longer text") << QByteArray("Please download the program now\r\n") << QByteArray()
+                                              << QByteArray("Please download the program") << 10000 << true;
+        QTest::newRow("after a NUL byte") << QByteArray("\0\0Download finished", 19) << QByteArray()
+                                          << QByteArray("Download finished") << 10000 << true;
+        QTest::newRow("case matters") << QByteArray("Download finished") << QByteArray()
+                                      << QByteArray("Download Finished") << 300 << false;
+        QTest::newRow("limit 0 looks once") << QByteArray("Enter Y/N please") << QByteArray()
+                                            << QByteArray("Enter Y/N please") << 0 << true;
+        QTest::newRow("negative limit does not look") << QByteArray("Ok") << QByteArray() << QByteArray("Ok") << -1 << false;
+    }
+    void aWaitLooksAtEveryReceivedByte()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, during);
+        QFETCH(QByteArray, prompt);
+        QFETCH(int, timeoutMs);
+        QFETCH(bool, found);
+        PtyPeer peer;
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        peer.Send(before);
+        QTRY_COMPARE(session.Received().Size(), before.size());
+        bool seen = false;
+        std::thread later;
+        QCOMPARE(RunOn(session,
+                       [&](Session& s, DialogueHost& host) {
+                           if (!during.isEmpty())
+                               later = std::thread([&] {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                                   peer.Send(during);
+                               });
+                           Dialogue(s, host).Await(prompt, timeoutMs, &seen);
+                           return DialogueEnding::Confirmed;
+                       }),
+                 DialogueEnding::Confirmed);
+        if (later.joinable())
+            later.join();
+        QCOMPARE(seen, found);
+    }
+
+    void aWaitTimesOut_data()
+    {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("10 s: 101 looks") << 10000 << 10050 << 11500;
+        QTest::newRow("0: one look") << 0 << 95 << 400;
+        QTest::newRow("negative: none") << -5 << 0 << 50;
+    }
+    void aWaitTimesOut()
+    {
+        QFETCH(int, timeoutMs);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        PtyPeer peer;
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        bool seen = true;
+        QElapsedTimer clock;
+        clock.start();
+        RunOn(session, [&](Session& s, DialogueHost& host) {
+            Dialogue(s, host).Await("Ok", timeoutMs, &seen);
+            return DialogueEnding::Confirmed;
+        });
+        QVERIFY(!seen);
+        QVERIFY2(clock.elapsed() >= shortest && clock.elapsed() <= longest, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A file goes out a line at a time, a long line whole, the last one
+    // without a line end too; each line is reported as it goes.
+    void aFileGoesOutLineByLine()
+    {
+        PtyPeer peer;
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        const QByteArray content = "first\r\n" + QByteArray(3000, 'x') + "\r\nlast without a line end";
+        QList<qsizetype> progress;
+        QCOMPARE(RunOn(session,
+                       [&](Session& s, DialogueHost& host) {
+                           return Dialogue(s, host).SendFile(content) ? DialogueEnding::Confirmed : DialogueEnding::Cancelled;
+                       },
+                       [&](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
+                           if (stage == DialogueHost::Stage::SendingData && sent > 0) {
+                               QCOMPARE(total, 3);
+                               progress << sent;
+                           }
+                       }),
+                 DialogueEnding::Confirmed);
+        QCOMPARE(progress, (QList<qsizetype>{1, 2, 3}));
+        QVERIFY(peer.WaitForReceived(content.size(), 5000));
+        QCOMPARE(peer.Received(), content);
+    }
+
     void nothingIsSentWithoutAPortOrABlock()
     {
         Session session;
-        SleepingHost host(session);
-        QCOMPARE(ParameterDownload(session, host, {}).Run(), DialogueEnding::NothingToSend);
-        QCOMPARE(Parameters(session, host), DialogueEnding::NotOpen);
-        QCOMPARE(Program(session, host), DialogueEnding::NotOpen);
-        QCOMPARE(Motor(session, host), DialogueEnding::NotOpen);
-        QCOMPARE(VersionQuery(session, host).Run(), DialogueEnding::NotOpen);
+        QCOMPARE(RunOn(session, [](Session& s, DialogueHost& host) { return ParameterDownload(s, host, {}).Run(); }),
+                 DialogueEnding::NothingToSend);
+        QCOMPARE(RunOn(session, Parameters), DialogueEnding::NotOpen);
+        QCOMPARE(RunOn(session, Program), DialogueEnding::NotOpen);
+        QCOMPARE(RunOn(session, Motor), DialogueEnding::NotOpen);
+        QCOMPARE(RunOn(session, [](Session& s, DialogueHost& host) { return VersionQuery(s, host).Run(); }),
+                 DialogueEnding::NotOpen);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -64,6 +65,14 @@ struct LabelWatch {
     }
 };
 
+// Starts the box and waits until it has ended, as the user would.
+void RunToTheEnd(CDlgFwUpgrade& update)
+{
+    QSignalSpy finished(&update, &QDialog::finished);
+    update.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
+}
+
 }  // namespace
 
 class TestFirmwareUpdate : public QObject {
@@ -80,7 +89,7 @@ private:
         Control<QPushButton>(&dialog, ids::mainwin::kOpenClose)->click();  // the port is closed when the update starts
         CDlgFwUpgrade update(&dialog, &dialog, finishWaitMs);
         LabelWatch labels([&] { return Control<QLabel>(&update, ids::firmware::kStatus)->text(); });
-        update.Run();
+        RunToTheEnd(update);
         return labels.shown;
     }
 
@@ -126,7 +135,7 @@ private slots:
         Control<QPushButton>(fixture.dialog.get(), ids::mainwin::kOpenClose)->click();
         CDlgFwUpgrade update(fixture.dialog.get(), fixture.dialog.get());
         auto* progress = update.findChild<QProgressBar*>();
-        update.Run();
+        RunToTheEnd(update);
         QCOMPARE(progress->maximum(), 61);
         QCOMPARE(progress->value(), 61);
     }
@@ -188,7 +197,7 @@ private slots:
                 QTest::keyClick(&update, Qt::Key_Escape);
         });
         escape.start(20);
-        update.Run();
+        RunToTheEnd(update);
 
         const std::lock_guard guard(lock);
         QVERIFY(heldAtStep.size() >= 44);
@@ -228,7 +237,7 @@ private slots:
         CDlgFwUpgrade update(dialog.get(), dialog.get());
         QElapsedTimer clock;
         clock.start();
-        update.Run();
+        RunToTheEnd(update);
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(Control<QLabel>(dialog.get(), ids::mainwin::kStatus)->text(), QStringLiteral("開啟失敗"));
         QVERIFY(Control(dialog.get(), ids::mainwin::kStatus)->toolTip().contains(link));  // why: no such device
@@ -303,7 +312,7 @@ private slots:
                 Control<QPushButton>(&update, ids::firmware::kCancel)->click();
         });
         cancel.start(20);
-        update.Run();
+        RunToTheEnd(update);
         QVERIFY(clock.isValid());
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(shell.messages.size(), 1);

@@ -358,9 +358,12 @@ private slots:
         modes->setCurrentIndex(0);
         const Line line(pages.peer);
         pages.Click("106", ids::motor::kSaveAndReboot);
+        WaitForDialogues(*pages.dialog);
         // The block the page read when it was shown is kept first, with
         // nothing more on the line: the setup restores the factory values.
-        QCOMPARE(line.New(), QByteArray("SU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n"));
+        // The version is asked for again once it has ended.
+        const QByteArray setup = "SU=000\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n";
+        QVERIFY2(line.New() == setup || line.New() == setup + "?VER\r\n", line.New().constData());
         const QString status = pages.Item<QLabel>(ids::mainwin::kStatus)->text();
         QVERIFY2(status.startsWith(QStringLiteral("馬達機種設定完成（參數已備份到 ")), qPrintable(status));
         const QString backup = status.section(QStringLiteral("參數已備份到 "), 1).chopped(1);
@@ -415,6 +418,7 @@ private slots:
         });
         cancel.start(5);
         pages.Click("106", ids::motor::kSaveAndReboot);
+        WaitForDialogues(*pages.dialog);
         QVERIFY(!cancel.isActive());
         QCOMPARE(pages.Status(), QStringLiteral("已取消（驅動器沒有回應參數區塊，參數沒有備份）"));
     }
@@ -442,6 +446,7 @@ private slots:
         pages.ChooseMotor();
         const Line line(pages.peer);
         pages.Click("106", ids::motor::kSaveAndReboot);
+        WaitForDialogues(*pages.dialog);
         qputenv("XDG_DATA_HOME", dataHome);
         QCOMPARE(shell.questions.size(), 1);
         QVERIFY2(shell.questions[0].contains(QStringLiteral("參數無法備份")), qPrintable(shell.questions[0]));
@@ -503,6 +508,7 @@ private slots:
         QTemporaryDir folder;
         shell.chosenFile = WriteTestFile(folder, QStringLiteral("program.txt"), "MA 100\r\n");
         pages.dialog->DownloadProgram();
+        WaitForDialogues(*pages.dialog);
         QCOMPARE(pages.Status(), QStringLiteral("程式下載完成"));
     }
 

@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <memory>
 
@@ -50,6 +51,14 @@ struct WindowFixture {
         return Control<Widget>(dialog.get(), id);
     }
 };
+
+// Waits until the window's dialogues and queries have ended, their endings
+// shown: they run on a thread of their own, so a click that starts one
+// returns at once.
+inline void WaitForDialogues(const CPELRIXDlg& window, int timeoutMs = 60'000)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Busy(), timeoutMs);
+}
 
 using TerminalFixture = WindowFixture<PtyPeer>;
 using DriveFixture = WindowFixture<VirtualDrive>;

@@ -1,0 +1,204 @@
+#include "core/DialogueRunner.h"
+
+#include "core/Session.h"
+#include "platform/DebugOutput.h"
+
+QString OutcomeText(DialogueKind kind, DialogueEnding ending, bool answered, const QString& port,
+                    TransferProgress transfer)
+{
+    if (ending == DialogueEnding::Unconfirmed && !answered)
+        return QStringLiteral("驅動器沒有回應（沒有收到任何位元組）");
+    return EndingText(kind, ending, port, transfer);
+}
+
+class DialogueRunner::Host final : public DialogueHost {
+public:
+    Host(DialogueRunner& runner, const Request& request, bool queued)
+        : m_runner(runner), m_request(request), m_queued(queued)
+    {
+    }
+
+    void SendCommand(QByteArrayView text) override { m_runner.m_session.Send(text); }
+    void WaitSlice(std::chrono::steady_clock::time_point until) override { m_runner.WaitUntil(until); }
+    void EmptyReceived() override { m_runner.m_session.Received().Clear(); }
+    void Progress(Stage stage, qsizetype sent, qsizetype total) override
+    {
+        if (stage == Stage::SendingData)
+            m_transfer = {sent, total};
+        m_runner.ShowProgress(m_request, m_queued, stage, sent, total);
+    }
+    bool StopRequested() override { return m_runner.StopRequested(); }
+    bool Reopen(int baud) override { return m_runner.Reopen(m_request, m_queued, baud); }
+
+    TransferProgress Transfer() const { return m_transfer; }
+
+private:
+    DialogueRunner& m_runner;
+    const Request& m_request;
+    const bool m_queued;
+    TransferProgress m_transfer;
+};
+
+DialogueRunner::DialogueRunner(Session& session, const std::atomic<bool>* stop, QObject* parent)
+    : QObject(parent), m_session(session), m_outsideStop(stop)
+{
+}
+
+DialogueRunner::~DialogueRunner()
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_quit = true;
+    }
+    Cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+DialogueOutcome DialogueRunner::Run(const Request& request)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        if (m_busy) {
+            DebugOutput(EndingTrace(request.kind, DialogueEnding::Busy));
+            return {request.kind, DialogueEnding::Busy, {}, false,
+                    OutcomeText(request.kind, DialogueEnding::Busy, false, request.port, {})};
+        }
+        m_busy = true;
+        m_stop = false;
+    }
+    const DialogueOutcome outcome = Execute(request, false);
+    const std::lock_guard guard(m_lock);
+    m_busy = false;
+    return outcome;
+}
+
+bool DialogueRunner::Start(Request request)
+{
+    const std::lock_guard guard(m_lock);
+    if (m_busy && (!m_yielding || m_queued)) {
+        DebugOutput(EndingTrace(request.kind, DialogueEnding::Busy));
+        return false;
+    }
+    if (m_busy)
+        m_stop = true;  // the query gives way; this one runs once it has ended
+    m_busy = true;
+    m_queued = std::move(request);
+    if (!m_thread.joinable())
+        m_thread = std::thread(&DialogueRunner::Work, this);
+    m_changed.notify_all();
+    return true;
+}
+
+void DialogueRunner::Cancel()
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_stop = true;
+        m_cancelQueued = m_queued.has_value();
+    }
+    m_changed.notify_all();
+}
+
+bool DialogueRunner::StopRequested() const
+{
+    return m_stop.load() || (m_outsideStop && m_outsideStop->load());
+}
+
+bool DialogueRunner::Running() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_busy;
+}
+
+CSerialPortBase::Unsent DialogueRunner::Drain()
+{
+    CSerialPortBase::Unsent unsent = m_unsent;
+    unsent += m_session.Drain(kDrainPatience);
+    return unsent;
+}
+
+// Each request's ending goes back to the thread that started it; the runner
+// is free again only once the last one has been handed over, so that whoever
+// hears it may start the next dialogue at once.
+void DialogueRunner::Work()
+{
+    std::unique_lock lock(m_lock);
+    while (true) {
+        m_changed.wait(lock, [this] { return m_quit || m_queued; });
+        if (m_quit)
+            return;
+        Request request = std::move(*m_queued);
+        m_queued.reset();
+        m_yielding = request.yields;
+        m_stop = std::exchange(m_cancelQueued, false);
+        lock.unlock();
+        const DialogueOutcome outcome = Execute(request, true);
+        lock.lock();
+        m_yielding = false;
+        const bool last = !m_queued;
+        QMetaObject::invokeMethod(
+            this,
+            [this, done = std::move(request.done), outcome, last] {
+                if (last) {
+                    const std::lock_guard guard(m_lock);
+                    m_busy = false;
+                }
+                if (done)
+                    done(outcome);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+DialogueOutcome DialogueRunner::Execute(const Request& request, bool queued)
+{
+    m_receivedBefore = 0;
+    m_countedFrom = m_session.Port().ReceivedSinceOpen();
+    Host host(*this, request, queued);
+    const DialogueEnding ending = request.job(host);
+    DebugOutput(EndingTrace(request.kind, ending));
+    DialogueOutcome outcome{request.kind, ending, host.Transfer(), false, {}};
+    outcome.answered = m_receivedBefore + (m_session.Port().ReceivedSinceOpen() - m_countedFrom) > 0;
+    outcome.text = OutcomeText(request.kind, ending, outcome.answered, request.port, outcome.transfer);
+    if (!request.note.isEmpty())
+        outcome.text += QStringLiteral("（%1）").arg(request.note);
+    return outcome;
+}
+
+// What went out and what came in on the port before stay counted: the port
+// counts both anew once it is open again.
+bool DialogueRunner::Reopen(const Request& request, bool queued, int baud)
+{
+    const PortSettings settings = AtLoaderSpeed(request.reopenFrom.value_or(m_session.Settings()), baud);
+    if (m_session.IsOpen()) {
+        m_unsent += m_session.Drain(kDrainPatience);
+        m_receivedBefore += m_session.Port().ReceivedSinceOpen() - m_countedFrom;
+    }
+    m_session.Close();
+    const bool opened = m_session.Open(settings);
+    m_countedFrom = 0;
+    if (queued)
+        QMetaObject::invokeMethod(this, [this, opened] { emit PortReopened(opened); }, Qt::QueuedConnection);
+    return opened;
+}
+
+void DialogueRunner::WaitUntil(std::chrono::steady_clock::time_point until)
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait_until(lock, until, [this] { return StopRequested(); });
+}
+
+void DialogueRunner::ShowProgress(const Request& request, bool queued, DialogueHost::Stage stage, qsizetype sent,
+                                  qsizetype total)
+{
+    if (!request.progress)
+        return;
+    if (!queued) {
+        request.progress(stage, sent, total);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [progress = request.progress, stage, sent, total] { progress(stage, sent, total); },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,43 @@
+#include "core/DriveParameters.h"
+
+#include "core/FileReplacing.h"
+#include "core/ParameterFile.h"
+#include "core/ParameterUpload.h"
+
+DialogueEnding ReadParameters(Session& session, DialogueHost& host, ParameterRead* read, int timeoutMs)
+{
+    ParameterUpload upload(session, host, timeoutMs);
+    const DialogueEnding ending = upload.Run();
+    if (ending != DialogueEnding::Confirmed)
+        return ending;
+    const ParameterListReading reading = ReadDriveParameters(upload.Block());
+    read->ok = reading.ok;
+    read->parameters = reading.parameters;
+    if (!reading.ok)
+        read->problem = QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem);
+    return ending;
+}
+
+QString ParameterReadFailure(const DialogueOutcome& outcome, const ParameterRead& read)
+{
+    return outcome.ending == DialogueEnding::Confirmed ? read.problem : outcome.text;
+}
+
+ParametersSaved SaveParameters(const QList<DriveParameter>& parameters, const QString& path)
+{
+    QString error;
+    if (!ReplaceFile(path, ParameterBlockText(parameters), &error))
+        return {false, QStringLiteral("無法寫入 %1：%2").arg(path, error)};
+    return {true, SavedParametersText(parameters.size(), path)};
+}
+
+QString ComparisonSummary(const QList<ParameterDifference>& differences, qsizetype compared)
+{
+    return differences.isEmpty() ? QStringLiteral("%1 個參數全部相同").arg(compared)
+                                 : QStringLiteral("%1 個參數不同").arg(differences.size());
+}
+
+QString VerifiedText(const QString& download, const QString& summary)
+{
+    return QStringLiteral("%1，讀回驗證：%2").arg(download, summary);
+}
