@@ -76,14 +76,19 @@ DialogueOutcome DialogueRunner::Run(const Request& request)
 bool DialogueRunner::Start(Request request)
 {
     const std::lock_guard guard(m_lock);
-    if (m_busy && (!m_yielding || m_queued)) {
+    if (m_busy && (!m_yielding || request.yields)) {
         DebugOutput(EndingTrace(request.kind, DialogueEnding::Busy));
         return false;
     }
-    if (m_busy)
-        m_stop = true;  // the query gives way; this one runs once it has ended
+    if (m_busy) {
+        // The query gives way: stopped where it stands, or before it begins.
+        m_stop = true;
+        for (Queued& queued : m_queue)
+            queued.cancelled = true;
+    }
+    m_yielding = request.yields;
     m_busy = true;
-    m_queued = std::move(request);
+    m_queue.push_back({std::move(request), false});
     if (!m_thread.joinable())
         m_thread = std::thread(&DialogueRunner::Work, this);
     m_changed.notify_all();
@@ -95,7 +100,8 @@ void DialogueRunner::Cancel()
     {
         const std::lock_guard guard(m_lock);
         m_stop = true;
-        m_cancelQueued = m_queued.has_value();
+        for (Queued& queued : m_queue)
+            queued.cancelled = true;
     }
     m_changed.notify_all();
 }
@@ -125,21 +131,19 @@ void DialogueRunner::Work()
 {
     std::unique_lock lock(m_lock);
     while (true) {
-        m_changed.wait(lock, [this] { return m_quit || m_queued; });
+        m_changed.wait(lock, [this] { return m_quit || !m_queue.empty(); });
         if (m_quit)
             return;
-        Request request = std::move(*m_queued);
-        m_queued.reset();
-        m_yielding = request.yields;
-        m_stop = std::exchange(m_cancelQueued, false);
+        Queued next = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_stop = next.cancelled;
         lock.unlock();
-        const DialogueOutcome outcome = Execute(request, true);
+        const DialogueOutcome outcome = Execute(next.request, true);
         lock.lock();
-        m_yielding = false;
-        const bool last = !m_queued;
+        const bool last = m_queue.empty();
         QMetaObject::invokeMethod(
             this,
-            [this, done = std::move(request.done), outcome, last] {
+            [this, done = std::move(next.request.done), outcome, last] {
                 if (last) {
                     const std::lock_guard guard(m_lock);
                     m_busy = false;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -120,12 +121,17 @@ private:
     Session& m_session;
     const std::atomic<bool>* m_outsideStop;
     std::atomic<bool> m_stop{false};
-    bool m_cancelQueued = false;  // a cancel came while a request waited; under m_lock
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
-    bool m_busy = false;                // under m_lock
-    bool m_yielding = false;            // the running request yields; under m_lock
-    std::optional<Request> m_queued;    // under m_lock
+    // A request waiting for the runner's thread, and whether it is to stop
+    // at its first step.
+    struct Queued {
+        Request request;
+        bool cancelled = false;
+    };
+    bool m_busy = false;          // under m_lock
+    bool m_yielding = false;      // every request held (queued or running) yields; under m_lock
+    std::deque<Queued> m_queue;   // under m_lock
     bool m_quit = false;                // under m_lock
     std::thread m_thread;
     // What did not go out on the openings before the last reopening.

@@ -22,7 +22,8 @@ struct PageSetting {
     int edit;
     int parameter;
     SettingKind kind;
-    int place;  // the (first) character, 1 to 5 from the left; 0 for a whole value
+    int place;         // the (first) character, 1 to 5 from the left; 0 for a whole value
+    const char* name;  // UTF-8: what the page calls it, the caption beside its edit
 };
 
 // The parameter page (template 105) and parameter page 2 (108), each in the
