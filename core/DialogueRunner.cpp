@@ -141,18 +141,37 @@ void DialogueRunner::Work()
         const DialogueOutcome outcome = Execute(next.request, true);
         lock.lock();
         const bool last = m_queue.empty();
-        QMetaObject::invokeMethod(
-            this,
-            [this, done = std::move(next.request.done), outcome, last] {
-                if (last) {
-                    const std::lock_guard guard(m_lock);
-                    m_busy = false;
-                }
-                if (done)
-                    done(outcome);
-            },
-            Qt::QueuedConnection);
+        Post([this, done = std::move(next.request.done), outcome, last] {
+            if (last) {
+                const std::lock_guard guard(m_lock);
+                m_busy = false;
+            }
+            if (done)
+                done(outcome);
+        });
     }
+}
+
+// What the runner's thread hands over travels in a box of the runner's own,
+// under its own lock; Qt's queued call only says that there is something.
+void DialogueRunner::Post(std::function<void()> delivery)
+{
+    {
+        const std::lock_guard guard(m_mailLock);
+        m_mail.push_back(std::move(delivery));
+    }
+    QMetaObject::invokeMethod(this, &DialogueRunner::DeliverMail, Qt::QueuedConnection);
+}
+
+void DialogueRunner::DeliverMail()
+{
+    std::deque<std::function<void()>> mail;
+    {
+        const std::lock_guard guard(m_mailLock);
+        mail.swap(m_mail);
+    }
+    for (const std::function<void()>& delivery : mail)
+        delivery();
 }
 
 DialogueOutcome DialogueRunner::Execute(const Request& request, bool queued)
@@ -183,7 +202,7 @@ bool DialogueRunner::Reopen(const Request& request, bool queued, int baud)
     const bool opened = m_session.Open(settings);
     m_countedFrom = 0;
     if (queued)
-        QMetaObject::invokeMethod(this, [this, opened] { emit PortReopened(opened); }, Qt::QueuedConnection);
+        Post([this, opened] { emit PortReopened(opened); });
     return opened;
 }
 
@@ -202,7 +221,5 @@ void DialogueRunner::ShowProgress(const Request& request, bool queued, DialogueH
         request.progress(stage, sent, total);
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [progress = request.progress, stage, sent, total] { progress(stage, sent, total); },
-        Qt::QueuedConnection);
+    Post([progress = request.progress, stage, sent, total] { progress(stage, sent, total); });
 }

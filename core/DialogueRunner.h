@@ -115,6 +115,9 @@ private:
     bool Reopen(const Request& request, bool queued, int baud);
     void WaitUntil(std::chrono::steady_clock::time_point until);
     bool StopRequested() const;
+    // Hands `delivery` to the thread the runner belongs to, in order.
+    void Post(std::function<void()> delivery);
+    void DeliverMail();
     // On the thread the request belongs to.
     void ShowProgress(const Request& request, bool queued, DialogueHost::Stage stage, qsizetype sent, qsizetype total);
 
@@ -134,6 +137,8 @@ private:
     std::deque<Queued> m_queue;   // under m_lock
     bool m_quit = false;                // under m_lock
     std::thread m_thread;
+    std::mutex m_mailLock;
+    std::deque<std::function<void()>> m_mail;  // under m_mailLock
     // What did not go out on the openings before the last reopening.
     CSerialPortBase::Unsent m_unsent;
     // The bytes the drive sent during the running dialogue on openings
