@@ -3,6 +3,11 @@
 #include "core/Session.h"
 #include "platform/DebugOutput.h"
 
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 QString OutcomeText(DialogueKind kind, DialogueEnding ending, bool answered, const QString& port,
                     TransferProgress transfer)
 {
@@ -53,6 +58,8 @@ DialogueRunner::~DialogueRunner()
     Cancel();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_mailSignal >= 0)
+        ::close(m_mailSignal);
 }
 
 DialogueOutcome DialogueRunner::Run(const Request& request)
@@ -89,8 +96,12 @@ bool DialogueRunner::Start(Request request)
     m_yielding = request.yields;
     m_busy = true;
     m_queue.push_back({std::move(request), false});
-    if (!m_thread.joinable())
+    if (!m_thread.joinable()) {
+        m_mailSignal = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        auto* notifier = new QSocketNotifier(m_mailSignal, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &DialogueRunner::DeliverMail);
         m_thread = std::thread(&DialogueRunner::Work, this);
+    }
     m_changed.notify_all();
     return true;
 }
@@ -153,18 +164,21 @@ void DialogueRunner::Work()
 }
 
 // What the runner's thread hands over travels in a box of the runner's own,
-// under its own lock; Qt's queued call only says that there is something.
+// under its own lock, and an event descriptor the starting thread watches
+// says that there is something: nothing of Qt's own crosses the threads.
 void DialogueRunner::Post(std::function<void()> delivery)
 {
     {
         const std::lock_guard guard(m_mailLock);
         m_mail.push_back(std::move(delivery));
     }
-    QMetaObject::invokeMethod(this, &DialogueRunner::DeliverMail, Qt::QueuedConnection);
+    ::eventfd_write(m_mailSignal, 1);
 }
 
 void DialogueRunner::DeliverMail()
 {
+    eventfd_t count = 0;
+    ::eventfd_read(m_mailSignal, &count);
     std::deque<std::function<void()>> mail;
     {
         const std::lock_guard guard(m_mailLock);

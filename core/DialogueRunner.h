@@ -139,6 +139,7 @@ private:
     std::thread m_thread;
     std::mutex m_mailLock;
     std::deque<std::function<void()>> m_mail;  // under m_mailLock
+    int m_mailSignal = -1;                     // an eventfd: there is mail
     // What did not go out on the openings before the last reopening.
     CSerialPortBase::Unsent m_unsent;
     // The bytes the drive sent during the running dialogue on openings
