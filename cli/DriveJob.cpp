@@ -1,5 +1,6 @@
 #include "cli/DriveJob.h"
 
+#include "cli/ModbusJob.h"
 #include "cli/UnsentText.h"
 #include "core/Dialogue.h"
 #include "core/FirmwareUpdate.h"
@@ -365,6 +366,8 @@ PortReport DriveJob::Run() const
         ModbusRate(*this, report);
         return report;
     }
+    if (IsModbusMasterCommand(command))
+        return RunModbusJob(*this, lines);
 
     Session session;
     if (!session.Open(PortSettings{portNumber, request.baud, 'N', 8, 1, 1})) {
@@ -396,8 +399,7 @@ PortReport DriveJob::Run() const
     case CliCommand::Send:
         job.Send();
         break;
-    case CliCommand::Ports:
-    case CliCommand::ModbusRate:
+    default:
         break;
     }
     job.Finish();
