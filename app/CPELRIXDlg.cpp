@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
+#include "app/CModbusMasterDlg.h"
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
@@ -41,6 +42,7 @@ constexpr int kSaveDriveParametersCommand = 32900;
 constexpr int kCompareWithFileCommand = 32901;
 constexpr int kShowStampsCommand = 32910;
 constexpr int kStatusHistoryCommand = 32911;
+constexpr int kModbusMasterCommand = 32930;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -173,6 +175,16 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
     QAction* history = tools->addAction(QStringLiteral("最近的狀態…"));
     history->setObjectName(QString::number(kStatusHistoryCommand));
     connect(history, &QAction::triggered, this, [this] { OnCommand(kStatusHistoryCommand); });
+    tools->addSeparator();
+    QAction* modbus = tools->addAction(QStringLiteral("Modbus 主站…"));
+    modbus->setObjectName(QString::number(kModbusMasterCommand));
+    connect(modbus, &QAction::triggered, this, [this] {
+        auto* master = findChild<CModbusMasterDlg*>();
+        if (!master)
+            master = new CModbusMasterDlg(this);
+        master->show();
+        master->raise();
+    });
 
     // Linux windows have no system menu a program can extend: the About item
     // goes to the end of the first menu instead.

@@ -1,6 +1,8 @@
 #include "cli/CliRequest.h"
 
 #include "cli/PortTarget.h"
+#include "modbus/BusScan.h"
+#include "modbus/PollSetup.h"
 #include "modbus/RegisterAddress.h"
 
 #include <optional>
@@ -25,6 +27,12 @@ const char kUsage[] =
     "                              送出一行命令，顯示回應\n"
     "  modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
     "                              Modbus 寫入暫存器的每秒次數\n"
+    "  modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]\n"
+    "  modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...\n"
+    "  modbus scan [--from A] [--to B] [--limit-ms MS]\n"
+    "  modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS (--count N | --seconds S)\n"
+    "              [--format csv|json]\n"
+    "                              Modbus RTU 主站：讀取、寫入、掃描匯流排、輪詢\n"
     "\n"
     "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序；com1 即 COM1），\n"
     "或裝置路徑（含 /，照給的樣子使用）。只開啟終端機裝置：一般檔案、具名管道或其他\n"
@@ -35,9 +43,9 @@ const char kUsage[] =
     "與結果；--json 時每個埠一個 JSON 物件（用法錯誤時一個含 exit 與 outcome 的物件）。\n"
     "送出的每個位元組都離開通訊埠後才結束。\n"
     "\n"
-    "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認；2 用法或\n"
-    "檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到）、連線中斷\n"
-    "或有位元組沒有送出；130 被中斷。\n"
+    "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；\n"
+    "2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：\n"
+    "逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。\n"
     "多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help\n";
 
 struct CommandHelp {
@@ -71,6 +79,28 @@ constexpr CommandHelp kHelp[] = {
     {CliCommand::Send, "korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]\n"
                        "送出 TEXT（補上 CR LF），顯示回應：有 --expect 時直到收到 PROMPT 或逾時\n"
                        "（預設 10000 ms，沒收到時結束碼 4），否則等 --timeout（預設 1000 ms）。\n"},
+    {CliCommand::ModbusRead, "korvant-cli --port P modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]\n"
+                             "讀取裝置 ID（1-247，預設 1）從位址 A（0-65535，線上的位址）起的 N 個：功能 1 線圈、\n"
+                             "2 離散輸入（最多 2000），3 保持暫存器、4 輸入暫存器（最多 125）。每個值一行\n"
+                             "「位址 值」。F 是值的格式：unsigned（預設）、signed、hex、binary，或 32 位元的\n"
+                             "int32-abcd、int32-cdab、int32-badc、int32-dcba、float-abcd、float-cdab、\n"
+                             "float-badc、float-dcba（A 是最高位元組；每個值兩個暫存器，N 要是偶數）。\n"
+                             "共用選項：--baud、--parity N|E|O、--data-bits 7|8、--stop-bits 1|2（預設 8N1）、\n"
+                             "--timeout MS（等回應，預設 1000）。結束碼 0 有回應，1 例外回應，4 逾時或回應有錯。\n"},
+    {CliCommand::ModbusWrite, "korvant-cli --port P modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...\n"
+                              "從位址 A 起寫入 VALUE（格式 F，與 read 相同；--coil：線圈，0 或 1）。一個值：功能 06\n"
+                              "（--coil：05）；幾個值或 32 位元格式：16（15）；--multiple：一個值也用 16（15），給只收\n"
+                              "16 的裝置。最多 123 個暫存器或 1968 個線圈。裝置確認了才是完成。\n"},
+    {CliCommand::ModbusScan, "korvant-cli --port P modbus scan [--from A] [--to B] [--limit-ms MS]\n"
+                             "對裝置 ID A 到 B（預設 1 到 247）各送一個短的要求（讀取保持暫存器 0），\n"
+                             "每個等 MS 毫秒（預設 100），一行列出一個回應的 ID；例外回應也算在。\n"
+                             "有 ID 回應時結束碼 0，沒有時 4。\n"},
+    {CliCommand::ModbusPoll, "korvant-cli --port P modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS\n"
+                             "                                 (--count N | --seconds S) [--format csv|json]\n"
+                             "每 MS 毫秒依序讀取每一列（--row 可給多次，欄位與 read 相同），共 N 次或 S 秒。\n"
+                             "每次一行，寫在標準輸出：csv（預設，第一行是欄位名稱：time 與每個值的\n"
+                             "ID/功能/位址）或 json（每次一個物件）；最後的結果表在標準錯誤（json 時在標準輸出，\n"
+                             "一個物件）。只用一個 --port。結束碼取所有要求中最差的。\n"},
     {CliCommand::ModbusRate, "korvant-cli --port P modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
                              "以 Modbus RTU 反覆寫入一個保持暫存器（功能 06），顯示每秒確認的次數與平均。\n"
                              "預設 10 秒、裝置 ID 1（1-247）、位址 40400、值 1。\n"},
@@ -128,7 +158,8 @@ public:
                 m_help = true;
                 continue;
             }
-            if (name == QStringLiteral("--json") || name == QStringLiteral("--verify") || name == QStringLiteral("--no-backup")) {
+            if (name == QStringLiteral("--json") || name == QStringLiteral("--verify") || name == QStringLiteral("--no-backup") ||
+                name == QStringLiteral("--coil") || name == QStringLiteral("--multiple")) {
                 if (attached)
                     refuse(QStringLiteral("%1 不接受值").arg(name));
                 else
@@ -158,7 +189,9 @@ public:
 private:
     static bool IsValued(const QString& name)
     {
-        for (const char* valued : {"--port", "--baud", "--expect", "--timeout", "--seconds", "--id", "--address", "--value"})
+        for (const char* valued : {"--port", "--baud", "--expect", "--timeout", "--seconds", "--id", "--address", "--value",
+                                   "--parity", "--data-bits", "--stop-bits", "--function", "--count", "--format", "--from",
+                                   "--to", "--limit-ms", "--period", "--row"})
             if (name == QLatin1String(valued))
                 return true;
         return false;
@@ -210,6 +243,21 @@ private:
             request.command = CliCommand::Send;
         } else if (first == QStringLiteral("modbus-rate")) {
             request.command = CliCommand::ModbusRate;
+        } else if (first == QStringLiteral("modbus")) {
+            const QString what = rest.isEmpty() ? QString() : rest.takeFirst();
+            if (what == QStringLiteral("read"))
+                request.command = CliCommand::ModbusRead;
+            else if (what == QStringLiteral("write"))
+                request.command = CliCommand::ModbusWrite;
+            else if (what == QStringLiteral("scan"))
+                request.command = CliCommand::ModbusScan;
+            else if (what == QStringLiteral("poll"))
+                request.command = CliCommand::ModbusPoll;
+            else if (m_help && what.isEmpty())
+                return ModbusHelp();
+            else
+                return Usage(what.isEmpty() ? QStringLiteral("modbus 之後要有 read、write、scan 或 poll")
+                                            : QStringLiteral("modbus 之後要有 read、write、scan 或 poll，不是 %1").arg(what));
         } else if (first == QStringLiteral("ports")) {
             request.command = CliCommand::Ports;
         } else {
@@ -220,12 +268,220 @@ private:
         return Complete(parse, rest);
     }
 
+    CliParse ModbusHelp() const
+    {
+        CliParse parse;
+        parse.outcome = CliParse::Outcome::Help;
+        for (CliCommand command : {CliCommand::ModbusRead, CliCommand::ModbusWrite, CliCommand::ModbusScan, CliCommand::ModbusPoll})
+            parse.message += HelpOf(command);
+        return parse;
+    }
+
     CliParse Help(CliCommand command, bool allParams = false) const
     {
         CliParse parse;
         parse.outcome = CliParse::Outcome::Help;
         parse.message = allParams ? HelpOf(CliCommand::ParamsSave) + HelpOf(CliCommand::ParamsLoad) + HelpOf(CliCommand::ParamsDiff)
                                   : HelpOf(command);
+        return parse;
+    }
+
+    static bool IsModbusOption(const QString& name)
+    {
+        for (const char* option : {"--parity", "--data-bits", "--stop-bits", "--id", "--function", "--address", "--count",
+                                   "--format", "--from", "--to", "--limit-ms", "--period", "--row"})
+            if (name == QLatin1String(option))
+                return true;
+        return false;
+    }
+
+    // Which of the master's options each command takes.
+    static bool TakesModbusOption(CliCommand command, const QString& name)
+    {
+        if (name == QStringLiteral("--parity") || name == QStringLiteral("--data-bits") || name == QStringLiteral("--stop-bits"))
+            return true;
+        switch (command) {
+        case CliCommand::ModbusRead:
+            return name == QStringLiteral("--id") || name == QStringLiteral("--function") || name == QStringLiteral("--address") ||
+                   name == QStringLiteral("--count") || name == QStringLiteral("--format");
+        case CliCommand::ModbusWrite:
+            return name == QStringLiteral("--id") || name == QStringLiteral("--address") || name == QStringLiteral("--format");
+        case CliCommand::ModbusScan:
+            return name == QStringLiteral("--from") || name == QStringLiteral("--to") || name == QStringLiteral("--limit-ms");
+        case CliCommand::ModbusPoll:
+            return name == QStringLiteral("--row") || name == QStringLiteral("--period") || name == QStringLiteral("--count") ||
+                   name == QStringLiteral("--format");
+        default:
+            return false;
+        }
+    }
+
+    // A row of a poll, "ID:FUNCTION:ADDRESS:COUNT[:FORMAT]".
+    static std::optional<PollRow> ReadRow(const QString& text, QString* why)
+    {
+        const QStringList fields = text.split(u':');
+        if (fields.size() != 4 && fields.size() != 5) {
+            *why = QStringLiteral("--row %1 不是 ID:功能:位址:數量[:格式]").arg(text);
+            return std::nullopt;
+        }
+        PollRow row;
+        const std::optional<int> id = WholeNumber(fields[0], 0, 65535);
+        const std::optional<int> function = WholeNumber(fields[1], 0, 65535);
+        const std::optional<int> address = WholeNumber(fields[2], 0, 1'000'000);
+        const std::optional<int> count = WholeNumber(fields[3], 0, 1'000'000);
+        if (!id || !function || !address || !count) {
+            *why = QStringLiteral("--row %1：ID、功能、位址與數量都要是整數").arg(text);
+            return std::nullopt;
+        }
+        row.id = *id;
+        row.function = *function;
+        row.address = *address;
+        row.count = *count;
+        if (fields.size() == 5) {
+            const std::optional<ValueFormat> format = FormatNamed(fields[4]);
+            if (!format) {
+                *why = QStringLiteral("--row %1：格式 %2 不是 %3 之一").arg(text, fields[4], FormatNames());
+                return std::nullopt;
+            }
+            row.format = *format;
+        }
+        if (const QString problem = RowProblem(row); !problem.isEmpty()) {
+            *why = QStringLiteral("--row %1：%2（沒有送出任何要求）").arg(text, problem);
+            return std::nullopt;
+        }
+        return row;
+    }
+
+    // One of the master's options; false, with the refusal in `refused`, when
+    // its value is wrong. Options it does not know are left alone.
+    bool ModbusOption(const QString& name, const QString& value, CliRequest& request, bool* functionGiven, bool* addressGiven,
+                      bool* countGiven, bool* periodGiven, std::optional<QString>* format, CliParse* refused) const
+    {
+        if (!IsModbusOption(name) || !TakesModbusOption(request.command, name))
+            return true;
+        const auto refuse = [&](const QString& message) {
+            *refused = Usage(message);
+            return false;
+        };
+        std::optional<int> number;
+        if (name == QStringLiteral("--parity")) {
+            if (value != QStringLiteral("N") && value != QStringLiteral("E") && value != QStringLiteral("O"))
+                return refuse(QStringLiteral("--parity 必須是 N、E 或 O，不是 %1").arg(value));
+            request.parity = value.at(0).toLatin1();
+        } else if (name == QStringLiteral("--data-bits")) {
+            if (value != QStringLiteral("7") && value != QStringLiteral("8"))
+                return refuse(QStringLiteral("--data-bits 必須是 7 或 8，不是 %1").arg(value));
+            request.dataBits = value.toInt();
+        } else if (name == QStringLiteral("--stop-bits")) {
+            if (value != QStringLiteral("1") && value != QStringLiteral("2"))
+                return refuse(QStringLiteral("--stop-bits 必須是 1 或 2，不是 %1").arg(value));
+            request.stopBits = value.toInt();
+        } else if (name == QStringLiteral("--id")) {
+            if (!(number = WholeNumber(value, 1, kHighestDeviceId)))
+                return refuse(QStringLiteral("--id 必須是 1 到 247（0 是匯流排上的每一台），不是 %1").arg(value));
+            request.row.id = request.deviceId = *number;
+        } else if (name == QStringLiteral("--function")) {
+            if (!(number = WholeNumber(value, 1, 4)))
+                return refuse(QStringLiteral("--function 必須是 1、2、3 或 4，不是 %1").arg(value));
+            request.row.function = *number;
+            *functionGiven = true;
+        } else if (name == QStringLiteral("--address")) {
+            if (!(number = WholeNumber(value, 0, 65535)))
+                return refuse(QStringLiteral("--address 必須是 0 到 65535（線上的位址），不是 %1").arg(value));
+            request.row.address = request.address = *number;
+            *addressGiven = true;
+        } else if (name == QStringLiteral("--count")) {
+            const int most = request.command == CliCommand::ModbusPoll ? 1'000'000'000 : 2000;
+            if (!(number = WholeNumber(value, 1, most)))
+                return refuse(QStringLiteral("--count 必須是 1 到 %1，不是 %2").arg(most).arg(value));
+            if (request.command == CliCommand::ModbusPoll)
+                request.polls = *number;
+            else
+                request.row.count = *number;
+            *countGiven = true;
+        } else if (name == QStringLiteral("--format")) {
+            *format = value;
+        } else if (name == QStringLiteral("--from") || name == QStringLiteral("--to")) {
+            if (!(number = WholeNumber(value, 1, kHighestDeviceId)))
+                return refuse(QStringLiteral("%1 必須是 1 到 247，不是 %2").arg(name, value));
+            (name == QStringLiteral("--from") ? request.scanFrom : request.scanTo) = *number;
+        } else if (name == QStringLiteral("--limit-ms")) {
+            if (!(number = WholeNumber(value, 1, 60'000)))
+                return refuse(QStringLiteral("--limit-ms 必須是 1 到 60000，不是 %1").arg(value));
+            request.limitMs = *number;
+        } else if (name == QStringLiteral("--period")) {
+            if (!(number = WholeNumber(value, 0, kLongestPeriodMs)))
+                return refuse(QStringLiteral("--period 必須是 0 到 3600000 毫秒，不是 %1").arg(value));
+            request.periodMs = *number;
+            *periodGiven = true;
+        } else if (name == QStringLiteral("--row")) {
+            QString why;
+            const std::optional<PollRow> row = ReadRow(value, &why);
+            if (!row)
+                return refuse(why);
+            if (request.rows.size() >= kMostRows)
+                return refuse(QStringLiteral("最多 %1 個 --row").arg(kMostRows));
+            request.rows << *row;
+        }
+        return true;
+    }
+
+    // What the master's command needs, checked once every option is read:
+    // nothing goes out for a request that cannot be sent whole.
+    CliParse CheckModbus(CliParse parse, bool functionGiven, bool addressGiven, bool countGiven, bool secondsGiven,
+                         bool periodGiven, const std::optional<QString>& format) const
+    {
+        CliRequest& request = parse.request;
+        parse.outcome = CliParse::Outcome::Run;
+        switch (request.command) {
+        case CliCommand::ModbusRead: {
+            if (!functionGiven || !addressGiven || !countGiven)
+                return Usage(QStringLiteral("modbus read 需要 --function、--address 與 --count"));
+            if (format) {
+                const std::optional<ValueFormat> named = FormatNamed(*format);
+                if (!named)
+                    return Usage(QStringLiteral("--format %1 不是 %2 之一").arg(*format, FormatNames()));
+                request.row.format = *named;
+            }
+            if (const QString problem = RowProblem(request.row); !problem.isEmpty())
+                return Usage(problem + QStringLiteral("（沒有送出任何要求）"));
+            break;
+        }
+        case CliCommand::ModbusWrite: {
+            if (!addressGiven)
+                return Usage(QStringLiteral("modbus write 需要 --address"));
+            if (format) {
+                const std::optional<ValueFormat> named = FormatNamed(*format);
+                if (!named)
+                    return Usage(QStringLiteral("--format %1 不是 %2 之一").arg(*format, FormatNames()));
+                request.row.format = *named;
+            }
+            QString why;
+            if (!BuildWrite(request.row.id, request.address, request.coils, request.values, request.row.format,
+                            request.multiple, &why))
+                return Usage(why + QStringLiteral("（沒有送出任何要求）"));
+            break;
+        }
+        case CliCommand::ModbusScan:
+            if (request.scanFrom > request.scanTo)
+                return Usage(QStringLiteral("--from %1 大於 --to %2").arg(request.scanFrom).arg(request.scanTo));
+            break;
+        case CliCommand::ModbusPoll:
+            if (request.rows.isEmpty())
+                return Usage(QStringLiteral("modbus poll 需要至少一個 --row"));
+            if (!periodGiven)
+                return Usage(QStringLiteral("modbus poll 需要 --period"));
+            if (countGiven == secondsGiven)
+                return Usage(QStringLiteral("modbus poll 需要 --count 或 --seconds，其中一個"));
+            if (!countGiven)
+                request.polls = 0;
+            if (format && *format != QStringLiteral("csv") && *format != QStringLiteral("json"))
+                return Usage(QStringLiteral("modbus poll 的 --format 是 csv 或 json，不是 %1").arg(*format));
+            request.pollJson = format == QStringLiteral("json");
+            break;
+        default:
+            break;
+        }
         return parse;
     }
 
@@ -238,7 +494,11 @@ private:
                                command == CliCommand::ParamsDiff || command == CliCommand::ProgramLoad ||
                                command == CliCommand::Firmware;
         const int words = takesFile || command == CliCommand::Send ? 1 : 0;
-        if (rest.size() != words) {
+        if (command == CliCommand::ModbusWrite) {
+            if (rest.isEmpty())
+                return Usage(QStringLiteral("modbus write 需要要寫入的值 VALUE"));
+            request.values = rest;
+        } else if (rest.size() != words) {
             if (rest.size() < words)
                 return Usage(command == CliCommand::Send ? QStringLiteral("send 需要要送出的文字") : QStringLiteral("需要檔案 FILE"));
             return Usage(QStringLiteral("多餘的引數 %1").arg(rest.at(words)));
@@ -257,6 +517,19 @@ private:
         request.noBackup = m_flags.contains(QStringLiteral("--no-backup"));
         if (request.noBackup && command != CliCommand::Firmware)
             return Usage(QStringLiteral("--no-backup 只用於 firmware"));
+        request.coils = m_flags.contains(QStringLiteral("--coil"));
+        request.multiple = m_flags.contains(QStringLiteral("--multiple"));
+        if ((request.coils || request.multiple) && command != CliCommand::ModbusWrite)
+            return Usage(QStringLiteral("%1 只用於 modbus write").arg(request.coils ? QStringLiteral("--coil") : QStringLiteral("--multiple")));
+        if (request.json && command == CliCommand::ModbusPoll)
+            return Usage(QStringLiteral("modbus poll 不用 --json：用 --format json"));
+        const bool modbus = IsModbusMasterCommand(command);
+        bool functionGiven = false;
+        bool addressGiven = false;
+        bool countGiven = false;
+        bool secondsGiven = false;
+        bool periodGiven = false;
+        std::optional<QString> format;
 
         bool timeoutGiven = false;
         for (const auto& [name, value] : m_values) {
@@ -284,10 +557,21 @@ private:
                     return Usage(QStringLiteral("--timeout 必須是 0 到 3600000 的毫秒數，不是 %1").arg(value));
                 request.timeoutMs = *number;
                 timeoutGiven = true;
-            } else if (name == QStringLiteral("--seconds") && only(CliCommand::ModbusRate)) {
+            } else if (name == QStringLiteral("--timeout") && modbus && command != CliCommand::ModbusScan) {
+                if (!(number = WholeNumber(value, 1, 60'000)))
+                    return Usage(QStringLiteral("--timeout 必須是 1 到 60000 的毫秒數，不是 %1").arg(value));
+                request.timeoutMs = *number;
+                timeoutGiven = true;
+            } else if (name == QStringLiteral("--seconds") && (only(CliCommand::ModbusRate) || only(CliCommand::ModbusPoll))) {
                 if (!(number = WholeNumber(value, 1, 86'400)))
                     return Usage(QStringLiteral("--seconds 必須是 1 到 86400，不是 %1").arg(value));
                 request.seconds = *number;
+                secondsGiven = true;
+            } else if (modbus && !ModbusOption(name, value, parse.request, &functionGiven, &addressGiven, &countGiven,
+                                               &periodGiven, &format, &parse)) {
+                return parse;
+            } else if (modbus && IsModbusOption(name) && TakesModbusOption(command, name)) {
+                continue;
             } else if (name == QStringLiteral("--id") && only(CliCommand::ModbusRate)) {
                 if (!(number = WholeNumber(value, 1, 247)))
                     return Usage(QStringLiteral("--id 必須是 1 到 247（0 會寫到匯流排上的每一台），不是 %1").arg(value));
@@ -307,10 +591,17 @@ private:
         }
         if (!timeoutGiven)
             request.timeoutMs = request.expect.isEmpty() ? 1000 : 10000;
+        if (modbus) {
+            parse = CheckModbus(parse, functionGiven, addressGiven, countGiven, secondsGiven, periodGiven, format);
+            if (parse.outcome == CliParse::Outcome::Usage)
+                return parse;
+        }
         if (command == CliCommand::Ports && !request.ports.isEmpty())
             return Usage(QStringLiteral("ports 不用 --port"));
         if (command != CliCommand::Ports && request.ports.isEmpty())
             return Usage(QStringLiteral("需要 --port"));
+        if (command == CliCommand::ModbusPoll && request.ports.size() > 1)
+            return Usage(QStringLiteral("modbus poll 只用一個 --port"));
         if (command == CliCommand::ParamsSave && request.ports.size() > 1 && !request.file.contains(QStringLiteral("{port}")))
             return Usage(QStringLiteral("從幾台驅動器儲存時 FILE 要含 {port}，否則每台都寫到同一個檔案"));
         parse.outcome = CliParse::Outcome::Run;
@@ -324,6 +615,12 @@ private:
 };
 
 }  // namespace
+
+bool IsModbusMasterCommand(CliCommand command)
+{
+    return command == CliCommand::ModbusRead || command == CliCommand::ModbusWrite || command == CliCommand::ModbusScan ||
+           command == CliCommand::ModbusPoll;
+}
 
 CliParse ParseCli(const QStringList& arguments)
 {

@@ -1,11 +1,30 @@
 #pragma once
 
+#include "modbus/PollRow.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 // What the command line asks of korvant-cli, read without touching anything.
 
-enum class CliCommand { Ports, ParamsSave, ParamsLoad, ParamsDiff, ProgramLoad, Firmware, Version, Send, ModbusRate };
+enum class CliCommand {
+    Ports,
+    ParamsSave,
+    ParamsLoad,
+    ParamsDiff,
+    ProgramLoad,
+    Firmware,
+    Version,
+    Send,
+    ModbusRate,
+    ModbusRead,
+    ModbusWrite,
+    ModbusScan,
+    ModbusPoll,
+};
+
+bool IsModbusMasterCommand(CliCommand command);
 
 struct CliRequest {
     CliCommand command = CliCommand::Ports;
@@ -17,11 +36,27 @@ struct CliRequest {
     bool noBackup = false;  // firmware: no backup of the parameters first
     QString text;       // send
     QString expect;     // send: the prompt that ends the wait
-    int timeoutMs = 0;  // send: how long to wait
-    int seconds = 10;   // modbus-rate
+    int timeoutMs = 0;  // send: how long to wait; modbus: how long a request waits for its answer
+    int seconds = 10;   // modbus-rate; modbus poll --seconds
     int deviceId = 1;
     int address = 40400;
     int value = 1;
+
+    // modbus read, write, scan and poll: the line, then what each asks.
+    char parity = 'N';
+    int dataBits = 8;
+    int stopBits = 1;
+    PollRow row;                 // read
+    QStringList values;          // write, as given
+    bool coils = false;          // write --coil
+    bool multiple = false;       // write --multiple
+    int scanFrom = 1;            // scan
+    int scanTo = 247;
+    int limitMs = 100;
+    QList<PollRow> rows;         // poll
+    int periodMs = 0;
+    int polls = 0;               // poll --count; 0: for --seconds
+    bool pollJson = false;       // poll --format json
 };
 
 struct CliParse {

@@ -1,5 +1,6 @@
 #include "cli/DriveJob.h"
 
+#include "cli/ModbusJob.h"
 #include "cli/UnsentText.h"
 #include "core/Dialogue.h"
 #include "core/FirmwareUpdate.h"
@@ -19,6 +20,7 @@
 #include "core/VersionQuery.h"
 #include "core/WholeFile.h"
 #include "modbus/CModBus.h"
+#include "modbus/WriteRate.h"
 
 #include <QJsonArray>
 
@@ -312,24 +314,30 @@ void ModbusRate(const DriveJob& job, PortReport& report)
         return;
     }
     using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    WriteRate rate(master, 6, request.address, request.value,
+                   [start] { return std::chrono::floor<std::chrono::seconds>(Clock::now() - start).count(); });
     QJsonArray rates;
     long long total = 0;
-    const Clock::time_point start = Clock::now();
-    for (int second = 1; second <= request.seconds && !job.stop; ++second) {
-        int confirmed = 0;
-        while (Clock::now() < start + std::chrono::seconds(second) && !job.stop)
-            confirmed += master.m_F_n_WriteRegister(request.address, request.value);
-        if (job.stop)
-            break;
-        total += confirmed;
-        rates.append(confirmed);
-        report.lines << QStringLiteral("第 %1 秒：%2 次").arg(second).arg(confirmed);
+    int second = 0;
+    while (second < request.seconds && !job.stop) {
+        const std::optional<WriteRate::Second> ended = rate.Step();
+        if (job.stop || !ended)
+            continue;
+        // A write that outlasted a whole second leaves the seconds it covered with none.
+        for (long long i = 0; i < ended->passed && second < request.seconds; ++i) {
+            const int confirmed = i == 0 ? ended->confirmed : 0;
+            ++second;
+            total += confirmed;
+            rates.append(confirmed);
+            report.lines << WriteRate::SecondText(second, confirmed);
+        }
     }
     master.m_S_ModBusDisconnect();
     const double mean = rates.isEmpty() ? 0.0 : double(total) / rates.size();
     report.json.insert(QStringLiteral("rates"), rates);
     report.json.insert(QStringLiteral("mean"), mean);
-    report.outcome = QStringLiteral("平均每秒 %1 次").arg(mean, 0, 'f', 1);
+    report.outcome = WriteRate::MeanText(mean);
     report.exitCode = job.stop ? kInterrupted : total > 0 ? kDone : kNoAnswer;
 }
 
@@ -378,6 +386,8 @@ PortReport DriveJob::Run() const
         ModbusRate(*this, report);
         return report;
     }
+    if (IsModbusMasterCommand(command))
+        return RunModbusJob(*this, lines);
 
     Session session;
     if (!session.Open(PortSettings{portNumber, request.baud, 'N', 8, 1, 1})) {
@@ -409,8 +419,7 @@ PortReport DriveJob::Run() const
     case CliCommand::Send:
         job.Send();
         break;
-    case CliCommand::Ports:
-    case CliCommand::ModbusRate:
+    default:
         break;
     }
     job.Finish();

@@ -17,6 +17,8 @@ struct DriveJob {
     int portNumber;  // the target's number in the port map the jobs share
     const std::atomic<bool>& stop;
     std::function<void(DialogueHost::Stage stage, qsizetype sent, qsizetype total)> progress;
+    // What a command shows as it goes, a line at a time (a Modbus poll's rows).
+    std::function<void(const QString& line)> lines;
 
     PortReport Run() const;
 };

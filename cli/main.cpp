@@ -78,22 +78,24 @@ int ListPortsCommand(const CliRequest& request)
 // several ports a heading names the port above what it found.
 void PrintReports(const CliRequest& request, const std::vector<PortReport>& reports)
 {
-    if (request.json) {
+    if (request.json || request.pollJson) {
         for (const PortReport& report : reports)
             PrintJson(report.ToJson());
         return;
     }
+    // A poll's rows are the output; what it came to stays out of them.
+    std::FILE* out = request.command == CliCommand::ModbusPoll ? stderr : stdout;
     QList<QStringList> rows{{QStringLiteral("埠"), QStringLiteral("裝置"), QStringLiteral("結束碼"), QStringLiteral("結果")}};
     for (const PortReport& report : reports) {
         if (!report.lines.isEmpty()) {
             if (reports.size() > 1)
-                Print(stdout, QStringLiteral("== %1 ==\n").arg(report.port));
+                Print(out, QStringLiteral("== %1 ==\n").arg(report.port));
             for (const QString& line : report.lines)
-                Print(stdout, line.endsWith(u'\n') ? line : line + u'\n');
+                Print(out, line.endsWith(u'\n') ? line : line + u'\n');
         }
         rows << QStringList{report.port, report.device, QString::number(report.exitCode), report.outcome};
     }
-    Print(stdout, TextTable(rows));
+    Print(out, TextTable(rows));
 }
 
 }  // namespace
@@ -165,6 +167,10 @@ int main(int argc, char** argv)
             const DriveJob job{request, targets[i], int(i + 1), g_stop,
                                [&progress, name](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
                                    progress.Show(name, stage, sent, total);
+                               },
+                               [](const QString& line) {
+                                   Print(stdout, line + u'\n');
+                                   std::fflush(stdout);
                                }};
             reports[i] = job.Run();
         });

@@ -3,6 +3,7 @@
 #include "core/OpenFailure.h"
 #include "modbus/CModBus.h"
 #include "modbus/RegisterAddress.h"
+#include "modbus/WriteRate.h"
 #include "pages/PageHost.h"
 #include "platform/ComboList.h"
 #include "platform/NumberReading.h"
@@ -14,18 +15,15 @@
 
 #include <ctime>
 #include <mutex>
+#include <optional>
 
-// What the worker uses while a test runs: the master, the settings and the
-// count. The page and its worker share it: a worker that had to be given up
+// What the worker uses while a test runs: the master and the loop that
+// writes with it and counts. The page and its worker share it: a worker that had to be given up
 // on keeps it until it ends (see StopTest), so nothing it still uses is freed
 // under it.
 struct ModbusTest {
     CModBus master;
-    int function = 6;
-    int address = 0;
-    int value = 0;
-    int successes = 0;
-    std::time_t lastShown = 0;
+    std::optional<WriteRate> rate;
 
     // Where the rate goes; cleared under the lock before the page goes.
     std::mutex lock;
@@ -149,11 +147,8 @@ void CDlgTab4::StartTest()
     EnableInputs(false);
     const int baud = ReadNumber(m_baudList->currentText());
     const int deviceId = EditNumber(kDeviceId);
-    m_test->function = ReadNumber(m_functionList->currentText());
-    m_test->address = EditNumber(kAddress);
-    m_test->value = EditNumber(kValue);
-    m_test->lastShown = std::time(nullptr);
-    m_test->successes = 0;
+    m_test->rate.emplace(m_test->master, ReadNumber(m_functionList->currentText()), EditNumber(kAddress),
+                         EditNumber(kValue), [] { return static_cast<long long>(std::time(nullptr)); });
     m_test->master.m_S_InitModBusRS485(port, baud, 'N', 8, 1);
     // A port that does not open still runs the test, every write failing;
     // the page says why.
@@ -188,24 +183,17 @@ void CDlgTab4::StopTest()
 }
 
 // On the worker thread: one write, and once the clock's second has changed
-// the count of the writes confirmed since the last one. The count is posted
-// to the window, so the worker never waits for the user-interface thread,
-// which may itself be waiting for the worker to stop.
+// the count of the writes confirmed in the one that ended. The count is
+// posted to the window, so the worker never waits for the user-interface
+// thread, which may itself be waiting for the worker to stop.
 int CDlgTab4::TestTick(void* data)
 {
     auto* test = static_cast<ModbusTest*>(data);
-    if (test->function == 6 && test->master.m_F_n_WriteRegister(test->address, test->value) == 1)
-        ++test->successes;
-    const std::time_t now = std::time(nullptr);
-    if (now != test->lastShown) {
-        const QString text = QStringLiteral("每秒次數 : %1").arg(test->successes);
-        {
-            const std::lock_guard guard(test->lock);
-            if (QLabel* label = test->rateLabel)
-                QMetaObject::invokeMethod(label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
-        }
-        test->lastShown = std::time(nullptr);
-        test->successes = 0;
+    if (const std::optional<WriteRate::Second> second = test->rate->Step()) {
+        const QString text = WriteRate::RateText(second->confirmed);
+        const std::lock_guard guard(test->lock);
+        if (QLabel* label = test->rateLabel)
+            QMetaObject::invokeMethod(label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
     }
     return CStdThread::kAtOnce;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <modbus.h>
+
+#include <bit>
 #include <poll.h>
 #include <unistd.h>
 
@@ -164,6 +166,7 @@ public:
     }
 
     bool isConnected() const { return bool(m_context); }
+    modbus_t *context() const { return m_context.get(); }
     void setSlave(int slave) { modbus_set_slave(m_context.get(), slave); }
     // libmodbus's result: 1 when the drive confirmed the write, -1 with errno set otherwise.
     int write(int address, int value) { return modbus_write_register(m_context.get(), address, uint16_t(value)); }
@@ -222,6 +225,10 @@ private slots:
     void modbusExchanges();
     void modbusLineTakesItsTime_data();
     void modbusLineTakesItsTime();
+    void modbusTablesFollowTheMotor();
+    void modbusSlavesShareTheLine();
+    void modbusSlaveFaults();
+    void modbusUnplugAndPlug();
     void faultsOnTheLine_data();
     void faultsOnTheLine();
     void piecesArriveApart_data();
@@ -728,6 +735,138 @@ void tst_VirtualDrive::modbusLineTakesItsTime()
     QVERIFY2(elapsedMs < 4 * leastMs + 2000, qPrintable(QString("%1 ms").arg(elapsedMs)));
 }
 
+// The tables a master reads: the start values, the motor's readings moving while it
+// runs, and an exception past the end of each small table.
+void tst_VirtualDrive::modbusTablesFollowTheMotor()
+{
+    VirtualDrive drive({ "--modbus" });
+    ModbusMaster master(drive.SlavePath(), 1, 2000);
+    QVERIFY(master.isConnected());
+    modbus_t *context = master.context();
+
+    uint16_t held[2] = {};
+    QCOMPARE(modbus_read_registers(context, 100, 2, held), 2);
+    QCOMPARE(QList<int>({ held[0], held[1] }), QList<int>({ 1000, 200 }));
+    QCOMPARE(modbus_read_registers(context, 120, 2, held), 2);
+    QCOMPARE(held[0] << 16 | held[1], 20260103);
+    uint16_t readings[7] = {};
+    QCOMPARE(modbus_read_input_registers(context, 0, 7, readings), 7);
+    QCOMPARE(QList<int>({ readings[0], readings[1], readings[2], readings[3], readings[4] }), QList<int>({ 0, 0, 0, 0, 3105 }));
+    QCOMPARE(std::bit_cast<float>(uint32_t(readings[5]) << 16 | readings[6]), 36.5f);
+    uint8_t inputs[3] = {};
+    QCOMPARE(modbus_read_input_bits(context, 0, 3, inputs), 3);
+    QCOMPARE(QList<int>({ inputs[0], inputs[1], inputs[2] }), QList<int>({ 1, 0, 0 }));
+
+    const uint8_t servoAndRun[2] = { 1, 1 };
+    QCOMPARE(modbus_write_bits(context, 0, 2, servoAndRun), 2);
+    QTest::qWait(200);
+    QCOMPARE(modbus_read_input_registers(context, 0, 4, readings), 4);
+    const int position = int(uint32_t(readings[0]) << 16 | readings[1]);
+    // 1000 rpm is 166,667 counts a second.
+    QVERIFY2(position > 30'000 && position < 200'000, qPrintable(QString::number(position)));
+    QCOMPARE(int16_t(readings[2]), 1000);
+    QVERIFY(readings[3] >= 200);
+    QCOMPARE(modbus_read_input_bits(context, 0, 3, inputs), 3);
+    QCOMPARE(QList<int>({ inputs[0], inputs[1], inputs[2] }), QList<int>({ 1, 1, 1 }));
+    QString shown;
+    QVERIFY(drive.Command("show 1 input 0 2", &shown));
+    const QStringList words = shown.split(' ');
+    QVERIFY(int(words[1].toUInt() << 16 | words[2].toUInt()) > position);
+
+    // Turning backwards, the position comes down; stopped, it stays.
+    QCOMPARE(modbus_write_register(context, 100, uint16_t(-3000)), 1);
+    QTest::qWait(100);
+    QCOMPARE(modbus_write_bit(context, 1, 0), 1);
+    QCOMPARE(modbus_read_input_registers(context, 0, 3, readings), 3);
+    const int stopped = int(uint32_t(readings[0]) << 16 | readings[1]);
+    QVERIFY(stopped < position);
+    QCOMPARE(readings[2], 0);
+    QTest::qWait(50);
+    QCOMPARE(modbus_read_input_registers(context, 0, 2, readings), 2);
+    QCOMPARE(int(uint32_t(readings[0]) << 16 | readings[1]), stopped);
+
+    QCOMPARE(modbus_read_input_registers(context, 15, 2, readings), -1);
+    QCOMPARE(errno, EMBXILADD);
+    QCOMPARE(modbus_read_bits(context, 16, 1, inputs), -1);
+    QCOMPARE(errno, EMBXILADD);
+    QCOMPARE(modbus_read_input_bits(context, 10, 7, inputs), -1);
+    QCOMPARE(errno, EMBXILADD);
+}
+
+// Two slaves on one line, as two drives on a bus: each answers its own id from tables
+// of its own, and an id neither has gets no answer.
+void tst_VirtualDrive::modbusSlavesShareTheLine()
+{
+    VirtualDrive drive({ "--modbus", "--slave-id", "3", "--slave-id", "7" });
+    ModbusMaster master(drive.SlavePath(), 3, 300);
+    QVERIFY(master.isConnected());
+    QCOMPARE(master.write(10, 33), 1);
+    master.setSlave(7);
+    QCOMPARE(master.write(10, 77), 1);
+    QCOMPARE(master.read(10), 77);
+    master.setSlave(5);
+    QCOMPARE(master.read(10), -1);
+    QCOMPARE(errno, ETIMEDOUT);
+    QString shown;
+    QVERIFY(drive.Command("show 3 holding 10 1", &shown));
+    QCOMPARE(shown, QString("ok 33"));
+    QVERIFY(drive.Command("set 7 holding 10 1 2", &shown));
+    master.setSlave(7);
+    QCOMPARE(master.read(11), 2);
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), QByteArray("10 33\n10 77\n"));
+}
+
+// One slave silent or late while the other answers as ever; "fault none" ends both.
+void tst_VirtualDrive::modbusSlaveFaults()
+{
+    VirtualDrive drive({ "--modbus", "--slave-id", "3", "--slave-id", "7", "--fault", "silent-id=7" });
+    ModbusMaster master(drive.SlavePath(), 7, 300);
+    QVERIFY(master.isConnected());
+    QCOMPARE(master.read(100), -1);
+    QCOMPARE(errno, ETIMEDOUT);
+    master.setSlave(3);
+    QCOMPARE(master.read(100), 1000);
+
+    QVERIFY(drive.Command("fault late-id=3:400"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(master.read(100), -1);  // later than the master waits
+    QCOMPARE(errno, ETIMEDOUT);
+    QTest::qWait(300);  // the late answer goes by
+    modbus_set_response_timeout(master.context(), 1, 0);
+    modbus_flush(master.context());
+    clock.restart();
+    QCOMPARE(master.read(100), 1000);
+    QCOMPARE_GE(clock.elapsed(), 400);
+
+    QVERIFY(drive.Command("fault none"));
+    master.setSlave(7);
+    clock.restart();
+    QCOMPARE(master.read(100), 1000);
+    QCOMPARE_LT(clock.elapsed(), 400);
+}
+
+// Unplugged, the master's port fails; plugged in again, a master on the link reaches the
+// same slave, its registers as they were.
+void tst_VirtualDrive::modbusUnplugAndPlug()
+{
+    VirtualDrive drive({ "--modbus" });
+    {
+        ModbusMaster master(drive.LinkPath(), 1, 500);
+        QVERIFY(master.isConnected());
+        QCOMPARE(master.write(5, 55), 1);
+        QVERIFY(drive.Command("unplug"));
+        QCOMPARE(master.read(5), -1);
+        QVERIFY(errno != ETIMEDOUT);
+    }
+    QString plugged;
+    QVERIFY(drive.Command("plug", &plugged));
+    QVERIFY(plugged.startsWith("ok /dev/pts/"));
+    ModbusMaster master(drive.LinkPath(), 1, 500);
+    QVERIFY(master.isConnected());
+    QCOMPARE(master.read(5), 55);
+}
+
 void tst_VirtualDrive::faultsOnTheLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -1135,7 +1274,18 @@ void tst_VirtualDrive::commandAnswers_data()
                                      "hangup-after-lines=N, hold-after-lines=N, flood[=BYTES_PER_S], none";
     QTest::newRow("too long") << QStringList {} << QString(5000, 'x') << "error: command longer than 1024 bytes";
     QTest::newRow("plug while plugged in") << QStringList {} << "plug" << "error: already plugged in";
-    QTest::newRow("Modbus") << QStringList { "--modbus" } << "fault garbled" << "error: commands do not apply to --modbus";
+    const QStringList modbus { "--modbus", "--slave-id", "3" };
+    QTest::newRow("Modbus: a fault of the command language")
+        << modbus << "fault garbled"
+        << "error: unknown Modbus fault mode 'garbled'; the modes are silent-id=ID, late-id=ID:MS, none";
+    QTest::newRow("Modbus: a fault for no slave") << modbus << "fault silent-id=4" << "error: no slave with id 4";
+    QTest::newRow("Modbus: a fault") << modbus << "fault late-id=3:50" << "ok";
+    QTest::newRow("Modbus: show") << modbus << "show 3 holding 100 2" << "ok 1000 200";
+    QTest::newRow("Modbus: show past the table")
+        << modbus << "show 3 input 15 2" << "error: the count must be a whole number from 1 to 1";
+    QTest::newRow("Modbus: set a reading")
+        << modbus << "set 3 input 0 5" << "error: the motor's readings are not set: set takes coils or holding";
+    QTest::newRow("Modbus: show another slave") << modbus << "show 1 coils 0 1" << "error: no slave with id 1";
 }
 
 // Each line on standard input is answered with one line; a refused one changes nothing.
@@ -1147,7 +1297,7 @@ void tst_VirtualDrive::commandAnswers()
 
     VirtualDrive drive(arguments);
     QString answered;
-    QCOMPARE(drive.Command(command, &answered), answer == "ok");
+    QCOMPARE(drive.Command(command, &answered), answer == "ok" || answer.startsWith("ok "));
     QCOMPARE(answered, answer);
     if (arguments.isEmpty()) {
         QVERIFY(drive.Command("fault none"));

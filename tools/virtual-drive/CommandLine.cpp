@@ -3,6 +3,7 @@
 #include "LinePacer.h"
 #include "WholeNumber.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <getopt.h>
 #include <limits>
@@ -65,6 +66,11 @@ CommandLine CommandLine::parse(int argc, char **argv)
     // Options of one mode only, to refuse them in the other.
     const char *commandOption = nullptr;
     const char *modbusOption = nullptr;
+    // The fault modes are read once the mode is known, each mode having its own, in the
+    // order given with --reply-delay's: a later one replaces an earlier one. Empty
+    // stands for --reply-delay's.
+    std::vector<std::string> faultTexts;
+    std::vector<int> slaveIds;
     int option;
     while ((option = getopt_long(argc, argv, "", options, nullptr)) != -1) {
         switch (option) {
@@ -96,32 +102,28 @@ CommandLine CommandLine::parse(int argc, char **argv)
         case ReplyDelay:
             if (!readMilliseconds(optarg, 0, result.replyDelay))
                 return refuse("reply-delay", "a whole number of milliseconds");
-            result.faults.push_back({ FaultMode::Kind::Late, static_cast<int>(result.replyDelay.count()) });
+            faultTexts.emplace_back();
             break;
         case NeverFinish:
             result.behaviour.neverFinish = true;
             commandOption = "never-finish";
             break;
-        case Fault: {
-            std::string why;
-            const std::optional<FaultMode> mode = parseFaultMode(optarg, why);
-            if (!mode) {
-                std::fprintf(stderr, "%s: option '--fault': %s\n", argv[0], why.c_str());
-                result.outcome = Outcome::UsageError;
-                return result;
-            }
-            result.faults.push_back(*mode);
-            commandOption = "fault";
+        case Fault:
+            faultTexts.emplace_back(optarg);
             break;
-        }
         case Modbus:
             result.modbus = true;
             break;
-        case SlaveId:
-            if (!readNumber(optarg, 1, highestSlaveId, result.slaveId))
+        case SlaveId: {
+            int id = 0;
+            if (!readNumber(optarg, 1, highestSlaveId, id))
                 return refuse("slave-id", "a whole number from 1 to 247");
+            if (std::find(slaveIds.begin(), slaveIds.end(), id) != slaveIds.end())
+                return refuse("slave-id", "a different id each time");
+            slaveIds.push_back(id);
             modbusOption = "slave-id";
             break;
+        }
         case Baud:
             if (!readNumber(optarg, 1, std::numeric_limits<int>::max(), result.baud))
                 return refuse("baud", "a whole number of bits per second, at least 1");
@@ -130,6 +132,40 @@ CommandLine CommandLine::parse(int argc, char **argv)
             result.outcome = Outcome::UsageError;
             return result;
         }
+    }
+    if (!slaveIds.empty())
+        result.slaveIds = slaveIds;
+    for (const std::string &text : faultTexts) {
+        std::string why;
+        if (text.empty()) {
+            if (!result.modbus)
+                result.faults.push_back({ FaultMode::Kind::Late, static_cast<int>(result.replyDelay.count()) });
+            continue;
+        }
+        if (!result.modbus) {
+            const std::optional<FaultMode> mode = parseFaultMode(text, why);
+            if (mode) {
+                result.faults.push_back(*mode);
+                commandOption = "fault";
+                continue;
+            }
+        } else if (const std::optional<SlaveFault> fault = parseSlaveFault(text, why)) {
+            if (fault->kind != SlaveFault::Kind::None
+                && std::find(result.slaveIds.begin(), result.slaveIds.end(), fault->slaveId) == result.slaveIds.end())
+                why = "no slave with id " + std::to_string(fault->slaveId);
+            else {
+                result.slaveFaults.push_back(*fault);
+                continue;
+            }
+        } else if (std::string ignored; parseFaultMode(text, ignored)) {
+            std::fprintf(stderr, "%s: option '--fault' does not apply to --modbus: %s is a fault of the command language\n",
+                         argv[0], text.c_str());
+            result.outcome = Outcome::UsageError;
+            return result;
+        }
+        std::fprintf(stderr, "%s: option '--fault': %s\n", argv[0], why.c_str());
+        result.outcome = Outcome::UsageError;
+        return result;
     }
     if (optind < argc) {
         std::fprintf(stderr, "%s: unexpected argument '%s'\n", argv[0], argv[optind]);
@@ -169,15 +205,17 @@ const char *CommandLine::usage()
            "                      --fault late=MS)\n"
            "  --never-finish      never announce the end of a download\n"
            "  --fault NAME[=ARG]  play a fault, repeatable (see below)\n"
-           "  --modbus            be a Modbus RTU slave with 65536 holding registers\n"
-           "                      instead of taking commands\n"
-           "  --slave-id N        the slave's device id, 1 to 247 (default 1); requests\n"
-           "                      for other ids get no answer\n"
+           "  --modbus            be a Modbus RTU slave instead of taking commands: 16\n"
+           "                      coils, 16 discrete inputs, 65536 holding registers and\n"
+           "                      16 input registers that follow a motor (see the README)\n"
+           "  --slave-id N        the slave's device id, 1 to 247 (default 1); given again,\n"
+           "                      one more slave on the same line, with tables of its own;\n"
+           "                      requests for other ids get no answer\n"
            "  --baud N            carry bytes both ways no faster than a line of N bits\n"
            "                      per second, ten bits a byte (default: unpaced)\n"
            "  --help              show this text\n"
            "\n"
-           "Fault modes, not with --modbus:\n"
+           "Fault modes of the command language:\n"
            "  pieces[=MS]         every answer in pieces of 1, 2, 3, 1, 2, 3, ... bytes,\n"
            "                      MS milliseconds apart (default 5)\n"
            "  late=MS             every answer MS milliseconds late\n"
@@ -191,6 +229,11 @@ const char *CommandLine::usage()
            "                      most BYTES_PER_S bytes a second (default 50000)\n"
            "  none                all modes off\n"
            "\n"
+           "Fault modes with --modbus:\n"
+           "  silent-id=ID        the slave with that id answers nothing\n"
+           "  late-id=ID:MS       its answers leave MS milliseconds late\n"
+           "  none                all modes off\n"
+           "\n"
            "Standard input takes one command a line, each answered with one line on\n"
            "standard output, \"ok\" or \"error: <why>\":\n"
            "  fault NAME[=ARG]    switch a fault mode on, or with none all of them off\n"
@@ -198,6 +241,10 @@ const char *CommandLine::usage()
            "                      remove the link\n"
            "  plug                a new terminal, the link to it again; the answer is\n"
            "                      \"ok <terminal path>\"\n"
+           "and with --modbus also:\n"
+           "  show ID TABLE ADDRESS COUNT  the values a slave holds, \"ok V V ...\"\n"
+           "  set ID TABLE ADDRESS VALUE...  put values into its coils or holding registers\n"
+           "                      (TABLE: coils, discrete, holding, input)\n"
            "The drive runs on when standard input ends.\n"
            "\n"
            "Ends on SIGTERM or SIGINT.\n";

@@ -2,6 +2,7 @@
 
 #include "DriveLogic.h"
 #include "FaultMode.h"
+#include "ModbusControl.h"
 
 #include <chrono>
 #include <string>
@@ -20,9 +21,11 @@ struct CommandLine
     std::chrono::milliseconds replyDelay {};
     // The fault modes to start with, in the order given.
     std::vector<FaultMode> faults;
-    // A Modbus RTU slave with this id in place of the command language.
+    // Modbus RTU slaves with these ids in place of the command language, and the faults
+    // they start with.
     bool modbus = false;
-    int slaveId = 1;
+    std::vector<int> slaveIds { 1 };
+    std::vector<SlaveFault> slaveFaults;
     // The speed of the line the drive emulates; 0: bytes pass as fast as they come.
     int baud = 0;
 

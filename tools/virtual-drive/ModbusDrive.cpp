@@ -2,32 +2,17 @@
 
 #include "CommandLine.h"
 #include "ControlInput.h"
-#include "PseudoTerminal.h"
 #include "RecordFolder.h"
+#include "TerminalPlug.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <optional>
 #include <poll.h>
 #include <stdexcept>
-#include <string>
 #include <system_error>
 
 namespace {
-
-ModbusSlave::Settings slaveSettings(const PseudoTerminal &terminal, const CommandLine &commandLine,
-                                    const RecordFolder *record)
-{
-    ModbusSlave::Settings settings;
-    settings.deviceName = terminal.slavePath();
-    settings.slaveId = commandLine.slaveId;
-    settings.silent = commandLine.behaviour.silent;
-    settings.byteTime = commandLine.byteTime();
-    if (record)
-        settings.writeRecordPath = record->modbusWritesPath();
-    return settings;
-}
 
 // The time left until `wake`, at the clock's own resolution, since at high speeds a
 // byte takes well under a millisecond; none (no limit) when nothing is due.
@@ -43,51 +28,150 @@ std::optional<timespec> timeUntil(std::optional<DriveClock::time_point> wake)
 
 }
 
-ModbusDrive::ModbusDrive(const PseudoTerminal &terminal, const CommandLine &commandLine, RecordFolder *record)
-    : m_master(terminal.masterFd())
-    , m_slave(slaveSettings(terminal, commandLine, record))
-    , m_pump(m_master, m_slave.fd(), commandLine.byteTime(), commandLine.replyDelay, record)
+ModbusDrive::ModbusDrive(TerminalPlug &plug, const CommandLine &commandLine, RecordFolder *record)
+    : m_plug(plug)
 {
+    if (record)
+        m_writeRecord.emplace(record->modbusWritesPath());
+    std::vector<int> fds;
+    for (const int id : commandLine.slaveIds) {
+        ModbusSlave::Settings settings;
+        settings.deviceName = plug.terminal().slavePath();
+        settings.slaveId = id;
+        settings.silent = commandLine.behaviour.silent;
+        settings.byteTime = commandLine.byteTime();
+        settings.writeRecord = m_writeRecord ? &*m_writeRecord : nullptr;
+        m_slaves.push_back(std::make_unique<ModbusSlave>(settings));
+        fds.push_back(m_slaves.back()->fd());
+    }
+    m_pump.emplace(fds, commandLine.byteTime(), commandLine.replyDelay, record);
+    m_pump->plugIn(plug.terminal().masterFd());
+    for (const SlaveFault &fault : commandLine.slaveFaults)
+        apply(fault);
 }
 
 void ModbusDrive::run(int stopSignals, ControlInput &control)
 {
+    ModbusPump &pump = *m_pump;
+    const std::size_t slaves = m_slaves.size();
+    std::vector<pollfd> fds(3 + slaves);
     for (;;) {
-        pollfd fds[] = {
-            { stopSignals, POLLIN, 0 },
-            { m_master, static_cast<short>(POLLIN | (m_pump.hasLineOutput() ? POLLOUT : 0)), 0 },
-            { m_slave.fd(), static_cast<short>(POLLIN | (m_pump.hasSlaveInput() ? POLLOUT : 0)), 0 },
-            { control.fd(), POLLIN, 0 },
-        };
-        const std::optional<timespec> timeout = timeUntil(m_pump.nextWake());
-        if (ppoll(fds, 4, timeout ? &*timeout : nullptr, nullptr) < 0) {
+        const bool pluggedIn = m_plug.isPluggedIn();
+        fds[0] = { stopSignals, POLLIN, 0 };
+        fds[1] = { control.fd(), POLLIN, 0 };
+        fds[2] = { pluggedIn ? m_plug.terminal().masterFd() : -1,
+                   static_cast<short>(POLLIN | (pump.hasLineOutput() ? POLLOUT : 0)), 0 };
+        for (std::size_t i = 0; i < slaves; ++i)
+            fds[3 + i] = { m_slaves[i]->fd(), static_cast<short>(POLLIN | (pump.hasSlaveInput(i) ? POLLOUT : 0)), 0 };
+        const std::optional<timespec> timeout = timeUntil(pump.nextWake());
+        if (ppoll(fds.data(), fds.size(), timeout ? &*timeout : nullptr, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             throw std::system_error(errno, std::generic_category(), "ppoll");
         }
         if (fds[0].revents != 0) {
             // Bytes already on their way when the stop came still belong in the record.
-            while (m_pump.receive(false)) {
+            while (pluggedIn && pump.receive(false)) {
             }
             return;
         }
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
-            m_pump.receive(true);
-        if ((fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !m_pump.collect())
-            slaveFailed();
-        m_pump.advance();
-        if (m_pump.hasSlaveInput() && !m_pump.sendToSlave())
-            slaveFailed();
-        if (m_pump.hasLineOutput())
-            m_pump.sendToLine();
-        if (fds[3].revents != 0) {
-            for (std::size_t n = control.read().size(); n > 0; --n)
-                ControlInput::answer("error: commands do not apply to --modbus");
+        if (pluggedIn && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)))
+            pump.receive(true);
+        for (std::size_t i = 0; i < slaves; ++i) {
+            if ((fds[3 + i].revents & (POLLIN | POLLHUP | POLLERR)) && !pump.collect(i))
+                slaveFailed(*m_slaves[i]);
+        }
+        pump.advance();
+        for (std::size_t i = 0; i < slaves; ++i) {
+            if (pump.hasSlaveInput(i) && !pump.sendToSlave(i))
+                slaveFailed(*m_slaves[i]);
+        }
+        if (pump.hasLineOutput())
+            pump.sendToLine();
+        if (fds[1].revents != 0) {
+            for (const std::optional<std::string> &line : control.read())
+                ControlInput::answer(obey(line));
         }
     }
 }
 
-void ModbusDrive::slaveFailed()
+ModbusSlave *ModbusDrive::slave(int id, std::size_t *index)
 {
-    throw std::runtime_error("Modbus slave: " + m_slave.failure());
+    for (std::size_t i = 0; i < m_slaves.size(); ++i) {
+        if (m_slaves[i]->slaveId() == id) {
+            if (index)
+                *index = i;
+            return m_slaves[i].get();
+        }
+    }
+    return nullptr;
+}
+
+std::string ModbusDrive::apply(const SlaveFault &fault)
+{
+    if (fault.kind == SlaveFault::Kind::None) {
+        for (std::size_t i = 0; i < m_slaves.size(); ++i) {
+            m_slaves[i]->setSilent(false);
+            m_pump->setDelay(i, {});
+        }
+        return "ok";
+    }
+    std::size_t index = 0;
+    ModbusSlave *target = slave(fault.slaveId, &index);
+    if (!target)
+        return "error: no slave with id " + std::to_string(fault.slaveId);
+    if (fault.kind == SlaveFault::Kind::Silent)
+        target->setSilent(true);
+    else
+        m_pump->setDelay(index, std::chrono::milliseconds(fault.lateMs));
+    return "ok";
+}
+
+std::string ModbusDrive::obey(const std::optional<std::string> &line)
+{
+    if (!line)
+        return "error: command longer than " + std::to_string(ControlInput::maxLineLength) + " bytes";
+    std::string why;
+    const std::optional<ModbusCommand> command = parseModbusCommand(*line, why);
+    if (!command)
+        return "error: " + why;
+    switch (command->kind) {
+    case ModbusCommand::Kind::Fault:
+        return apply(command->fault);
+    case ModbusCommand::Kind::Unplug:
+        if (!m_plug.isPluggedIn())
+            return "error: already unplugged";
+        m_pump->unplug();
+        m_plug.pullOut();
+        return "ok";
+    case ModbusCommand::Kind::Plug:
+        if (m_plug.isPluggedIn())
+            return "error: already plugged in";
+        try {
+            m_plug.plugIn();
+        } catch (const std::system_error &error) {
+            return std::string("error: ") + error.what();
+        }
+        m_pump->plugIn(m_plug.terminal().masterFd());
+        return "ok " + m_plug.terminal().slavePath();
+    case ModbusCommand::Kind::Show:
+    case ModbusCommand::Kind::Set:
+        break;
+    }
+    ModbusSlave *target = slave(command->slaveId);
+    if (!target)
+        return "error: no slave with id " + std::to_string(command->slaveId);
+    if (command->kind == ModbusCommand::Kind::Set) {
+        target->set(command->table, command->address, command->values);
+        return "ok";
+    }
+    std::string answer = "ok";
+    for (const int value : target->show(command->table, command->address, command->count))
+        answer += ' ' + std::to_string(value);
+    return answer;
+}
+
+void ModbusDrive::slaveFailed(ModbusSlave &slave)
+{
+    throw std::runtime_error("Modbus slave " + std::to_string(slave.slaveId()) + ": " + slave.failure());
 }

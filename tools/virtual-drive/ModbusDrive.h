@@ -1,32 +1,43 @@
 #pragma once
 
+#include "ModbusControl.h"
 #include "ModbusPump.h"
 #include "ModbusSlave.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 class ControlInput;
-class PseudoTerminal;
 class RecordFolder;
+class TerminalPlug;
 struct CommandLine;
 
-// The drive as a Modbus RTU slave on its terminal, in place of the command language: the
-// slave is libmodbus (ModbusSlave), the line between it and the terminal is emulated by
-// a ModbusPump.
+// The drive as Modbus RTU slaves on its terminal, in place of the command language: one
+// slave for each id it was given, as drives on one RS485 bus, each libmodbus
+// (ModbusSlave) with tables of its own; the line between them and the terminal is
+// emulated by a ModbusPump. Standard input takes the commands of ModbusControl.
 class ModbusDrive
 {
 public:
-    // record may be null. Throws std::system_error when the slave cannot be set up.
-    ModbusDrive(const PseudoTerminal &terminal, const CommandLine &commandLine, RecordFolder *record);
+    // The plug must be plugged in; record may be null. Throws std::system_error when a
+    // slave cannot be set up.
+    ModbusDrive(TerminalPlug &plug, const CommandLine &commandLine, RecordFolder *record);
 
     // Serves until a signal can be read from stopSignals. Throws std::system_error when
-    // the terminal or the record fails, std::runtime_error when the slave does. Commands
-    // on standard input are refused: the Modbus drive has no fault modes and keeps its
-    // terminal.
+    // the terminal or the record fails, std::runtime_error when a slave does.
     void run(int stopSignals, ControlInput &control);
 
 private:
-    [[noreturn]] void slaveFailed();
+    // The answer line to one line of standard input; none for a line too long.
+    std::string obey(const std::optional<std::string> &line);
+    std::string apply(const SlaveFault &fault);
+    ModbusSlave *slave(int id, std::size_t *index = nullptr);
+    [[noreturn]] void slaveFailed(ModbusSlave &slave);
 
-    int m_master;
-    ModbusSlave m_slave;
-    ModbusPump m_pump;
+    TerminalPlug &m_plug;
+    std::optional<WriteRecord> m_writeRecord;
+    std::vector<std::unique_ptr<ModbusSlave>> m_slaves;
+    std::optional<ModbusPump> m_pump;
 };

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int registerCount = 65536;
-
 [[noreturn]] void fail(const std::string &what)
 {
     throw std::system_error(errno, std::generic_category(), what);
@@ -21,12 +19,16 @@ constexpr int registerCount = 65536;
 
 ModbusSlave::ModbusSlave(const Settings &settings)
     : m_settings(settings)
-    , m_registers(modbus_mapping_new(0, 0, registerCount, 0), modbus_mapping_free)
+    , m_silent(settings.silent)
+    , m_registers(modbus_mapping_new(slavemap::coils, slavemap::discreteInputs, slavemap::holdingRegisters,
+                                     slavemap::inputRegisters),
+                  modbus_mapping_free)
+    , m_motor(DriveClock::now())
 {
     if (!m_registers)
         fail("modbus_mapping_new");
-    if (!settings.writeRecordPath.empty())
-        m_writeRecord.emplace(settings.writeRecordPath);
+    for (const slavemap::Held &held : slavemap::startValues)
+        m_registers->tab_registers[held.address] = held.value;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         fail("socketpair");
@@ -114,14 +116,69 @@ void ModbusSlave::serve(Context context)
 
 void ModbusSlave::answer(modbus_t *context, const std::uint8_t *request, int length)
 {
-    if (m_settings.silent)
+    if (m_silent)
         return;
     // Recorded before the confirmation leaves, so that a master that has seen it finds
     // the write in the record.
     const std::optional<RegisterWrite> write
         = confirmedWrite({ request, static_cast<std::size_t>(length) }, m_settings.slaveId);
-    if (write && m_writeRecord && !m_writeRecord->record(recordLine(*write)))
-        fail(m_settings.writeRecordPath);
+    if (write && m_settings.writeRecord) {
+        const std::lock_guard guard(m_settings.writeRecord->lock);
+        if (!m_settings.writeRecord->recorder.record(recordLine(*write)))
+            fail(m_settings.writeRecord->path);
+    }
+    const std::lock_guard guard(m_mapLock);
+    refresh();
     if (modbus_reply(context, request, length, m_registers.get()) < 0)
         fail("modbus_reply");
+}
+
+void ModbusSlave::refresh()
+{
+    const std::uint8_t *coils = m_registers->tab_bits;
+    m_motor.advance(DriveClock::now(), coils[slavemap::servoOnCoil] != 0, coils[slavemap::runCoil] != 0,
+                    static_cast<std::int16_t>(m_registers->tab_registers[slavemap::setSpeedRegister]));
+    m_motor.inputRegisters(std::span<std::uint16_t, slavemap::inputRegisters>(m_registers->tab_input_registers,
+                                                                              slavemap::inputRegisters));
+    m_motor.discreteInputs(std::span<std::uint8_t, slavemap::discreteInputs>(m_registers->tab_input_bits,
+                                                                             slavemap::discreteInputs));
+}
+
+std::vector<int> ModbusSlave::show(SlaveTable table, int address, int count)
+{
+    const std::lock_guard guard(m_mapLock);
+    refresh();
+    std::vector<int> values;
+    for (int at = address; at < address + count; ++at) {
+        switch (table) {
+        case SlaveTable::Coils:
+            values.push_back(m_registers->tab_bits[at]);
+            break;
+        case SlaveTable::DiscreteInputs:
+            values.push_back(m_registers->tab_input_bits[at]);
+            break;
+        case SlaveTable::HoldingRegisters:
+            values.push_back(m_registers->tab_registers[at]);
+            break;
+        case SlaveTable::InputRegisters:
+            values.push_back(m_registers->tab_input_registers[at]);
+            break;
+        }
+    }
+    return values;
+}
+
+void ModbusSlave::set(SlaveTable table, int address, const std::vector<int> &values)
+{
+    const std::lock_guard guard(m_mapLock);
+    // The motor first covers the time it ran with the coils it had.
+    refresh();
+    int at = address;
+    for (const int value : values) {
+        if (table == SlaveTable::Coils)
+            m_registers->tab_bits[at] = static_cast<std::uint8_t>(value);
+        else
+            m_registers->tab_registers[at] = static_cast<std::uint16_t>(value);
+        ++at;
+    }
 }

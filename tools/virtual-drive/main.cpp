@@ -79,7 +79,7 @@ int run(const CommandLine &commandLine)
     ControlInput control;
 
     if (commandLine.modbus) {
-        ModbusDrive modbus(plug.terminal(), commandLine, recordFolder);
+        ModbusDrive modbus(plug, commandLine, recordFolder);
         announce(plug);
         modbus.run(stopSignals, control);
     } else {

@@ -1,0 +1,99 @@
+#include "modbus/PollLog.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file's first line, without its line end; at most the heading's size
+// and a little more is read.
+QByteArray FirstLine(int fd, qsizetype most)
+{
+    QByteArray bytes(most + 2, '\0');
+    const ssize_t count = ::pread(fd, bytes.data(), std::size_t(bytes.size()), 0);
+    bytes.truncate(count > 0 ? qsizetype(count) : 0);
+    const qsizetype end = bytes.indexOf('\n');
+    return end < 0 ? bytes : bytes.left(end);
+}
+
+}  // namespace
+
+PollLog::~PollLog()
+{
+    Close();
+}
+
+bool PollLog::Open(const QString& path, const QString& heading, QString* why)
+{
+    Close();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        *why = QStringLiteral("無法開啟 %1：%2").arg(path, SystemError(errno));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *why = QStringLiteral("%1 不是一般檔案").arg(path);
+        return false;
+    }
+    const QByteArray wanted = heading.toUtf8();
+    m_fd = fd;
+    m_path = path;
+    if (info.st_size == 0)
+        return WriteAll(wanted + '\n', why) || (Close(), false);
+    // Read through a descriptor of its own: this one only appends.
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const QByteArray first = reader >= 0 ? FirstLine(reader, wanted.size()) : QByteArray();
+    if (reader >= 0)
+        ::close(reader);
+    if (first != wanted && first != wanted + '\r') {
+        Close();
+        *why = QStringLiteral("%1 已有其他內容（它的第一行不是這個表的欄位）：請選新的檔案").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool PollLog::Add(const QString& line, QString* why)
+{
+    if (!IsOpen()) {
+        *why = QStringLiteral("記錄檔沒有開啟");
+        return false;
+    }
+    return WriteAll(line.toUtf8() + '\n', why);
+}
+
+bool PollLog::WriteAll(const QByteArray& bytes, QString* why)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(m_fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            *why = QStringLiteral("無法寫入 %1：%2").arg(m_path, SystemError(count < 0 ? errno : EIO));
+            return false;
+        }
+        written += qsizetype(count);
+    }
+    return true;
+}
+
+void PollLog::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}

@@ -1,0 +1,307 @@
+#include "modbus/BusScan.h"
+#include "modbus/ModbusMaster.h"
+#include "modbus/PollLog.h"
+#include "modbus/PollSetup.h"
+#include "modbus/PollTable.h"
+#include "modbus/PollWorker.h"
+#include "serial/PortMap.h"
+
+#include "VirtualDrive.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+
+namespace {
+
+using Words = std::vector<std::uint16_t>;
+
+// A master on the drive's terminal as COM1.
+struct OnTheDrive {
+    VirtualDrive drive;
+    ModbusMaster master;
+
+    explicit OnTheDrive(const QStringList& arguments, int responseMs = 500)
+        : drive(QStringList{QStringLiteral("--modbus")} + arguments)
+    {
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + drive.LinkPath(), {}, nullptr);
+        ModbusLink link;
+        link.baud = 38400;
+        link.responseMs = responseMs;
+        QCOMPARE(master.Open(link), 0);
+    }
+    // The slave's own values, as it answers "show".
+    QString Show(const QString& what)
+    {
+        QString answer;
+        drive.Command(QStringLiteral("show ") + what, &answer);
+        return answer;
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ValueFormat)
+Q_DECLARE_METATYPE(Words)
+
+class TestModbusMaster : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each 32-bit format against values whose bytes are known: 0x12345678 is
+    // A=12 B=34 C=56 D=78, and 1.5f is 0x3FC00000.
+    void formats_data()
+    {
+        QTest::addColumn<ValueFormat>("format");
+        QTest::addColumn<Words>("registers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unsigned") << ValueFormat::Unsigned << Words{65535} << "65535";
+        QTest::newRow("signed") << ValueFormat::Signed << Words{0xFFFE} << "-2";
+        QTest::newRow("hex") << ValueFormat::Hex << Words{0x1A2B} << "0x1A2B";
+        QTest::newRow("binary") << ValueFormat::Binary << Words{5} << "0000000000000101";
+        QTest::newRow("int32 abcd") << ValueFormat::Int32Abcd << Words{0x1234, 0x5678} << "305419896";
+        QTest::newRow("int32 cdab") << ValueFormat::Int32Cdab << Words{0x5678, 0x1234} << "305419896";
+        QTest::newRow("int32 badc") << ValueFormat::Int32Badc << Words{0x3412, 0x7856} << "305419896";
+        QTest::newRow("int32 dcba") << ValueFormat::Int32Dcba << Words{0x7856, 0x3412} << "305419896";
+        QTest::newRow("int32 negative") << ValueFormat::Int32Abcd << Words{0xFFFF, 0xFFFE} << "-2";
+        QTest::newRow("float abcd") << ValueFormat::FloatAbcd << Words{0x3FC0, 0x0000} << "1.5";
+        QTest::newRow("float cdab") << ValueFormat::FloatCdab << Words{0x0000, 0x3FC0} << "1.5";
+        QTest::newRow("float badc") << ValueFormat::FloatBadc << Words{0xC03F, 0x0000} << "1.5";
+        QTest::newRow("float dcba") << ValueFormat::FloatDcba << Words{0x0000, 0xC03F} << "1.5";
+        QTest::newRow("float shortest") << ValueFormat::FloatAbcd << Words{0x4048, 0xF5C3} << "3.14";
+    }
+    void formats()
+    {
+        QFETCH(ValueFormat, format);
+        QFETCH(Words, registers);
+        QFETCH(QString, text);
+        QCOMPARE(ValueText(format, registers), text);
+        QString why;
+        QCOMPARE(ValueRegisters(format, text, &why), std::optional<Words>(registers));
+        QCOMPARE(FormatNamed(FormatName(format)), std::optional<ValueFormat>(format));
+    }
+
+    void valuesThatDoNotFit_data()
+    {
+        QTest::addColumn<ValueFormat>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unsigned negative") << ValueFormat::Unsigned << "-1";
+        QTest::newRow("unsigned too big") << ValueFormat::Unsigned << "65536";
+        QTest::newRow("signed too small") << ValueFormat::Signed << "-32769";
+        QTest::newRow("hex five digits") << ValueFormat::Hex << "0x12345";
+        QTest::newRow("hex not hex") << ValueFormat::Hex << "0xG";
+        QTest::newRow("binary a 2") << ValueFormat::Binary << "102";
+        QTest::newRow("int32 too big") << ValueFormat::Int32Cdab << "2147483648";
+        QTest::newRow("float word") << ValueFormat::FloatAbcd << "pi";
+        QTest::newRow("float too big") << ValueFormat::FloatAbcd << "1e39";
+        QTest::newRow("blank") << ValueFormat::Unsigned << " 1";
+        QTest::newRow("plus") << ValueFormat::Signed << "+1";
+        QTest::newRow("empty") << ValueFormat::Unsigned << "";
+    }
+    void valuesThatDoNotFit()
+    {
+        QFETCH(ValueFormat, format);
+        QFETCH(QString, text);
+        QString why;
+        QVERIFY(!ValueRegisters(format, text, &why));
+        QVERIFY(why.contains(text));
+    }
+
+    void rowsRefused_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<ValueFormat>("format");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("id 0") << 0 << 3 << 0 << 1 << ValueFormat::Unsigned << true;
+        QTest::newRow("id 248") << 248 << 3 << 0 << 1 << ValueFormat::Unsigned << true;
+        QTest::newRow("id 247") << 247 << 3 << 0 << 1 << ValueFormat::Unsigned << false;
+        QTest::newRow("function 5") << 1 << 5 << 0 << 1 << ValueFormat::Unsigned << true;
+        QTest::newRow("address 65536") << 1 << 3 << 65536 << 1 << ValueFormat::Unsigned << true;
+        QTest::newRow("last register") << 1 << 4 << 65535 << 1 << ValueFormat::Unsigned << false;
+        QTest::newRow("past the last") << 1 << 4 << 65535 << 2 << ValueFormat::Unsigned << true;
+        QTest::newRow("125 registers") << 1 << 3 << 0 << 125 << ValueFormat::Unsigned << false;
+        QTest::newRow("126 registers") << 1 << 3 << 0 << 126 << ValueFormat::Unsigned << true;
+        QTest::newRow("2000 coils") << 1 << 1 << 0 << 2000 << ValueFormat::Unsigned << false;
+        QTest::newRow("2001 inputs") << 1 << 2 << 0 << 2001 << ValueFormat::Unsigned << true;
+        QTest::newRow("none") << 1 << 3 << 0 << 0 << ValueFormat::Unsigned << true;
+        QTest::newRow("32 bits, odd count") << 1 << 3 << 0 << 3 << ValueFormat::FloatAbcd << true;
+        QTest::newRow("32 bits of coils") << 1 << 1 << 0 << 2 << ValueFormat::Int32Abcd << true;
+    }
+    void rowsRefused()
+    {
+        QFETCH(int, id);
+        QFETCH(int, function);
+        QFETCH(int, address);
+        QFETCH(int, count);
+        QFETCH(ValueFormat, format);
+        QFETCH(bool, refused);
+        QCOMPARE(!RowProblem(PollRow{id, function, address, count, format, false}).isEmpty(), refused);
+    }
+
+    // Every function against the slave, each checked from the slave's side.
+    void everyFunction()
+    {
+        OnTheDrive test({});
+        ModbusWrite write{1, false, 200, {7}, false};
+        QVERIFY(test.master.Write(write).Answered());                      // 06
+        write = {1, false, 201, {8, 9}, false};
+        QVERIFY(test.master.Write(write).Answered());                      // 16
+        write = {1, false, 203, {10}, true};
+        QVERIFY(test.master.Write(write).Answered());                      // 16 for one
+        QCOMPARE(test.Show("1 holding 200 4"), QStringLiteral("ok 7 8 9 10"));
+        QCOMPARE(test.drive.ReadRecord("modbus-writes.txt"), QByteArray("200 7\n"));  // 06 alone is recorded
+        write = {1, true, 3, {1}, false};
+        QVERIFY(test.master.Write(write).Answered());                      // 05
+        write = {1, true, 5, {1, 0, 1}, false};
+        QVERIFY(test.master.Write(write).Answered());                      // 15
+        QCOMPARE(test.Show("1 coils 3 5"), QStringLiteral("ok 1 0 1 0 1"));
+
+        QVERIFY(test.drive.Command("set 1 holding 300 4660 22136 16320 0"));
+        ModbusReply reply = test.master.Read(1, kReadHoldingRegisters, 300, 4);  // 03
+        QCOMPARE(reply.values, (Words{0x1234, 0x5678, 0x3FC0, 0}));
+        QCOMPARE(RowValueTexts(PollRow{1, 3, 300, 4, ValueFormat::Int32Abcd, false}, reply.values),
+                 (QStringList{"305419896", "1069547520"}));
+        reply = test.master.Read(1, kReadCoils, 3, 5);                      // 01
+        QCOMPARE(reply.values, (Words{1, 0, 1, 0, 1}));
+        reply = test.master.Read(1, kReadDiscreteInputs, 0, 3);             // 02
+        QCOMPARE(reply.values, (Words{1, 0, 0}));
+        reply = test.master.Read(1, kReadInputRegisters, 4, 3);             // 04
+        QCOMPARE(reply.values, (Words{3105, std::uint16_t(std::bit_cast<std::uint32_t>(36.5f) >> 16), 0}));
+        QCOMPARE(test.Show("1 input 4 3"), QStringLiteral("ok 3105 16914 0"));
+
+        reply = test.master.Read(1, kReadInputRegisters, 15, 2);
+        QCOMPARE(reply.outcome, ModbusOutcome::Exception);
+        QCOMPARE(OutcomeText(reply), QStringLiteral("例外 02：不合法的資料位址"));
+        reply = test.master.Read(2, kReadHoldingRegisters, 0, 1);
+        QCOMPARE(reply.outcome, ModbusOutcome::TimedOut);
+    }
+
+    void scanFindsTheSlavesOnTheBus()
+    {
+        OnTheDrive test({"--slave-id", "4", "--slave-id", "17", "--fault", "late-id=17:20"});
+        std::atomic<bool> cancel{false};
+        QList<int> asked;
+        const BusScan scan{1, 20, std::chrono::milliseconds(60)};
+        const BusScan::Found found = scan.Run(test.master, cancel, [&](int id, bool) { asked << id; });
+        QCOMPARE(found.ids, (std::vector<int>{4, 17}));
+        QCOMPARE(asked.size(), 20);
+        QVERIFY(!found.cancelled);
+        cancel = true;
+        QCOMPARE(scan.Run(test.master, cancel).scanned, 0);
+    }
+
+    // Three rows polled at 100 ms on the worker: every request is counted
+    // once, and the log has a line for each cycle.
+    void pollCountsAddUpAndTheLogKeepsEveryCycle()
+    {
+        OnTheDrive test({"--slave-id", "1", "--slave-id", "2", "--fault", "silent-id=2"}, 150);
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("poll.csv"));
+        const QList<PollRow> rows{{1, 3, 100, 2, ValueFormat::Unsigned, false},
+                                  {1, 4, 0, 2, ValueFormat::Int32Abcd, false},
+                                  {2, 3, 0, 1, ValueFormat::Unsigned, false}};
+        auto log = std::make_unique<PollLog>();
+        QString why;
+        QVERIFY(log->Open(path, CsvHeading(rows), &why));
+        test.master.Close();  // the port is the worker's alone
+        PollWorker worker;
+        QVERIFY(!worker.Start());
+        ModbusLink link;
+        link.baud = 38400;
+        link.responseMs = 150;
+        worker.Connect(link);
+        worker.StartPoll(rows, 100, std::move(log));
+        QTest::qWait(2000);
+        worker.StopPoll();
+        QTest::qWait(400);
+        const std::vector<RowState> states = worker.States();
+        QCOMPARE(states.size(), std::size_t(3));
+        for (const RowState& state : states) {
+            const RowCounters& c = state.counters;
+            QCOMPARE(c.requests, c.answers + c.timeouts + c.Errors());
+            QVERIFY(c.requests >= 8);
+        }
+        QCOMPARE(states[0].counters.answers, states[0].counters.requests);
+        QCOMPARE(states[2].counters.timeouts, states[2].counters.requests);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.first(), QByteArray("time,1/03/100,1/03/101,1/04/0,2/03/0"));
+        QCOMPARE(lines.size() - 2, int(states[0].counters.requests));  // the heading, and the empty end
+        QVERIFY(lines[1].endsWith(",1000,200,0,"));
+    }
+
+    // Unplugged, every request of the poll is a time-out; plugged in again,
+    // the poll goes on through the same link.
+    void pollGoesOnWhenThePortIsBack()
+    {
+        OnTheDrive test({}, 150);
+        test.master.Close();  // the port is the worker's alone
+        PollWorker worker;
+        QVERIFY(!worker.Start());
+        ModbusLink link;
+        link.baud = 38400;
+        link.responseMs = 150;
+        worker.Connect(link);
+        worker.StartPoll({PollRow{1, 3, 100, 1, ValueFormat::Unsigned, false}}, 50, nullptr);
+        const auto counters = [&] { return worker.States().empty() ? RowCounters{} : worker.States()[0].counters; };
+        QTRY_VERIFY(counters().answers >= 3);
+        QVERIFY(test.drive.Command("unplug"));
+        const long long answered = counters().answers;
+        QTRY_VERIFY(counters().timeouts >= 3);
+        QVERIFY(counters().answers <= answered + 1);
+        QVERIFY(test.drive.Command("plug"));
+        QTRY_VERIFY(counters().answers >= answered + 3);
+        const RowCounters c = counters();
+        QCOMPARE(c.requests, c.answers + c.timeouts + c.Errors());
+    }
+
+    void setupsReadBackAndGarbageIsRefused()
+    {
+        PollSetup setup;
+        setup.link.kind = ModbusLink::Kind::Tcp;
+        setup.link.host = QStringLiteral("gateway.local");
+        setup.periodMs = 250;
+        setup.rows = {{3, 4, 10, 4, ValueFormat::FloatCdab, true}, {9, 1, 0, 3000, ValueFormat::Unsigned, false}};
+        QString why;
+        QCOMPARE(ReadSetup(SetupJson(setup), &why), std::optional<PollSetup>(setup));
+        for (const char* garbage : {"", "[]", "{\"rows\": 3}", "{\"rows\": [{\"id\": \"one\"}]}",
+                                    "{\"rows\": [{\"format\": \"float\"}]}", "{\"periodMs\": -1}",
+                                    "{\"connection\": {\"parity\": \"X\"}}", "{\"rows\": [{\"count\": 1.5}]}"}) {
+            why.clear();
+            QVERIFY2(!ReadSetup(garbage, &why), garbage);
+            QVERIFY(!why.isEmpty());
+        }
+    }
+
+    // A log never writes over a file that holds something else.
+    void logAddsOnlyToItsOwnFile()
+    {
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("log.csv"));
+        QString why;
+        {
+            PollLog log;
+            QVERIFY(log.Open(path, QStringLiteral("time,1/03/0"), &why));
+            QVERIFY(log.Add(QStringLiteral("a,1"), &why));
+        }
+        {
+            PollLog log;
+            QVERIFY(log.Open(path, QStringLiteral("time,1/03/0"), &why));
+            QVERIFY(log.Add(QStringLiteral("b,2"), &why));
+        }
+        PollLog other;
+        QVERIFY(!other.Open(path, QStringLiteral("time,2/03/0"), &why));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("time,1/03/0\na,1\nb,2\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModbusMaster)
+#include "tst_modbus_master.moc"
