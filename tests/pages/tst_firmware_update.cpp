@@ -70,7 +70,7 @@ void RunToTheEnd(CDlgFwUpgrade& update)
 {
     QSignalSpy finished(&update, &QDialog::finished);
     update.Start();
-    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 60000);
 }
 
 }  // namespace
