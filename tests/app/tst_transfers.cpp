@@ -27,6 +27,33 @@ const QByteArray kParameterFile =
     "saved from the terminal\r\n{\r\nPN1=100\r\nPN52=7\r\nPN66=3\r\nPN76=9\r\nPN10=1500\r\n}\r\n";
 const QByteArray kBlock = "{\r\nPN1=100\r\nPN66=3\r\nPN76=9\r\nPN10=1500\r\n}\r\n";
 
+// The bytes a marked session log says were sent, every run's quoted bytes
+// read back.
+QByteArray SentInLog(const QByteArray& log)
+{
+    QByteArray sent;
+    for (const QByteArray& line : log.split('\n')) {
+        const qsizetype quote = line.indexOf('"');
+        if (!line.contains(" TX ") || quote < 0)
+            continue;
+        const QByteArray quoted = line.mid(quote + 1).chopped(1);
+        for (qsizetype i = 0; i < quoted.size(); ++i) {
+            if (quoted[i] != '\\') {
+                sent += quoted[i];
+                continue;
+            }
+            const char escaped = quoted[++i];
+            if (escaped == 'x') {
+                sent += char(quoted.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else {
+                sent += escaped == 'r' ? '\r' : escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+            }
+        }
+    }
+    return sent;
+}
+
 }  // namespace
 
 class TestTransfers : public QObject {
@@ -93,12 +120,15 @@ private slots:
     // A drive that holds its line with XOFF longer than a line's write may
     // wait, in the middle of a program: that line is given up and nothing
     // after it goes out, "SAVE P" included; the ending says how far the file
-    // got, and the sent count holds only the commands that went out.
+    // got, and the sent count and the session log hold only what went out.
     void aLineHeldTooLongEndsTheProgramDownload()
     {
         DriveFixture fixture(QStringList{QStringLiteral("--fault"), QStringLiteral("hold-after-lines=10")});
         QTemporaryDir folder;
         FakeShell shell;
+        const QString log = folder.filePath(QStringLiteral("session.log"));
+        shell.chosenFile = log;
+        fixture.dialog->findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
         QByteArray program;
         for (int line = 0; line < 40; ++line)
             program += "MA " + QByteArray::number(line * 100) + "\r\n";
@@ -115,6 +145,8 @@ private slots:
         const QByteArray sent = program.left(program.indexOf("MA " + QByteArray::number(lines * 100) + "\r\n"));
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "MD=5"), "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + sent);
         QTRY_COMPARE(fixture.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 22"));
+        fixture.dialog->findChild<QAction*>(QString::number(CPELRIXDlg::kStopLogCommand))->trigger();
+        QCOMPARE(SentInLog(ReadTestFile(log)), fixture.peer.ReadRecord(QStringLiteral("received.bin")));
     }
 
     void cancelledChoiceSendsNothing()

@@ -1,5 +1,6 @@
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
+#include "pages/CDlgFwUpgrade.h"
 #include "platform/TabControl.h"
 #include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -57,7 +59,8 @@ private:
 };
 
 // The main window on the motion page, on a virtual drive that has answered
-// its first question; a program file to download.
+// its first question (one in its loader only hears it); a program file to
+// download.
 struct Downloads : WindowFixture<VirtualDrive, 0> {
     QTemporaryDir folder;
     FakeShell shell;
@@ -67,8 +70,11 @@ struct Downloads : WindowFixture<VirtualDrive, 0> {
     {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        QTRY_COMPARE(Page()->findChild<QLineEdit*>(QString::number(ids::motion::kMoveSpeed))->text(),
-                     QStringLiteral("1000"));
+        if (drive.contains(QStringLiteral("--loader")))
+            QTRY_VERIFY(Received().startsWith("ULC\r\n"));
+        else
+            QTRY_COMPARE(Page()->findChild<QLineEdit*>(QString::number(ids::motion::kMoveSpeed))->text(),
+                         QStringLiteral("1000"));
         before = Received().size();
         shell.chosenFile = folder.filePath(QStringLiteral("program.txt"));
         QFile file(shell.chosenFile);
@@ -109,6 +115,89 @@ int WholeProgramLines(const QByteArray& received)
     if (!kProgram.startsWith(lines) || (!lines.isEmpty() && !lines.endsWith("\r\n")))
         return -1;
     return int(lines.count('\n'));
+}
+
+
+// What a dialogue left: the bytes the drive received after the window was
+// ready, and the ending in the status line.
+struct Left {
+    QByteArray bytes;
+    QString ending;
+    bool boxShown = false;
+};
+
+QByteArray HexFile(int records)
+{
+    QByteArray hex;
+    for (int record = 0; record < records; ++record) {
+        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') + "0001020304");
+        quint8 sum = 0;
+        for (char byte : bytes)
+            sum += quint8(byte);
+        hex += ":" + (bytes + char(-sum)).toHex().toUpper() + "\r\n";
+    }
+    return hex + ":00000001FF\r\n";
+}
+
+// Runs one of the window's dialogues against a drive with `faults`; with
+// `box`, a message box is opened in the middle of it and held for a second
+// and a half, as the desktop may do.
+Left RunHoldingABox(const QString& dialogue, const QStringList& faults, bool box)
+{
+    const bool firmware = dialogue == QLatin1String("firmware");
+    Downloads test(firmware ? QStringList{QStringLiteral("--loader")} + faults : faults);
+    Left left;
+    QTimer hold;
+    QObject::connect(&hold, &QTimer::timeout, [&] {
+        const QByteArray line = test.New();
+        const bool underWay = firmware ? line.contains(":") : dialogue == QLatin1String("compare") ? line.contains("DLC")
+                                                                                                   : line.count('\n') >= 8;
+        if (!underWay)
+            return;
+        hold.stop();
+        QMessageBox message(QMessageBox::Information, QStringLiteral("held"), QStringLiteral("held"));
+        QTimer::singleShot(1500, &message, &QMessageBox::accept);
+        left.boxShown = true;
+        message.exec();
+    });
+    if (box)
+        hold.start(5);
+    if (dialogue == QLatin1String("program")) {
+        test.Download();
+    } else if (dialogue == QLatin1String("firmware")) {
+        test.shell.chosenFile = WriteTestFile(test.folder, QStringLiteral("firmware.hex"), HexFile(40));
+        test.Item<QPushButton>(kOpenClose)->click();
+        CDlgFwUpgrade update(test.dialog.get(), test.dialog.get());
+        QSignalSpy finished(&update, &QDialog::finished);
+        update.Start();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 60000); }();
+    } else {
+        // A file like the drive's block but for one setting, compared and written.
+        test.shell.chosenFile = test.folder.filePath(QStringLiteral("drive.txt"));
+        test.dialog->findChild<QAction*>(QStringLiteral("32900"))->trigger();
+        WaitForDialogues(*test.dialog);
+        QByteArray file = ReadTestFile(test.shell.chosenFile);
+        file.replace("\r\nPN11=", "\r\nPN11=7");
+        test.shell.chosenFile = WriteTestFile(test.folder, QStringLiteral("edited.txt"), file);
+        test.before = test.Received().size();
+        test.dialog->findChild<QAction*>(QStringLiteral("32901"))->trigger();
+        WaitForDialogues(*test.dialog);
+        auto* compare = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (compare && compare->objectName() == QLatin1String("compare")) {
+            compare->findChild<QPushButton*>(QStringLiteral("write"))->click();
+            WaitForDialogues(*test.dialog);
+            compare->accept();
+        }
+    }
+    // A barrier: once the drive has it, everything sent before has arrived.
+    WaitForDialogues(*test.dialog);
+    left.ending = test.Status();
+    if (!test.dialog->SerialPort().IsOpen())
+        test.Item<QPushButton>(kOpenClose)->click();
+    test.dialog->SendCommand(QStringLiteral("BARRIER"));
+    [&] { QTRY_VERIFY(test.New().endsWith("BARRIER\r\n")); }();
+    left.bytes = test.New();
+    return left;
 }
 
 }  // namespace
@@ -283,6 +372,31 @@ private slots:
         test.Download();
         QTRY_COMPARE(test.New(), kProgramStart + kProgram + "SAVE P\r\n");
         QCOMPARE(test.peer.ReadRecord(QStringLiteral("program.bin")), kProgram);
+    }
+
+    // A box held open in the middle of a dialogue changes nothing of it:
+    // against each way the drive may answer, the same bytes reach the drive
+    // and the dialogue ends the same way, box or no box.
+    void aBoxHeldOpenChangesNothing_data()
+    {
+        QTest::addColumn<QString>("dialogue");
+        QTest::addColumn<QStringList>("faults");
+        for (const char* dialogue : {"program", "firmware", "compare"}) {
+            QTest::addRow("%s", dialogue) << dialogue << QStringList();
+            QTest::addRow("%s, answers in pieces", dialogue) << dialogue << QStringList{"--fault", "pieces"};
+            QTest::addRow("%s, answers late", dialogue) << dialogue << QStringList{"--fault", "late=200"};
+        }
+    }
+    void aBoxHeldOpenChangesNothing()
+    {
+        QFETCH(QString, dialogue);
+        QFETCH(QStringList, faults);
+        const Left plain = RunHoldingABox(dialogue, faults, false);
+        const Left held = RunHoldingABox(dialogue, faults, true);
+        QVERIFY(held.boxShown);
+        QVERIFY(!plain.bytes.isEmpty());
+        QCOMPARE(held.bytes, plain.bytes);
+        QCOMPARE(held.ending, plain.ending);
     }
 
     void aSecondDialogueDoesNotStartDuringOne()
