@@ -2,15 +2,18 @@
 
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
+#include "app/CNetworkPortsDlg.h"
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
 #include "app/ElidingLabel.h"
 #include "app/VersionText.h"
 #include "app/WindowHost.h"
+#include "core/NetworkFailure.h"
 #include "pages/CBtnDwonUp.h"
 #include "platform/ComboList.h"
 #include "platform/DebugOutput.h"
+#include "platform/MessagePump.h"
 #include "platform/NumberReading.h"
 #include "platform/Shell.h"
 #include "platform/TabControl.h"
@@ -42,6 +45,7 @@ constexpr int kSaveDriveParametersCommand = 32900;
 constexpr int kCompareWithFileCommand = 32901;
 constexpr int kShowStampsCommand = 32910;
 constexpr int kStatusHistoryCommand = 32911;
+constexpr int kNetworkPortsCommand = 32930;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -120,6 +124,10 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     // The reader thread reports a lost device; the window reacts on its own thread.
     m_session.SetDeviceLostHandler(
         [this] { QMetaObject::invokeMethod(this, &CPELRIXDlg::OnPortLost, Qt::QueuedConnection); });
+    m_session.SetOpenPump([this] {
+        WaitSliceUntil(std::chrono::steady_clock::now());
+        return !m_stopRequested && !m_exitRequested;
+    });
 
     OnInitDialog();
 }
@@ -173,6 +181,10 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
     QAction* history = tools->addAction(QStringLiteral("最近的狀態…"));
     history->setObjectName(QString::number(kStatusHistoryCommand));
     connect(history, &QAction::triggered, this, [this] { OnCommand(kStatusHistoryCommand); });
+    tools->addSeparator();
+    QAction* network = tools->addAction(QStringLiteral("網路通訊埠…"));
+    network->setObjectName(QString::number(kNetworkPortsCommand));
+    connect(network, &QAction::triggered, this, [this] { OnCommand(kNetworkPortsCommand); });
 
     // Linux windows have no system menu a program can extend: the About item
     // goes to the end of the first menu instead.
@@ -272,7 +284,8 @@ bool CPELRIXDlg::OpenPort(int baudOverride)
                         QStringLiteral("請先在 Modbos測試 頁按「停止測試」。"), false);
         return false;
     }
-    if (!m_session.Open(settings)) {
+    const bool network = PortMap::Current().IsNetworkPort(settings.portNumber);
+    if (!OpeningPort(network, [&] { return m_reopening ? m_session.Reopen(settings) : m_session.Open(settings); })) {
         const OpenFailure& failure = m_session.LastFailure();
         ShowOpenFailure(failure.reason, failure.remedy,
                         failure.kind == OpenFailureKind::NoPermission || failure.kind == OpenFailureKind::HeldByOther);
@@ -282,7 +295,11 @@ bool CPELRIXDlg::OpenPort(int baudOverride)
     m_receiveView->clear();
     Control(this, kSend)->setEnabled(!m_dialogueRunning);
     Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
-    ShowStatus(QStringLiteral("COM%1 已開啟").arg(settings.portNumber));
+    QString opened = QStringLiteral("COM%1 已開啟").arg(settings.portNumber);
+    const QString unconfirmed = UnconfirmedSettingsText(settings, m_session.Port().LastUnconfirmedSettings());
+    if (network && !unconfirmed.isEmpty())
+        opened += QStringLiteral("（%1）").arg(unconfirmed);
+    ShowStatus(opened);
     return true;
 }
 
@@ -362,6 +379,8 @@ void CPELRIXDlg::OnPortLost()
     EnableComGroup(true);
     ClosePort();
     ShowStatus(QStringLiteral("COM%1 已斷線").arg(m_session.Settings().portNumber));
+    if (PortMap::Current().IsNetworkPort(m_session.Settings().portNumber))
+        Control(this, kStatus)->setToolTip(LostConnectionText(m_session.Port().LostError()));
     WatchForReturn();
 }
 
@@ -451,6 +470,8 @@ void CPELRIXDlg::OnCommand(int id)
         OnStopLog();
     } else if (id == kStatusHistoryCommand) {
         OnShowStatusHistory();
+    } else if (id == kNetworkPortsCommand) {
+        OnNetworkPorts();
     } else if (const char* document = DocumentPath(id)) {
         OpenDocument(QString::fromUtf8(document));
     }

@@ -61,6 +61,10 @@ public:
     // the chosen speed and makes the flow control XON/XOFF. A port that does
     // not open shows "開啟失敗", and why in its tooltip.
     bool OpenPort(int baudOverride);
+    // The port at the firmware loader's speed (see OpenPort): a port that
+    // switches in place keeps its connection, any other is closed and
+    // opened again.
+    bool ReopenPort(int baud);
     void ClosePort();
     // The open/close button: closes the open port, or opens the chosen one and
     // has the shown page ask the drive for its parameters.
@@ -133,6 +137,11 @@ private:
     bool OnExit();
     void OnPortLost();
     void EnableComGroup(bool enable);
+    // Runs `open`. A network port's open waits for its server: meanwhile the
+    // window keeps working with what could send or open locked, as during a
+    // dialogue, and the cancel button gives the wait up.
+    bool OpeningPort(bool network, const std::function<bool()>& open);
+    void OnNetworkPorts();
     void ShowOpenFailure(const QString& reason, const QString& remedy, bool tellTheUser);
     // While a dialogue runs: every control that sends, the tab control with
     // its pages, and the menus.
@@ -225,6 +234,8 @@ private:
     ReplyBlockScan m_replyScan;  // the page's request's answer, looked for
     bool m_stopRequested = false;
     bool m_exitRequested = false;
+    bool m_portOpening = false;  // a network port's open waits for its server
+    bool m_reopening = false;    // OpenPort switches the open port's settings
 
     QMenuBar* m_menuBar = nullptr;
     QAction* m_stopLogAction = nullptr;

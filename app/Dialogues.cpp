@@ -71,7 +71,7 @@ DialogueEnding CPELRIXDlg::Running(const std::function<DialogueEnding()>& run)
 
 void CPELRIXDlg::CancelDialogue()
 {
-    if (m_dialogueRunning)
+    if (m_dialogueRunning || m_portOpening)
         m_stopRequested = true;
 }
 

@@ -47,6 +47,5 @@ bool WindowHost::StopRequested()
 
 bool WindowHost::Reopen(int baud)
 {
-    m_window.ClosePort();
-    return m_window.OpenPort(baud);
+    return m_window.ReopenPort(baud);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "serial/CSerialPort.h"
+#include "serial/NetworkLink.h"
 
 #include <QString>
 
@@ -33,6 +34,32 @@ bool Session::Open(const PortSettings& settings)
     m_received.Clear();
     m_port->StartReaderThread();
     return true;
+}
+
+bool Session::Reopen(const PortSettings& settings)
+{
+    if (!m_port->IsOpen() || !m_port->SwitchesInPlace()) {
+        Close();
+        return Open(settings);
+    }
+    m_settings = settings;
+    m_received.Clear();
+    if (m_port->Reconfigure(settings.baud, settings.parity, settings.dataBits, settings.stopBits, settings.flowControl)) {
+        m_failure = {};
+        return true;
+    }
+    const QString device = QString::fromStdString(m_port->LastOpenDevice());
+    m_failure = m_port->LastRefusedSettings() != 0
+                    ? DescribeRefusedSettings(device, settings, m_port->LastRefusedSettings())
+                    : DescribeOpenFailure(NetworkLink::kClosedByServer, device);
+    DebugOutput(QStringLiteral("COM%1: %2 %3").arg(settings.portNumber).arg(m_failure.reason, m_failure.remedy).trimmed());
+    Close();
+    return false;
+}
+
+void Session::SetOpenPump(std::function<bool()> pump)
+{
+    m_port->SetOpenPump(std::move(pump));
 }
 
 void Session::Close()

@@ -40,10 +40,17 @@ bool SleepingHost::StopRequested()
 bool SleepingHost::Reopen(int baud)
 {
     const PortSettings settings = AtLoaderSpeed(m_session.Settings(), baud);
-    m_unsent += m_session.Drain(kDrainPatience);
-    m_answered = DriveAnswered();
-    m_session.Close();
-    return m_session.Open(settings);
+    const CSerialPortBase::Unsent unsent = m_session.Drain(kDrainPatience);
+    const bool answered = DriveAnswered();
+    const std::uint64_t opening = m_session.Opening();
+    const bool reopened = m_session.Reopen(settings);
+    // A port switched in place keeps counting what it did not send and what
+    // it received; one opened again starts afresh.
+    if (m_session.Opening() != opening) {
+        m_unsent += unsent;
+        m_answered = answered;
+    }
+    return reopened;
 }
 
 CSerialPortBase::Unsent SleepingHost::Drain()
