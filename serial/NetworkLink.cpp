@@ -59,7 +59,11 @@ NetworkLink::Opening NetworkLink::Open(const NetworkAddress& address, const Line
     }
     std::unique_ptr<NetworkLink> link(new NetworkLink(connector.TakeSocket(), address.kind == NetworkAddress::Kind::Rfc2217));
     if (!link->m_rfc2217) {
-        opening.link = std::move(link);
+        // A server whose port is taken accepts and hangs up at once (ser2net
+        // says so first): that is an open that failed, not a port lost.
+        opening.error = link->WaitFor([] { return false; }, Clock::now() + kRawSettle, pump, 0);
+        if (opening.error == 0)
+            opening.link = std::move(link);
         return opening;
     }
 

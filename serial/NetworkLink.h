@@ -36,6 +36,9 @@ public:
     // the line settings took once those are in.
     static constexpr std::chrono::milliseconds kSettingsWait{1000};
     static constexpr std::chrono::milliseconds kLeastModemLineWait{50};
+    // How long a raw stream is watched after connecting for a server that
+    // hangs up at once.
+    static constexpr std::chrono::milliseconds kRawSettle{100};
 
     struct Opening {
         std::unique_ptr<NetworkLink> link;  // null when it did not open

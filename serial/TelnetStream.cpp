@@ -92,14 +92,13 @@ void TelnetStream::Negotiate(std::uint8_t command, std::uint8_t option)
 bool TelnetStream::Receive(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& data,
                            std::vector<Subnegotiation>& subnegotiations)
 {
-    const bool binaryIn = RemoteEnabled(kBinary);
     for (std::size_t i = 0; i < count && !Broken(); ++i) {
         const std::uint8_t byte = bytes[i];
         switch (m_state) {
         case State::Data:
             if (byte == kIac) {
                 m_state = State::Iac;
-            } else if (!(byte == 0 && m_afterCr && !binaryIn)) {
+            } else if (!(byte == 0 && m_afterCr && !RemoteEnabled(kBinary))) {
                 data.push_back(byte);
                 m_afterCr = byte == kCr;
             } else {
