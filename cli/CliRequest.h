@@ -9,7 +9,8 @@ enum class CliCommand { Ports, ParamsSave, ParamsLoad, ParamsDiff, ProgramLoad, 
 
 struct CliRequest {
     CliCommand command = CliCommand::Ports;
-    QStringList ports;  // as given: a COM name of the port map, or a device path (it holds a "/")
+    QStringList ports;  // as given: a COM name of the port map, a device path (it holds a "/"), a network
+                        // address (rfc2217://HOST:PORT, tcp://HOST:PORT), or COM<n>=<device or address>
     int baud = 9600;
     bool json = false;
     QString file;       // may hold "{port}"
@@ -22,6 +23,7 @@ struct CliRequest {
     int deviceId = 1;
     int address = 40400;
     int value = 1;
+    int connectTimeoutSeconds = 5;  // how long a network port's open waits for its server
 };
 
 struct CliParse {

@@ -5,6 +5,7 @@
 #include "modbus/RegisterAddress.h"
 #include "pages/PageHost.h"
 #include "platform/ComboList.h"
+#include "platform/MessagePump.h"
 #include "platform/NumberReading.h"
 #include "serial/PortMap.h"
 
@@ -98,6 +99,8 @@ void CDlgTab4::OnShowWindow(bool show)
 
 void CDlgTab4::OnTestButton()
 {
+    if (m_connecting)
+        return;  // the network port's server is still being waited for
     if (TestRunning())
         StopTest();
     else
@@ -156,8 +159,15 @@ void CDlgTab4::StartTest()
     m_test->successes = 0;
     m_test->master.m_S_InitModBusRS485(port, baud, 'N', 8, 1);
     // A port that does not open still runs the test, every write failing;
-    // the page says why.
+    // the page says why. A network port's server is waited for with the
+    // window working.
+    m_test->master.SetOpenPump([] {
+        WaitSliceUntil(std::chrono::steady_clock::now());
+        return true;
+    });
+    m_connecting = true;
     const bool connected = m_test->master.m_F_b_ModBusConnect(deviceId);
+    m_connecting = false;
     if (!connected)
         ShowProblem(DescribeOpenFailure(m_test->master.LastError(), PortMap::Current().DevicePath(port)).reason);
     if (const std::error_code error = m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get(), m_test)) {

@@ -48,5 +48,6 @@ private:
     QLabel* m_problem;
     std::shared_ptr<ModbusTest> m_test;
     int m_heldPort = 0;
+    bool m_connecting = false;
     CStdThread m_worker;
 };
