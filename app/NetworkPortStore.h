@@ -4,7 +4,7 @@
 #include <QString>
 
 // The network ports the user keeps, with the time limit of their opens,
-// between runs of the window: $XDG_CONFIG_HOME/korvant/network-ports.conf.
+// between runs of the window: $XDG_CONFIG_HOME/korvant/network-ports.ini.
 class NetworkPortStore {
 public:
     struct Saved {
