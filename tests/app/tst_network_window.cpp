@@ -4,6 +4,8 @@
 // keeps its list between runs.
 #include "app/CNetworkPortsDlg.h"
 #include "app/NetworkPortStore.h"
+#include "pages/CDlgTab4.h"
+#include "platform/TabControl.h"
 #include "platform/ComboList.h"
 #include "resources/ControlIds.h"
 #include "serial/NetworkOptions.h"
@@ -24,6 +26,10 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace ids::mainwin;
 
@@ -222,6 +228,43 @@ private slots:
         QCOMPARE(ports->findText(QStringLiteral("COM6")) >= 0, true);
         QCOMPARE(ports->itemData(ports->findText(QStringLiteral("COM6")), Qt::ToolTipRole).toString(),
                  QStringLiteral("tcp://10.0.0.9:7001"));
+    }
+
+    // The Modbus rate test on a network port: the master's line bridged to
+    // it, the line settings at the server, the page's refusals as on a
+    // local port.
+    void modbusTestThroughTheServer()
+    {
+        VirtualDrive drive({QStringLiteral("--modbus")});
+        Ser2net server({drive.SlavePath()});
+        PortMap::Current() = PortMap::FromSettings(
+            QStringLiteral("COM3=%1;COM5=rfc2217://127.0.0.1:%2").arg(server.Rfc2217Address(0)).arg(FreeTcpPort()), {}, nullptr);
+        CPELRIXDlg window;
+        Control<TabControl>(&window, kTabs)->setCurrentIndex(4);
+        auto* page = window.findChild<CDlgTab4*>(QStringLiteral("107"));
+        auto* button = Control<QPushButton>(page, ids::modbus::kTestButton);
+        Control<ComboList>(page, ids::modbus::kPortList)->setCurrentText(QStringLiteral("COM3"));
+        Control<ComboList>(page, ids::modbus::kBaudList)->setCurrentText(QStringLiteral("19200"));
+        button->click();
+        QVERIFY(page->TestRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(drive.ReadRecord(QStringLiteral("modbus-writes.txt")).count('\n') > 20, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Control<QLabel>(page, ids::modbus::kRate)->text().startsWith(QStringLiteral("每秒次數 : ")), 3000);
+        termios settings{};
+        const int fd = ::open(QFile::encodeName(drive.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ::tcgetattr(fd, &settings);
+        ::close(fd);
+        QCOMPARE(cfgetospeed(&settings), speed_t(B19200));
+        // The terminal does not take the port the test holds.
+        Control<ComboList>(&window, kPortList)->setCurrentText(QStringLiteral("COM3"));
+        Control<QPushButton>(&window, kOpenClose)->click();
+        QVERIFY(Control(&window, kStatus)->toolTip().contains(QStringLiteral("Modbos測試")));
+        button->click();
+        QVERIFY(!page->TestRunning());
+
+        Control<ComboList>(page, ids::modbus::kPortList)->setCurrentText(QStringLiteral("COM5"));
+        button->click();
+        QVERIFY(Control<QLabel>(page, ids::modbus::kProblem)->text().contains(QStringLiteral("拒絕連線")));
+        button->click();
     }
 
     // What is kept is outside input: a garbled file gives what can be read of it.
