@@ -57,7 +57,7 @@ bool Listening(quint16 port)
     return false;
 }
 
-Ser2net::Ser2net(const QStringList& devices) : m_devices(devices)
+Ser2net::Ser2net(const QStringList& devices, bool charDelay) : m_devices(devices)
 {
     // Taken all at once, so that no two are the same.
     QList<int> held;
@@ -77,6 +77,8 @@ Ser2net::Ser2net(const QStringList& devices) : m_devices(devices)
             configuration += QByteArray("    accepter: ") + (raw ? "tcp" : "telnet(rfc2217),tcp") + ",127.0.0.1," +
                              QByteArray::number(m_ports[2 * i + raw]) + "\n";
             configuration += "    connector: serialdev," + device + ",9600n81,local\n";
+            if (!charDelay)
+                configuration += "    options:\n      chardelay: false\n";
         }
     }
     QFile file(m_dir.filePath(QStringLiteral("ser2net.yaml")));

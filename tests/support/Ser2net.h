@@ -10,9 +10,11 @@
 // for each device an RFC 2217 port and a raw TCP port on loopback, on free
 // ports, from a configuration this object writes. Started at once; Start()
 // again after Kill() brings it back on the same ports. Stopped by pid.
+// `charDelay` false: what the device sends goes out at once, not after
+// ser2net's wait of two characters' time (at least a millisecond).
 class Ser2net {
 public:
-    explicit Ser2net(const QStringList& devices);
+    explicit Ser2net(const QStringList& devices, bool charDelay = true);
     ~Ser2net();
     Ser2net(const Ser2net&) = delete;
     Ser2net& operator=(const Ser2net&) = delete;
