@@ -21,6 +21,13 @@ bool CPELRIXDlg::ReopenPort(int baud)
     m_reopening = true;
     const bool opened = OpenPort(baud);
     m_reopening = false;
+    if (!opened && inPlace && !m_session.IsOpen()) {
+        // The switch that failed closed the port: the window's closed
+        // state, with the failure still said.
+        const QString why = Control(this, kStatus)->toolTip();
+        ClosePort();
+        ShowOpenFailure(why, {}, false);
+    }
     return opened;
 }
 

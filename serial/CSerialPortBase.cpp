@@ -70,7 +70,7 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     m_openDevice = devicePath;
     m_refused = 0;
     m_unconfirmed = 0;
-    m_openProblem.clear();
+    std::string problem;
     int error = 0;
     if (m_shutdownEvent < 0 || m_writeEvent < 0) {
         error = errno;
@@ -86,7 +86,7 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
             error = opening.error;
             m_refused = opening.refused;
             m_unconfirmed = opening.unconfirmed;
-            m_openProblem = opening.problem;
+            problem = opening.problem;
             m_network = opening.link.get();
             m_link = std::move(opening.link);
         }
@@ -103,8 +103,8 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
         m_network = nullptr;
         DebugOutput(m_refused != 0 ? QString::asprintf("open %s refused settings %#x", devicePath.c_str(), m_refused)
                                    : QString::asprintf("open %s err %d", devicePath.c_str(), error));
-        if (!m_openProblem.empty())
-            DebugOutput(QString::asprintf("open %s: %s", devicePath.c_str(), m_openProblem.c_str()));
+        if (!problem.empty())
+            DebugOutput(QString::asprintf("open %s: %s", devicePath.c_str(), problem.c_str()));
         return false;
     }
     if (m_unconfirmed != 0)
@@ -156,12 +156,6 @@ bool CSerialPortBase::Reconfigure(int baud, char parity, int dataBits, int stopB
     }
     SetByteTime(baud, parity, dataBits, stopBits);
     return m_refused == 0 && m_alive && !m_lost;
-}
-
-std::string CSerialPortBase::ProtocolProblem() const
-{
-    // The link's own words once the reader thread has ended on them.
-    return m_network && m_lost ? m_network->Problem() : m_openProblem;
 }
 
 void CSerialPortBase::StartReaderThread()
@@ -423,7 +417,7 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
                 // the drive gets.
                 if (paced) {
                     for (const WriteRequest& rest : m_writeQueue) {
-                        if (rest.pace.count() > 0 && !rest.control)
+                        if (rest.pace.count() > 0)
                             NoteNotWritten(rest.bytes, 0);
                     }
                     ErasePaced();

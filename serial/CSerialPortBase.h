@@ -158,9 +158,6 @@ public:
     // The line settings (LineSetting bits) a network server did not answer
     // at the last Open or Reconfigure.
     unsigned LastUnconfirmedSettings() const { return m_unconfirmed; }
-    // How a network server broke the protocol at the last Open, or while
-    // the port was open; empty when it did not.
-    std::string ProtocolProblem() const;
 
     bool IsOpen() const { return m_fd >= 0; }
     // How many bytes have been received since the port opened.
@@ -246,7 +243,6 @@ private:
     int m_openError = 0;
     unsigned m_refused = 0;
     unsigned m_unconfirmed = 0;
-    std::string m_openProblem;
     std::string m_openDevice;
 
     // The paced schedule (reader thread) and its progress.

@@ -46,13 +46,6 @@ int OpenTerminal(const std::string& path, int* error)
 
 }  // namespace
 
-bool IsDeviceGone(int error)
-{
-    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE ||
-           error == ECONNRESET || error == ECONNABORTED || error == ETIMEDOUT || error == ENOTCONN ||
-           error == EHOSTUNREACH || error == ENETUNREACH || error == ENETDOWN;
-}
-
 // A setting the device does not keep fails the open: the port would run at
 // settings nobody chose. tcsetattr succeeds when any of the changes took, so
 // the settings are read back.

@@ -36,6 +36,3 @@ private:
     int m_fd;
     termios m_saved;
 };
-
-// Errors after which a device (or a connection) is gone for good.
-bool IsDeviceGone(int error);

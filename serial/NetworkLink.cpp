@@ -1,12 +1,13 @@
 #include "serial/NetworkLink.h"
 
-#include "serial/DeviceLink.h"
+#include "platform/DebugOutput.h"
 #include "serial/LineSettings.h"
 #include "serial/TcpConnector.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -187,8 +188,11 @@ PortLink::Received NetworkLink::Read(std::uint8_t* buffer, std::size_t size, boo
             m_data.clear();
             const bool kept = Take(m_raw.data(), std::size_t(count), m_data);
             std::memcpy(buffer, m_data.data(), m_data.size());
-            if (!kept)
+            if (!kept) {
+                DebugOutput(
+                    QStringLiteral("network server broke the protocol: %1").arg(QString::fromStdString(Problem())));
                 return {m_data.size(), false, true, kProtocolBroken};
+            }
             if (!SendOwn())
                 return {m_data.size(), false, true, errno};
             return {m_data.size(), std::size_t(count) == size};
@@ -226,7 +230,7 @@ PortLink::Sent NetworkLink::Write(const std::uint8_t* bytes, std::size_t count)
         const int error = errno;
         if (error == EAGAIN)
             return {0, true};
-        return {0, false, IsDeviceGone(error) || error == EPIPE, error};
+        return {0, false, IsDeviceGone(error), error};
     }
     if (m_rfc2217 && std::size_t(sent) < length) {
         // The data bytes whose coding went out; one cut inside its coding

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -58,3 +59,11 @@ public:
 protected:
     PortLink() = default;
 };
+
+// Errors after which a device, or a connection, is gone for good.
+inline bool IsDeviceGone(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE ||
+           error == ECONNRESET || error == ECONNABORTED || error == ETIMEDOUT || error == ENOTCONN ||
+           error == EHOSTUNREACH || error == ENETUNREACH || error == ENETDOWN;
+}

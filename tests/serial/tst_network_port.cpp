@@ -229,8 +229,6 @@ private slots:
             QVERIFY(clock.elapsed() >= 590);
         if (kind == QLatin1String("other speed"))
             QCOMPARE(open.port.LastRefusedSettings(), unsigned(kLineSpeed));
-        if (error == NetworkLink::kProtocolBroken)
-            QVERIFY(!open.port.ProtocolProblem().empty());
     }
 
     void openGivesUpWhenAsked()
