@@ -6,6 +6,7 @@
 #include "core/MotorSetup.h"
 #include "core/NetworkFailure.h"
 #include "core/ParameterDownload.h"
+#include "core/ParameterUpload.h"
 #include "core/ProgramDownload.h"
 #include "core/Session.h"
 #include "core/SleepingHost.h"
@@ -94,6 +95,14 @@ private slots:
             return FirmwareUpdate(session, host, kFirmware, 3000).Run();
         };
         const RunDialogue version = [](Session& session, DialogueHost& host) { return VersionQuery(session, host).Run(); };
+        // What a backup and a comparison read: the drive's whole block.
+        const RunDialogue upload = [](Session& session, DialogueHost& host) {
+            ParameterUpload reading(session, host);
+            const DialogueEnding ending = reading.Run();
+            const QByteArray& block = reading.Block();
+            return block.startsWith("{\r\nPN1=") && block.contains("\r\nPN82=") && block.endsWith("}") ? ending
+                                                                                                   : DialogueEnding::Unconfirmed;
+        };
         for (const bool rfc2217 : {true, false}) {
             const char* mode = rfc2217 ? "rfc2217" : "raw tcp";
             QTest::addRow("parameters, %s", mode) << rfc2217 << parameters << QStringList() << "DLC\r\n" + kBlock + "SAVE C\r\n";
@@ -104,6 +113,8 @@ private slots:
                 << QByteArray("SU=042\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n");
             QTest::addRow("firmware, %s", mode) << rfc2217 << firmware << QStringList{"--loader"} << "\r\nY\r\nY\r\n" + kFirmware;
             QTest::addRow("version, %s", mode) << rfc2217 << version << QStringList() << QByteArray("?VER\r\n");
+            QTest::addRow("parameter upload, %s", mode) << rfc2217 << upload << QStringList{"--fault", "pieces"}
+                                                        << QByteArray("ULC\r\n");
         }
     }
     void dialoguesGiveTheDriveTheSameBytes()

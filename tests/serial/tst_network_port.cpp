@@ -1,6 +1,7 @@
 // The serial port on a network server: through the real ser2net in front of
 // a pseudo-terminal, in RFC 2217 and raw TCP mode, and against scripted
 // servers that misbehave as no real one does.
+#include "serial/ByteTap.h"
 #include "serial/CSerialPort.h"
 #include "serial/LineSettings.h"
 #include "serial/NetworkLink.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <mutex>
+
 #include <netdb.h>
 #include <termios.h>
 
@@ -27,6 +30,33 @@ QByteArray EveryByte()
         bytes += char(value);
     return bytes + QByteArray(64, '\xff');
 }
+
+// What a session log would get: the drive's bytes both ways.
+class Tapped : public ByteTap {
+public:
+    void Received(const std::uint8_t* bytes, std::size_t count) override { Add(m_received, bytes, count); }
+    void Sent(const std::uint8_t* bytes, std::size_t count) override { Add(m_sent, bytes, count); }
+    QByteArray ReceivedBytes() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_received;
+    }
+    QByteArray SentBytes() const
+    {
+        const std::lock_guard guard(m_lock);
+        return m_sent;
+    }
+
+private:
+    void Add(QByteArray& to, const std::uint8_t* bytes, std::size_t count)
+    {
+        const std::lock_guard guard(m_lock);
+        to.append(reinterpret_cast<const char*>(bytes), qsizetype(count));
+    }
+    mutable std::mutex m_lock;
+    QByteArray m_received;
+    QByteArray m_sent;
+};
 
 struct OpenPort {
     ReceivedBytes received;
@@ -101,7 +131,9 @@ private slots:
         PtyPeer peer;
         Ser2net server({peer.SlavePath()});
         QVERIFY(server.Running());
+        Tapped tap;  // outlives the port, whose reader thread calls it
         OpenPort open;
+        open.port.SetTap(&tap);
         QVERIFY(open.Open(rfc2217 ? server.Rfc2217Address(0) : server.RawAddress(0)));
         const QByteArray bytes = EveryByte();
         open.Write(bytes);
@@ -109,6 +141,8 @@ private slots:
         QCOMPARE(peer.Received(), bytes);
         QVERIFY(peer.Send(bytes));
         QTRY_COMPARE_WITH_TIMEOUT(open.received.CopyFrom(), bytes, 5000);
+        QCOMPARE(tap.SentBytes(), bytes);  // the drive's bytes, not their telnet coding
+        QCOMPARE(tap.ReceivedBytes(), bytes);
         QCOMPARE(open.port.CountedWritten(), 0u);
         QCOMPARE(open.port.ReceivedSinceOpen(), quint64(bytes.size()));
     }
