@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -187,7 +186,7 @@ PortLink::Received NetworkLink::Read(std::uint8_t* buffer, std::size_t size, boo
         if (count > 0) {
             m_data.clear();
             const bool kept = Take(m_raw.data(), std::size_t(count), m_data);
-            std::memcpy(buffer, m_data.data(), m_data.size());
+            std::copy(m_data.begin(), m_data.end(), buffer);
             if (!kept) {
                 DebugOutput(
                     QStringLiteral("network server broke the protocol: %1").arg(QString::fromStdString(Problem())));
