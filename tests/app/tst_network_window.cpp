@@ -98,6 +98,24 @@ private slots:
         QCOMPARE(ports->itemData(0, Qt::ToolTipRole).toString(), test.server.Rfc2217Address(0));
     }
 
+    // The firmware loader's settings on the same connection: the window stays
+    // open on it, and the terminal has them.
+    void loaderSettingsSwitchInPlace()
+    {
+        BehindServer test(4);
+        const std::uint64_t opening = test.dialog->DriveSession().Opening();
+        QVERIFY(test.dialog->ReopenPort(38400));
+        QCOMPARE(test.dialog->DriveSession().Opening(), opening);
+        QCOMPARE(Status(*test.dialog), QStringLiteral("COM1 已開啟"));
+        QVERIFY(Control(test.dialog.get(), kSend)->isEnabled());
+        termios settings{};
+        const int fd = ::open(QFile::encodeName(test.drive.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ::tcgetattr(fd, &settings);
+        ::close(fd);
+        QCOMPARE(cfgetospeed(&settings), speed_t(B38400));
+        QCOMPARE(settings.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+    }
+
     // ser2net killed in the middle of a program download: the ending says
     // the port was lost and how far the file got, no SAVE P goes out, and
     // with reconnection on the port comes back with the server.

@@ -223,6 +223,28 @@ private slots:
         QVERIFY(!failure.reason.contains(u'\n'));
     }
 
+    // The loader's switch on a server that keeps another speed: the switch
+    // fails with the setting it refused, and the port is closed, as a local
+    // device that does not keep a setting.
+    void switchTheServerRefusesClosesThePort()
+    {
+        ScriptedServer server([](ScriptedServer& script, int connection) {
+            ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
+            ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
+            ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000), [](int code, const QByteArray&) {
+                                      return code == 1 ? 9600 : -1;
+                                  }));
+            script.Drain(connection);
+        });
+        PortMap::Current() = PortMap::FromPaths({server.Address()});
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 0}));
+        QVERIFY(!session.Reopen(AtLoaderSpeed(session.Settings(), 38400)));
+        QCOMPARE(session.LastFailure().kind, OpenFailureKind::SettingsRefused);
+        QVERIFY2(session.LastFailure().reason.contains(QStringLiteral("鮑率 38400")), qPrintable(session.LastFailure().reason));
+        QVERIFY(!session.IsOpen());
+    }
+
     // A server that takes the connection and never answers the negotiation:
     // the open ends within its limit, with its reason.
     void openEndsWhenTheServerNeverAnswers()

@@ -73,40 +73,12 @@ struct OpenPort {
     void Write(const QByteArray& bytes) { port.Write(bytes.constData(), std::size_t(bytes.size())); }
 };
 
-// The answers a server that agrees to everything gives to what the client
-// sent: DO/WILL for its WILL/DO, and each COM-PORT-OPTION command answered
-// with its value, or with `answerOf(command, value)` when that says otherwise.
-QByteArray Agreement(const QByteArray& client, const std::function<int(int, QByteArray)>& answerOf = {})
-{
-    QByteArray answers;
-    for (qsizetype i = 0; i + 2 < client.size(); ++i) {
-        if (uchar(client[i]) != 0xff)
-            continue;
-        const uchar command = uchar(client[i + 1]);
-        if (command == 0xfb || command == 0xfd) {
-            answers += QByteArray("\xff") + char(command == 0xfb ? 0xfd : 0xfb) + client[i + 2];
-            i += 2;
-        } else if (command == 0xfa && uchar(client[i + 2]) == 44) {
-            const qsizetype end = client.indexOf("\xff\xf0", i);
-            const int code = uchar(client[i + 3]);
-            QByteArray value = client.mid(i + 4, end - i - 4);
-            const int replaced = answerOf ? answerOf(code, value) : -1;
-            if (replaced >= 0)
-                value = value.size() == 4 ? QByteArray::fromHex(QByteArray::number(replaced, 16).rightJustified(8, '0'))
-                                          : QByteArray(1, char(replaced));
-            answers += QByteArray::fromHex("fffa2c") + char(code + 100) + value + QByteArray::fromHex("fff0");
-            i = end + 1;
-        }
-    }
-    return answers;
-}
-
 // A server that agrees to the opening, then plays `after`.
 ScriptedServer::Script Agreeing(std::function<void(ScriptedServer&, int)> after)
 {
     return [after](ScriptedServer& server, int connection) {
-        ScriptedServer::Write(connection, Agreement(server.Read(connection, 2000)));
-        ScriptedServer::Write(connection, Agreement(server.Read(connection, 2000)));
+        ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
+        ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
         after(server, connection);
     };
 }
@@ -227,11 +199,11 @@ private slots:
             else if (kind == QLatin1String("breaks"))
                 ScriptedServer::Write(connection, QByteArray::fromHex("fffd2cff05"));
             else if (kind == QLatin1String("other speed") || kind == QLatin1String("wrong size")) {
-                ScriptedServer::Write(connection, Agreement(client));
+                ScriptedServer::Write(connection, Rfc2217Agreement(client));
                 const QByteArray settings = server.Read(connection, 2000);
                 ScriptedServer::Write(connection, kind == QLatin1String("wrong size")
                                                       ? QByteArray::fromHex("fffa2c650096fff0")
-                                                      : Agreement(settings, [](int code, const QByteArray&) {
+                                                      : Rfc2217Agreement(settings, [](int code, const QByteArray&) {
                                                             return code == 1 ? 9600 : -1;
                                                         }));
             }

@@ -97,6 +97,31 @@ void ScriptedServer::Drain(int connection) const
     }
 }
 
+QByteArray Rfc2217Agreement(const QByteArray& client, const std::function<int(int, QByteArray)>& answerOf)
+{
+    QByteArray answers;
+    for (qsizetype i = 0; i + 2 < client.size(); ++i) {
+        if (uchar(client[i]) != 0xff)
+            continue;
+        const uchar command = uchar(client[i + 1]);
+        if (command == 0xfb || command == 0xfd) {
+            answers += QByteArray("\xff") + char(command == 0xfb ? 0xfd : 0xfb) + client[i + 2];
+            i += 2;
+        } else if (command == 0xfa && uchar(client[i + 2]) == 44) {
+            const qsizetype end = client.indexOf("\xff\xf0", i);
+            const int code = uchar(client[i + 3]);
+            QByteArray value = client.mid(i + 4, end - i - 4);
+            const int replaced = answerOf ? answerOf(code, value) : -1;
+            if (replaced >= 0)
+                value = value.size() == 4 ? QByteArray::fromHex(QByteArray::number(replaced, 16).rightJustified(8, '0'))
+                                          : QByteArray(1, char(replaced));
+            answers += QByteArray::fromHex("fffa2c") + char(code + 100) + value + QByteArray::fromHex("fff0");
+            i = end + 1;
+        }
+    }
+    return answers;
+}
+
 SilentHost::SilentHost()
 {
     m_listener = Listener(0, &m_port);

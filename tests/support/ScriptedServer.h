@@ -43,6 +43,12 @@ private:
     std::thread m_thread;
 };
 
+// The answers an RFC 2217 server that agrees to everything gives to what the
+// client sent: DO/WILL for its WILL/DO, and each COM-PORT-OPTION command
+// answered with its value, or with `answerOf(command, value)` when that is
+// not negative.
+QByteArray Rfc2217Agreement(const QByteArray& client, const std::function<int(int, QByteArray)>& answerOf = {});
+
 // A loopback address that takes no connection and refuses none: its listen
 // queue is full, so that every further attempt's SYN is dropped, as a host
 // that drops every packet would. Held for the object's life.
