@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/CPELRIXDlg.h"
 #include "app/CommandLine.h"
+#include "app/NetworkPortStore.h"
 #include "app/QtTranslation.h"
 #include "app/VersionText.h"
 #include "app/ViewLimit.h"
@@ -69,6 +70,7 @@ bool CPELRIXApp::InitInstance()
         PortMap::FromSettings(qEnvironmentVariable("KORVANT_PORTS"), parser.values(options.port), &rejected);
     for (const QString& entry : rejected)
         DebugOutput(QStringLiteral("port setting ignored, not COM<n>=<device>: %1").arg(entry));
+    NetworkPortStore::Apply(NetworkPortStore::Load());
 
     CPELRIXDlg dialog;
     dialog.SetViewLimit(qint64(viewLimitMb) << 20);

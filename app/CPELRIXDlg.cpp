@@ -3,11 +3,13 @@
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
 #include "app/CModbusMasterDlg.h"
+#include "app/CNetworkPortsDlg.h"
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
 #include "app/ElidingLabel.h"
 #include "app/VersionText.h"
+#include "core/NetworkFailure.h"
 #include "pages/CBtnDwonUp.h"
 #include "platform/ComboList.h"
 #include "platform/DebugOutput.h"
@@ -43,6 +45,7 @@ constexpr int kCompareWithFileCommand = 32901;
 constexpr int kShowStampsCommand = 32910;
 constexpr int kStatusHistoryCommand = 32911;
 constexpr int kModbusMasterCommand = 32930;
+constexpr int kNetworkPortsCommand = 32931;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -122,6 +125,9 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     m_session.SetDeviceLostHandler(
         [this] { QMetaObject::invokeMethod(this, &CPELRIXDlg::OnPortLost, Qt::QueuedConnection); });
     connect(&m_runner, &DialogueRunner::PortReopened, this, &CPELRIXDlg::OnPortReopened);
+    // A network port's open waits for its server on the dialogues' thread;
+    // a cancel gives the wait up.
+    m_session.SetOpenPump([this] { return !m_runner.Stopping(); });
 
     OnInitDialog();
 }
@@ -185,6 +191,10 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
         master->show();
         master->raise();
     });
+    tools->addSeparator();
+    QAction* network = tools->addAction(QStringLiteral("網路通訊埠…"));
+    network->setObjectName(QString::number(kNetworkPortsCommand));
+    connect(network, &QAction::triggered, this, [this] { OnCommand(kNetworkPortsCommand); });
 
     // Linux windows have no system menu a program can extend: the About item
     // goes to the end of the first menu instead.
@@ -287,27 +297,51 @@ std::optional<PortSettings> CPELRIXDlg::ChosenPortSettings(int baudOverride)
     return settings;
 }
 
-bool CPELRIXDlg::OpenPort(int baudOverride)
+void CPELRIXDlg::OpenPort(const PortSettings& settings, const std::function<void(bool opened)>& then)
 {
-    const std::optional<PortSettings> settings = ChosenPortSettings(baudOverride);
-    if (!settings)
-        return false;
-    if (!m_session.Open(*settings)) {
+    if (!PortMap::Current().IsNetworkPort(settings.portNumber)) {
+        then(m_session.Open(settings));
+        return;
+    }
+    const bool comGroup = Control(this, kPortList)->isEnabled();
+    const bool started = StartDialogue(
+        DialogueKind::PortOpening,
+        [this, settings](DialogueHost&) { return m_session.Open(settings) ? DialogueEnding::Confirmed : DialogueEnding::OpenFailed; },
+        [this, then, comGroup](const DialogueOutcome&) {
+            Control(this, kOpenClose)->setEnabled(true);
+            EnableComGroup(comGroup);
+            then(m_session.IsOpen());
+        });
+    if (started) {
+        EnableComGroup(false);
+        Control(this, kOpenClose)->setEnabled(false);
+    }
+}
+
+void CPELRIXDlg::ShowOpenResult(bool opened)
+{
+    if (!opened) {
         ShowSessionOpenFailure();
-        return false;
+        return;
     }
     m_receiveView->clear();
     ShowPortOpened();
-    return true;
 }
 
+// A network port's server may not have confirmed every setting; the status
+// line says which.
 void CPELRIXDlg::ShowPortOpened()
 {
-    const int port = m_session.Settings().portNumber;
+    const PortSettings settings = m_session.Settings();
+    const int port = settings.portNumber;
     m_openedDevice = DescribeSerialDevice(PortMap::Current().DevicePath(port));
     Control(this, kSend)->setEnabled(!m_dialogueRunning);
     Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
-    ShowStatus(QStringLiteral("COM%1 已開啟").arg(port));
+    QString text = QStringLiteral("COM%1 已開啟").arg(port);
+    const QString unconfirmed = UnconfirmedSettingsText(settings, m_session.Port().LastUnconfirmedSettings());
+    if (PortMap::Current().IsNetworkPort(port) && !unconfirmed.isEmpty())
+        text += QStringLiteral("（%1）").arg(unconfirmed);
+    ShowStatus(text);
 }
 
 void CPELRIXDlg::ShowSessionOpenFailure()
@@ -317,11 +351,14 @@ void CPELRIXDlg::ShowSessionOpenFailure()
                     failure.kind == OpenFailureKind::NoPermission || failure.kind == OpenFailureKind::HeldByOther);
 }
 
-// The dialogue closed the port and opened it again for the loader: said as
-// a close and an open of the user's would say it.
-void CPELRIXDlg::OnPortReopened(bool opened)
+// The dialogue closed the port and opened it again for the loader, or had a
+// network port switch its settings on the same connection: said as a close
+// and an open of the user's would say it. A switch that failed closed the
+// port.
+void CPELRIXDlg::OnPortReopened(bool opened, bool inPlace)
 {
-    ShowPortClosed();
+    if (!inPlace || !m_session.IsOpen())
+        ShowPortClosed();
     if (opened)
         ShowPortOpened();
     else
@@ -375,12 +412,29 @@ void CPELRIXDlg::OnOpenClose()
         ClosePortAsAsked();
         return;
     }
-    if (!OpenPort(-1))
+    const std::optional<PortSettings> settings = ChosenPortSettings();
+    if (!settings)
         return;
-    button->setText(kClose);
-    EnableComGroup(false);
-    if (CTabPage* page = CurrentPage())
-        page->UploadParameters();
+    OpenPort(*settings, [this](bool opened) {
+        ShowOpenResult(opened);
+        if (!opened)
+            return;
+        Control<QPushButton>(this, kOpenClose)->setText(kClose);
+        EnableComGroup(false);
+        if (CTabPage* page = CurrentPage())
+            page->UploadParameters();
+    });
+}
+
+void CPELRIXDlg::OnNetworkPorts()
+{
+    CNetworkPortsDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The list is refreshed where it can be chosen from: an open port's
+    // entry stays as it was opened.
+    if (m_portList->isEnabled())
+        ListPorts(m_portList);
 }
 
 void CPELRIXDlg::ClosePortAsAsked()
@@ -422,6 +476,8 @@ void CPELRIXDlg::OnPortLost()
     EnableComGroup(true);
     ClosePort();
     ShowStatus(QStringLiteral("COM%1 已斷線").arg(m_session.Settings().portNumber));
+    if (PortMap::Current().IsNetworkPort(m_session.Settings().portNumber))
+        Control(this, kStatus)->setToolTip(LostConnectionText(m_session.Port().LostError()));
     WatchForReturn();
 }
 
@@ -511,6 +567,8 @@ void CPELRIXDlg::OnCommand(int id)
         OnStopLog();
     } else if (id == kStatusHistoryCommand) {
         OnShowStatusHistory();
+    } else if (id == kNetworkPortsCommand) {
+        OnNetworkPorts();
     } else if (const char* document = DocumentPath(id)) {
         OpenDocument(QString::fromUtf8(document));
     }

@@ -59,10 +59,11 @@ public:
     // Fills `list` with the COM ports that exist; for the window's own port
     // list also selects the first and shows "OK!" or "No COM Found!".
     void ListPorts(ComboList* list) override;
-    // Opens the port chosen in the COM group; a baudOverride above 0 replaces
-    // the chosen speed and makes the flow control XON/XOFF. A port that does
-    // not open shows "開啟失敗", and why in its tooltip.
-    bool OpenPort(int baudOverride);
+    // Opens the port with `settings`: a local one at once; a network port's
+    // open waits for its server on the dialogues' thread, the window locked
+    // meanwhile and the cancel button giving the wait up. `then` hears
+    // whether it opened, on the window's thread; it says nothing itself.
+    void OpenPort(const PortSettings& settings, const std::function<void(bool opened)>& then);
     void ClosePort();
     // The port and line settings chosen in the COM group; nothing, with
     // "開啟失敗" and why, when there is no port to choose or the Modbus test
@@ -131,14 +132,16 @@ private:
     void OnPortLost();
     // The loader's line opened (or not) under a dialogue: the COM group and
     // the status line say so, as for an open of the user's.
-    void OnPortReopened(bool opened);
+    void OnPortReopened(bool opened, bool inPlace);
     // What the window shows of a port it opened, closed, or could not open.
+    void ShowOpenResult(bool opened);
     void ShowPortOpened();
     void ShowPortClosed();
     void ShowSessionOpenFailure();
     // The open/close button's close: the COM group back, the port closed.
     void ClosePortAsAsked();
     void EnableComGroup(bool enable);
+    void OnNetworkPorts();
     void ShowOpenFailure(const QString& reason, const QString& remedy, bool tellTheUser);
     // While a dialogue runs: every control that sends, the tab control with
     // its pages, and the menus.

@@ -43,7 +43,8 @@ bool CPELRIXDlg::StartDialogue(DialogueKind kind, Job job, Done done, ProgressSh
     if (!m_runner.Start(std::move(request)))
         return false;
     m_dialogueRunning = true;
-    StopWatching();  // the dialogue owns the port now
+    if (kind != DialogueKind::PortOpening)
+        StopWatching();  // the dialogue owns the port now
     LockForDialogue(true);
     return true;
 }
@@ -75,7 +76,8 @@ void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
     TakePortBack();
     // A port that did not open already says so, and why. An upload that
     // brought the block leaves the status to whoever asked for it.
-    const bool said = outcome.ending == DialogueEnding::OpenFailed ||
+    // An open says its own ending.
+    const bool said = outcome.ending == DialogueEnding::OpenFailed || outcome.kind == DialogueKind::PortOpening ||
                       (outcome.kind == DialogueKind::ParameterUpload && outcome.ending == DialogueEnding::Confirmed);
     if (said)
         return;

@@ -35,28 +35,41 @@ void CPELRIXDlg::StopWatching()
 
 void CPELRIXDlg::OnReconnectTick()
 {
+    if (m_runner.Running())
+        return;  // the last try still waits for its server
     if (!Control<QCheckBox>(this, kAutoReconnect)->isChecked() || m_session.IsOpen()) {
         StopWatching();
         return;
     }
-    const QString device = FindReturnedDevice(m_openedDevice);
-    if (device.isEmpty())
-        return;
-    PortMap::Current().SetDevicePath(m_lostSettings.portNumber, device);
+    // A network port is back when its server takes the connection again.
+    const bool network = PortMap::Current().IsNetworkPort(m_lostSettings.portNumber);
+    QString device = PortMap::Current().DevicePath(m_lostSettings.portNumber);
+    if (!network) {
+        device = FindReturnedDevice(m_openedDevice);
+        if (device.isEmpty())
+            return;
+        PortMap::Current().SetDevicePath(m_lostSettings.portNumber, device);
+    }
     // Just plugged in, a device may not take an open yet (its permissions
-    // are still being set): the next look tries again.
-    if (!m_session.Open(m_lostSettings))
-        return;
-    StopWatching();
-    DebugOutput(QStringLiteral("COM%1 back as %2").arg(m_lostSettings.portNumber).arg(device));
-    m_receiveView->clear();
-    Control(this, kSend)->setEnabled(!m_dialogueRunning);
-    Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
-    ShowPortState();
-    QString text = QStringLiteral("COM%1 已重新連線").arg(m_lostSettings.portNumber);
-    if (!m_lostEnding.isEmpty())
-        text += QStringLiteral("（%1）").arg(std::exchange(m_lostEnding, {}));
-    ShowStatus(text);
-    // The drive may have changed while it was away (or been replaced).
-    RereadParameters();
+    // are still being set): the next look tries again. A try the user
+    // cancelled ends the watch.
+    OpenPort(m_lostSettings, [this, device](bool opened) {
+        if (!opened) {
+            if (m_session.LastFailure().kind == OpenFailureKind::Cancelled)
+                StopWatching();
+            return;
+        }
+        StopWatching();
+        DebugOutput(QStringLiteral("COM%1 back as %2").arg(m_lostSettings.portNumber).arg(device));
+        m_receiveView->clear();
+        Control(this, kSend)->setEnabled(!m_dialogueRunning);
+        Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
+        ShowPortState();
+        QString text = QStringLiteral("COM%1 已重新連線").arg(m_lostSettings.portNumber);
+        if (!m_lostEnding.isEmpty())
+            text += QStringLiteral("（%1）").arg(std::exchange(m_lostEnding, {}));
+        ShowStatus(text);
+        // The drive may have changed while it was away (or been replaced).
+        RereadParameters();
+    });
 }

@@ -4,7 +4,9 @@
 #include "modbus/BusScan.h"
 #include "modbus/PollSetup.h"
 #include "modbus/RegisterAddress.h"
+#include "serial/NetworkAddress.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -14,7 +16,7 @@ constexpr int kBauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
 const char kUsage[] =
     "用法：\n"
     "  korvant-cli ports [--json]\n"
-    "  korvant-cli --port P [--port P]... [--baud N] [--json] COMMAND\n"
+    "  korvant-cli --port P [--port P]... [--baud N] [--connect-timeout S] [--json] COMMAND\n"
     "\n"
     "COMMAND：\n"
     "  params save FILE            讀取驅動器的參數區塊，寫入 FILE\n"
@@ -36,7 +38,11 @@ const char kUsage[] =
     "\n"
     "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序；com1 即 COM1），\n"
     "或裝置路徑（含 /，照給的樣子使用）。只開啟終端機裝置：一般檔案、具名管道或其他\n"
-    "裝置不會被開啟。同一個裝置不可給兩次。\n"
+    "裝置不會被開啟。P 也可以是網路上的通訊埠：rfc2217://主機:埠（RFC 2217 伺服器，\n"
+    "例如 ser2net 或 labgrid）或 tcp://主機:埠（原始 TCP，線路設定由伺服器決定），\n"
+    "或 COMn=裝置或位址（以 COMn 為名）。同一個裝置不可給兩次。--connect-timeout：\n"
+    "網路通訊埠開啟時最多等伺服器幾秒（1-120，預設 5）。RFC 2217 與原始 TCP 不加密、\n"
+    "不驗證身分。\n"
     "--port 可給多次：每台驅動器同時執行，各用一個執行緒；FILE 中的 {port}\n"
     "換成各埠的名稱（COM 名稱或裝置檔名）。--baud 預設 9600（8 位元、無同位、\n"
     "1 停止位元、XON/XOFF）。結果在標準輸出：找到的內容，然後一張表列出各埠的結束碼\n"
@@ -56,7 +62,8 @@ struct CommandHelp {
 constexpr CommandHelp kHelp[] = {
     {CliCommand::Ports, "korvant-cli ports [--json]\n"
                         "列出通訊埠：COM 名稱、裝置、/dev/serial/by-id 名稱、USB 廠商:產品與序號，\n"
-                        "以及目前的使用者能否開啟。\n"},
+                        "以及目前的使用者能否開啟。KORVANT_PORTS 中的網路通訊埠列出它的位址，\n"
+                        "「可開啟」一欄為「網路」（伺服器是否回應，開啟時才知道）。\n"},
     {CliCommand::ParamsSave, "korvant-cli --port P params save FILE\n"
                              "送出 ULC，把驅動器的參數區塊（{ 到 }，每行 CR LF）寫入 FILE；\n"
                              "寫成的檔案可由 params load 與視窗的參數下載讀回。檔案只在完整寫好後取代舊檔。\n"},
@@ -113,6 +120,19 @@ QString HelpOf(CliCommand command)
             return QString::fromUtf8(help.text);
     }
     return QString::fromUtf8(kUsage);
+}
+
+// What is wrong with a --port that is, or names, a network address: it is
+// written as one and is not one. Empty when it is none or a valid one.
+QString PortProblem(const QString& given)
+{
+    const qsizetype equals = given.indexOf(u'=');
+    const QString device = equals > 0 && ComNumber(given.left(equals)) ? given.mid(equals + 1) : given;
+    if (device.isEmpty())
+        return QStringLiteral("--port %1 沒有裝置").arg(given);
+    if (LooksLikeNetworkAddress(device) && !ParseNetworkAddress(device))
+        return QStringLiteral("--port %1：%2 不是網路通訊埠的位址（rfc2217://主機:埠 或 tcp://主機:埠）").arg(given, device);
+    return {};
 }
 
 std::optional<int> WholeNumber(const QString& text, int least, int most)
@@ -191,7 +211,7 @@ private:
     {
         for (const char* valued : {"--port", "--baud", "--expect", "--timeout", "--seconds", "--id", "--address", "--value",
                                    "--parity", "--data-bits", "--stop-bits", "--function", "--count", "--format", "--from",
-                                   "--to", "--limit-ms", "--period", "--row"})
+                                   "--to", "--limit-ms", "--period", "--row", "--connect-timeout"})
             if (name == QLatin1String(valued))
                 return true;
         return false;
@@ -540,6 +560,8 @@ private:
                     return Usage(QStringLiteral("--port 不可為空"));
                 if (!ComNumber(value) && !value.contains(u'/'))
                     return Usage(QStringLiteral("--port %1 不是 COM 名稱，也不是裝置路徑").arg(value));
+                if (const QString problem = PortProblem(value); !problem.isEmpty())
+                    return Usage(problem);
                 if (request.ports.contains(value))
                     return Usage(QStringLiteral("--port %1 給了兩次").arg(value));
                 request.ports << value;
@@ -548,6 +570,10 @@ private:
                 if (!number || std::find(std::begin(kBauds), std::end(kBauds), *number) == std::end(kBauds))
                     return Usage(QStringLiteral("--baud 必須是 4800、9600、19200、38400、57600 或 115200，不是 %1").arg(value));
                 request.baud = *number;
+            } else if (name == QStringLiteral("--connect-timeout")) {
+                if (!(number = WholeNumber(value, 1, 120)))
+                    return Usage(QStringLiteral("--connect-timeout 必須是 1 到 120 秒，不是 %1").arg(value));
+                request.connectTimeoutSeconds = *number;
             } else if (name == QStringLiteral("--expect") && only(CliCommand::Send)) {
                 if (value.isEmpty())
                     return Usage(QStringLiteral("--expect 不可為空"));
@@ -598,6 +624,10 @@ private:
         }
         if (command == CliCommand::Ports && !request.ports.isEmpty())
             return Usage(QStringLiteral("ports 不用 --port"));
+        if (command == CliCommand::Ports && std::any_of(m_values.cbegin(), m_values.cend(), [](const auto& value) {
+                return value.first == QStringLiteral("--connect-timeout");
+            }))
+            return Usage(QStringLiteral("ports 不用 --connect-timeout"));
         if (command != CliCommand::Ports && request.ports.isEmpty())
             return Usage(QStringLiteral("需要 --port"));
         if (command == CliCommand::ModbusPoll && request.ports.size() > 1)

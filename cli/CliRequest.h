@@ -28,7 +28,8 @@ bool IsModbusMasterCommand(CliCommand command);
 
 struct CliRequest {
     CliCommand command = CliCommand::Ports;
-    QStringList ports;  // as given: a COM name of the port map, or a device path (it holds a "/")
+    QStringList ports;  // as given: a COM name of the port map, a device path (it holds a "/"), a network
+                        // address (rfc2217://HOST:PORT, tcp://HOST:PORT), or COM<n>=<device or address>
     int baud = 9600;
     bool json = false;
     QString file;       // may hold "{port}"
@@ -57,6 +58,7 @@ struct CliRequest {
     int periodMs = 0;
     int polls = 0;               // poll --count; 0: for --seconds
     bool pollJson = false;       // poll --format json
+    int connectTimeoutSeconds = 5;  // how long a network port's open waits for its server
 };
 
 struct CliParse {

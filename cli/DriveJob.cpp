@@ -6,6 +6,7 @@
 #include "core/FirmwareUpdate.h"
 #include "core/HexText.h"
 #include "core/IntelHex.h"
+#include "core/NetworkFailure.h"
 #include "core/OpenFailure.h"
 #include "core/ParameterBackup.h"
 #include "core/ParameterDownload.h"
@@ -305,6 +306,7 @@ void ModbusRate(const DriveJob& job, PortReport& report)
 {
     const CliRequest& request = job.request;
     CModBus master;
+    master.SetOpenPump([&job] { return !job.stop; });
     master.m_S_InitModBusRS485(job.portNumber, request.baud, 'N', 8, 1);
     if (!master.m_F_b_ModBusConnect(request.deviceId)) {
         const OpenFailure failure = DescribeOpenFailure(master.LastError(), job.target.device);
@@ -390,12 +392,17 @@ PortReport DriveJob::Run() const
         return RunModbusJob(*this, lines);
 
     Session session;
-    if (!session.Open(PortSettings{portNumber, request.baud, 'N', 8, 1, 1})) {
+    session.SetOpenPump([this] { return !stop; });
+    const PortSettings settings{portNumber, request.baud, 'N', 8, 1, 1};
+    if (!session.Open(settings)) {
         const OpenFailure& failure = session.LastFailure();
         if (!failure.remedy.isEmpty())
             report.lines << failure.remedy;
         return fail(kNotOpened, failure.reason);
     }
+    if (const QString unconfirmed = UnconfirmedSettingsText(settings, session.Port().LastUnconfirmedSettings());
+        !unconfirmed.isEmpty())
+        report.json.insert(QStringLiteral("unconfirmed"), unconfirmed);
     Job job(*this, report, session);
     switch (command) {
     case CliCommand::ParamsSave:

@@ -11,7 +11,8 @@ QJsonObject ListedPort::ToJson() const
 {
     return {{QStringLiteral("port"), name},     {QStringLiteral("device"), device},
             {QStringLiteral("by_id"), byId},    {QStringLiteral("usb"), usb},
-            {QStringLiteral("serial"), serial}, {QStringLiteral("may_open"), mayOpen}};
+            {QStringLiteral("serial"), serial}, {QStringLiteral("may_open"), mayOpen},
+            {QStringLiteral("network"), network}};
 }
 
 QList<ListedPort> ListPorts(const PortMap& map)
@@ -29,7 +30,8 @@ QList<ListedPort> ListPorts(const PortMap& map)
         if (info.IsUsb())
             port.usb = QStringLiteral("%1:%2").arg(info.vendorId, info.productId);
         port.serial = info.serial;
-        port.mayOpen = MayOpen(device);
+        port.network = map.IsNetworkPort(number);
+        port.mayOpen = port.network || MayOpen(device);
         ports << port;
     }
     return ports;
@@ -42,7 +44,9 @@ QString PortTable(const QList<ListedPort>& ports)
     for (const ListedPort& port : ports)
         rows << QStringList{port.name, port.device, port.usb.isEmpty() ? QStringLiteral("-") : port.usb,
                             port.serial.isEmpty() ? QStringLiteral("-") : port.serial,
-                            port.mayOpen ? QStringLiteral("是") : QStringLiteral("否（沒有權限）"),
+                            port.network  ? QStringLiteral("網路")
+                            : port.mayOpen ? QStringLiteral("是")
+                                           : QStringLiteral("否（沒有權限）"),
                             port.byId.isEmpty() ? QStringLiteral("-") : port.byId};
     return TextTable(rows);
 }

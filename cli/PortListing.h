@@ -14,6 +14,7 @@ struct ListedPort {
     QString usb;      // "vendor:product", empty for a device that is not USB
     QString serial;
     bool mayOpen = false;
+    bool network = false;  // a network address: whether its server answers, an open tells
 
     QJsonObject ToJson() const;
 };

@@ -6,6 +6,7 @@
 #include "cli/PortListing.h"
 #include "cli/ProgressPrinter.h"
 #include "cli/TextTable.h"
+#include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
 
 #include <QCoreApplication>
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
 
     // The jobs share one map of their own: COM<i> is the i-th port given.
     PortMap::Current() = PortMap::FromPaths(devices);
+    network::SetConnectTimeout(std::chrono::seconds(request.connectTimeoutSeconds));
 
     CatchStopSignals();
     ProgressPrinter progress(stderr, ::isatty(STDERR_FILENO) == 1, targets.size() > 1);
@@ -178,6 +180,12 @@ int main(int argc, char** argv)
     for (std::thread& thread : threads)
         thread.join();
 
+    // A network server that left settings unconfirmed is told on the side,
+    // so that what the drive said stays alone on standard output.
+    for (const PortReport& report : reports) {
+        if (const QString note = report.json.value(QStringLiteral("unconfirmed")).toString(); !note.isEmpty())
+            Print(stderr, QStringLiteral("korvant-cli: %1：%2\n").arg(report.port, note));
+    }
     PrintReports(request, reports);
     int worst = exitcode::kDone;
     for (const PortReport& report : reports)

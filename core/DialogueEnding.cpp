@@ -22,6 +22,8 @@ Texts CompletionTexts(DialogueKind kind)
         return {"參數已讀取", "驅動器沒有回應參數區塊"};
     case DialogueKind::VersionQuery:
         return {"版本已讀取", "驅動器沒有回應 ?VER"};
+    case DialogueKind::PortOpening:
+        return {"已開啟", "開啟失敗"};
     }
     return {"", ""};
 }
@@ -41,6 +43,8 @@ const char* KindName(DialogueKind kind)
         return "version query";
     case DialogueKind::ParameterUpload:
         return "parameter upload";
+    case DialogueKind::PortOpening:
+        return "port opening";
     }
     return "";
 }

@@ -3,7 +3,15 @@
 #include <QString>
 
 // The drive dialogues, and how each one ended.
-enum class DialogueKind { ParameterDownload, ProgramDownload, MotorSetup, FirmwareUpdate, VersionQuery, ParameterUpload };
+enum class DialogueKind {
+    ParameterDownload,
+    ProgramDownload,
+    MotorSetup,
+    FirmwareUpdate,
+    VersionQuery,
+    ParameterUpload,
+    PortOpening,  // a network port's open, which waits for its server
+};
 
 enum class DialogueEnding {
     Confirmed,      // the drive confirmed the end

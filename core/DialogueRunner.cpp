@@ -32,7 +32,7 @@ public:
             m_transfer = {sent, total};
         m_runner.ShowProgress(m_request, m_queued, stage, sent, total);
     }
-    bool StopRequested() override { return m_runner.StopRequested(); }
+    bool StopRequested() override { return m_runner.Stopping(); }
     bool Reopen(int baud) override { return m_runner.Reopen(m_request, m_queued, baud); }
 
     TransferProgress Transfer() const { return m_transfer; }
@@ -117,7 +117,7 @@ void DialogueRunner::Cancel()
     m_changed.notify_all();
 }
 
-bool DialogueRunner::StopRequested() const
+bool DialogueRunner::Stopping() const
 {
     return m_stop.load() || (m_outsideStop && m_outsideStop->load());
 }
@@ -203,27 +203,32 @@ DialogueOutcome DialogueRunner::Execute(const Request& request, bool queued)
     return outcome;
 }
 
-// What went out and what came in on the port before stay counted: the port
-// counts both anew once it is open again.
+// A port opened again counts what it sends and receives anew: what went out
+// and what came in before stay counted here. One that switched in place
+// (a network port) goes on counting.
 bool DialogueRunner::Reopen(const Request& request, bool queued, int baud)
 {
     const PortSettings settings = AtLoaderSpeed(request.reopenFrom.value_or(m_session.Settings()), baud);
-    if (m_session.IsOpen()) {
-        m_unsent += m_session.Drain(kDrainPatience);
-        m_receivedBefore += m_session.Port().ReceivedSinceOpen() - m_countedFrom;
+    const bool wasOpen = m_session.IsOpen();
+    const CSerialPortBase::Unsent unsent = wasOpen ? m_session.Drain(kDrainPatience) : CSerialPortBase::Unsent{};
+    const std::uint64_t received = wasOpen ? m_session.Port().ReceivedSinceOpen() - m_countedFrom : 0;
+    const std::uint64_t opening = m_session.Opening();
+    const bool opened = m_session.Reopen(settings);
+    const bool inPlace = wasOpen && m_session.Opening() == opening;
+    if (!inPlace) {
+        m_unsent += unsent;
+        m_receivedBefore += received;
+        m_countedFrom = 0;
     }
-    m_session.Close();
-    const bool opened = m_session.Open(settings);
-    m_countedFrom = 0;
     if (queued)
-        Post([this, opened] { emit PortReopened(opened); });
+        Post([this, opened, inPlace] { emit PortReopened(opened, inPlace); });
     return opened;
 }
 
 void DialogueRunner::WaitUntil(std::chrono::steady_clock::time_point until)
 {
     std::unique_lock lock(m_lock);
-    m_changed.wait_until(lock, until, [this] { return StopRequested(); });
+    m_changed.wait_until(lock, until, [this] { return Stopping(); });
 }
 
 void DialogueRunner::ShowProgress(const Request& request, bool queued, DialogueHost::Stage stage, qsizetype sent,

@@ -96,15 +96,18 @@ public:
     // A dialogue has been started (or is being run) and its ending has not
     // been handed over yet.
     bool Running() const;
+    // The running dialogue has been asked to stop; any thread.
+    bool Stopping() const;
 
     // Waits until everything handed to the port is on the line; what did not
     // go out since the runner began, before the loader's reopenings too.
     CSerialPortBase::Unsent Drain();
 
 signals:
-    // The port was opened again for the firmware loader (or did not open);
-    // on the thread that started the dialogue.
-    void PortReopened(bool opened);
+    // The port was opened again for the firmware loader (or did not open),
+    // or switched its settings on the same connection (`inPlace`); on the
+    // thread that started the dialogue.
+    void PortReopened(bool opened, bool inPlace);
 
 private:
     class Host;
@@ -114,7 +117,6 @@ private:
     void Work();
     bool Reopen(const Request& request, bool queued, int baud);
     void WaitUntil(std::chrono::steady_clock::time_point until);
-    bool StopRequested() const;
     // Hands `delivery` to the thread the runner belongs to, in order.
     void Post(std::function<void()> delivery);
     void DeliverMail();

@@ -1,5 +1,8 @@
 #include "core/OpenFailure.h"
 
+#include "core/NetworkFailure.h"
+#include "serial/NetworkAddress.h"
+
 #include "serial/LineSettings.h"
 
 #include <QFile>
@@ -194,6 +197,8 @@ QString CommandName(int procFolder, const std::string& pid)
     return PrintableName(comm);
 }
 
+}  // namespace
+
 // The settings as the port lists name them.
 QStringList LineSettingWords(const PortSettings& settings, unsigned refused)
 {
@@ -212,13 +217,17 @@ QStringList LineSettingWords(const PortSettings& settings, unsigned refused)
         words << QStringLiteral("停止位元 %1").arg(settings.stopBits);
     if (refused & kLineFlowControl)
         words << QStringLiteral("流量控制 %1").arg(flows.value(settings.flowControl));
+    if (refused & kLineDtr)
+        words << QStringLiteral("DTR");
+    if (refused & kLineRts)
+        words << QStringLiteral("RTS");
     return words;
 }
 
-}  // namespace
-
 OpenFailure DescribeOpenFailure(int error, const QString& device)
 {
+    if (LooksLikeNetworkAddress(device))
+        return DescribeNetworkFailure(error, device);
     OpenFailure failure;
     failure.kind = KindOf(error);
     failure.error = error;
@@ -294,6 +303,8 @@ OpenFailure WordOpenFailure(OpenFailure failure, const QString& user)
                              .arg(device, SystemMessage(failure.error), QString::number(failure.error));
         failure.remedy.clear();
         break;
+    default:
+        return WordNetworkFailure(std::move(failure));
     }
     return failure;
 }

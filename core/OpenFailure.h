@@ -6,7 +6,22 @@
 #include <QStringList>
 #include <QString>
 
-enum class OpenFailureKind { NoPermission, HeldByOther, Missing, NotATerminal, SettingsRefused, Other };
+enum class OpenFailureKind {
+    NoPermission,
+    HeldByOther,
+    Missing,
+    NotATerminal,
+    SettingsRefused,
+    Other,
+    // A network port (see NetworkFailure.h).
+    BadAddress,
+    HostNotFound,
+    ConnectionRefused,
+    NoAnswer,
+    NotRfc2217,
+    ConnectionDropped,
+    Cancelled,
+};
 
 // A process that has the device open.
 struct DeviceHolder {
@@ -29,7 +44,8 @@ struct OpenFailure {
 
 // `error` is the errno of the failed open, EBUSY from taking the device
 // exclusively, or ENOTTY for a path that is no terminal; `device` is the path
-// that was opened. Looks up the device's group, its holders or what it is as
+// that was opened. For a network address, `error` is what CSerialPortBase
+// gives for it (see DescribeNetworkFailure). Looks up the device's group, its holders or what it is as
 // the kind of failure calls for; a descriptor of the failed attempt still
 // open would make this process one of the holders.
 OpenFailure DescribeOpenFailure(int error, const QString& device);
@@ -37,6 +53,10 @@ OpenFailure DescribeOpenFailure(int error, const QString& device);
 // The device opened but did not keep the `refused` settings (LineSetting
 // bits) of `settings`.
 OpenFailure DescribeRefusedSettings(const QString& device, const PortSettings& settings, unsigned refused);
+
+// The settings of `settings` that `bits` (LineSetting bits) name, in the
+// words of the port lists: "鮑率 9600", ..., and "DTR", "RTS".
+QStringList LineSettingWords(const PortSettings& settings, unsigned bits);
 
 // Fills in the reason and remedy from the other fields of `failure`. `user`
 // is the login name the remedy's group command names; when it is empty the

@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "serial/CSerialPort.h"
+#include "serial/NetworkLink.h"
 
 #include <QString>
 
@@ -53,6 +54,40 @@ PortSettings Session::Settings() const
 {
     const std::lock_guard guard(m_stateLock);
     return m_settings;
+}
+
+bool Session::Reopen(const PortSettings& settings)
+{
+    if (!m_port->IsOpen() || !m_port->SwitchesInPlace()) {
+        Close();
+        return Open(settings);
+    }
+    {
+        const std::lock_guard guard(m_stateLock);
+        m_settings = settings;
+    }
+    m_received.Clear();
+    if (m_port->Reconfigure(settings.baud, settings.parity, settings.dataBits, settings.stopBits, settings.flowControl)) {
+        const std::lock_guard guard(m_stateLock);
+        m_failure = {};
+        return true;
+    }
+    const QString device = QString::fromStdString(m_port->LastOpenDevice());
+    const OpenFailure failure = m_port->LastRefusedSettings() != 0
+                                    ? DescribeRefusedSettings(device, settings, m_port->LastRefusedSettings())
+                                    : DescribeOpenFailure(NetworkLink::kClosedByServer, device);
+    DebugOutput(QStringLiteral("COM%1: %2 %3").arg(settings.portNumber).arg(failure.reason, failure.remedy).trimmed());
+    {
+        const std::lock_guard guard(m_stateLock);
+        m_failure = failure;
+    }
+    Close();
+    return false;
+}
+
+void Session::SetOpenPump(std::function<bool()> pump)
+{
+    m_port->SetOpenPump(std::move(pump));
 }
 
 void Session::Close()

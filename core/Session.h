@@ -34,6 +34,16 @@ public:
     // Opens the port, closing what was open; the received bytes are emptied.
     // False when it did not open: LastFailure says why.
     bool Open(const PortSettings& settings);
+    // The port with new settings: changed in place where the open port
+    // switches without closing (a network port asks its server on the same
+    // connection, after what was handed over before; the opening stays the
+    // same), closed and opened again otherwise, as Open. Either way the
+    // received bytes are emptied. False when it did not: LastFailure says
+    // why, and the port is closed.
+    bool Reopen(const PortSettings& settings);
+    // Called about every 10 ms while opening a network port waits for its
+    // server (see CSerialPortBase::SetOpenPump).
+    void SetOpenPump(std::function<bool()> pump);
     OpenFailure LastFailure() const;
     // Stops the reader thread and closes the port; what waited to go out is
     // dropped.

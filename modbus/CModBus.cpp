@@ -1,5 +1,6 @@
 #include "modbus/CModBus.h"
 
+#include "modbus/NetworkBridge.h"
 #include "modbus/RegisterAddress.h"
 #include "serial/ExclusiveAccess.h"
 #include "serial/PortMap.h"
@@ -30,11 +31,24 @@ std::chrono::milliseconds CModBus::ResponseTimeout(int baud)
 void CModBus::m_S_InitModBusRS485(int port, int baud, char parity, int dataBits, int stopBits)
 {
     m_S_ModBusDisconnect();
+    m_port = port;
     m_baud = baud;
+    m_parity = parity;
+    m_dataBits = dataBits;
+    m_stopBits = stopBits;
     m_lastError = ENOENT;
-    const QByteArray path = QFile::encodeName(PortMap::Current().DevicePath(port));
+    QByteArray path = QFile::encodeName(PortMap::Current().DevicePath(port));
     if (path.isEmpty())
         return;  // no such port: every write fails
+    if (PortMap::Current().IsNetworkPort(port)) {
+        m_bridge = std::make_unique<NetworkBridge>();
+        path = QByteArray::fromStdString(m_bridge->TerminalPath());
+        if (path.isEmpty()) {
+            m_lastError = errno;
+            m_bridge.reset();
+            return;
+        }
+    }
     m_context = modbus_new_rtu(path.constData(), baud, parity, dataBits, stopBits);
     if (!m_context) {
         m_lastError = errno;
@@ -51,13 +65,23 @@ int CModBus::m_F_b_ModBusConnect(int deviceId)
         return 0;
     if (m_connected)
         Close();
+    if (m_bridge) {
+        m_bridge->SetOpenPump(m_openPump);
+        m_lastError = m_bridge->Connect(m_port, m_baud, m_parity, m_dataBits, m_stopBits);
+        if (m_lastError != 0)
+            return 0;
+    }
     if (modbus_set_slave(m_context, deviceId) != 0 || modbus_connect(m_context) != 0) {
         m_lastError = errno;
+        if (m_bridge)
+            m_bridge->Disconnect();
         return 0;
     }
     m_lastError = TakeExclusively(modbus_get_socket(m_context));
     if (m_lastError != 0) {
         modbus_close(m_context);
+        if (m_bridge)
+            m_bridge->Disconnect();
         return 0;
     }
     m_connected = true;
@@ -85,11 +109,14 @@ void CModBus::m_S_ModBusDisconnect()
     modbus_free(m_context);
     m_context = nullptr;
     m_connected = false;
+    m_bridge.reset();
 }
 
 void CModBus::Close()
 {
     ReleaseExclusively(modbus_get_socket(m_context));
     modbus_close(m_context);
+    if (m_bridge)
+        m_bridge->Disconnect();
     m_connected = false;
 }

@@ -13,9 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 // What the worker uses while a test runs: the master and the loop that
 // writes with it and counts. The page and its worker share it: a worker that had to be given up
@@ -24,10 +26,16 @@
 struct ModbusTest {
     CModBus master;
     std::optional<WriteRate> rate;
+    // A network port's server is waited for on the worker, before its first
+    // write: the device it stands for and the id it connects to, until then.
+    std::optional<int> connectTo;
+    QString device;
+    std::atomic<bool> stopping{false};
 
     // Where the rate goes; cleared under the lock before the page goes.
     std::mutex lock;
     QLabel* rateLabel = nullptr;
+    CDlgTab4* page = nullptr;
 };
 
 using namespace ids::modbus;
@@ -67,13 +75,15 @@ CDlgTab4::CDlgTab4()
 CDlgTab4::~CDlgTab4()
 {
     StopShowingRates();
+    m_test->stopping = true;
     m_worker.m_F_n_CloseThread(TestRunning() ? 10000 : 100);
 }
 
-std::shared_ptr<ModbusTest> CDlgTab4::NewTest() const
+std::shared_ptr<ModbusTest> CDlgTab4::NewTest()
 {
     auto test = std::make_shared<ModbusTest>();
     test->rateLabel = m_rate;
+    test->page = this;
     return test;
 }
 
@@ -81,6 +91,7 @@ void CDlgTab4::StopShowingRates()
 {
     const std::lock_guard guard(m_test->lock);
     m_test->rateLabel = nullptr;
+    m_test->page = nullptr;
 }
 
 void CDlgTab4::OnShowWindow(bool show)
@@ -106,6 +117,12 @@ void CDlgTab4::EnableInputs(bool enable)
 {
     for (int id : kInputs)
         Control(this, id)->setEnabled(enable);
+}
+
+void CDlgTab4::NotConnected(const QString& problem)
+{
+    ShowProblem(problem);
+    m_heldPort = 0;
 }
 
 void CDlgTab4::ShowProblem(const QString& text)
@@ -151,10 +168,21 @@ void CDlgTab4::StartTest()
                          EditNumber(kValue), [] { return static_cast<long long>(std::time(nullptr)); });
     m_test->master.m_S_InitModBusRS485(port, baud, 'N', 8, 1);
     // A port that does not open still runs the test, every write failing;
-    // the page says why.
-    const bool connected = m_test->master.m_F_b_ModBusConnect(deviceId);
-    if (!connected)
-        ShowProblem(DescribeOpenFailure(m_test->master.LastError(), PortMap::Current().DevicePath(port)).reason);
+    // the page says why. A network port's server is waited for on the
+    // worker, so that the window goes on meanwhile; stopping the test gives
+    // the wait up.
+    bool connected = true;
+    m_test->stopping = false;
+    m_test->connectTo.reset();
+    m_test->device = PortMap::Current().DevicePath(port);
+    if (PortMap::Current().IsNetworkPort(port)) {
+        m_test->connectTo = deviceId;
+        m_test->master.SetOpenPump([test = m_test.get()] { return !test->stopping; });
+    } else {
+        connected = m_test->master.m_F_b_ModBusConnect(deviceId);
+        if (!connected)
+            ShowProblem(DescribeOpenFailure(m_test->master.LastError(), m_test->device).reason);
+    }
     if (const std::error_code error = m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get(), m_test)) {
         m_test->master.m_S_ModBusDisconnect();
         EnableInputs(true);
@@ -170,6 +198,7 @@ void CDlgTab4::StartTest()
 void CDlgTab4::StopTest()
 {
     EnableInputs(true);
+    m_test->stopping = true;
     if (m_worker.m_F_n_CloseThread(10000)) {
         // The worker that did not stop in time keeps its share of the test,
         // with the master and the port it holds; the next test gets a new one.
@@ -189,6 +218,15 @@ void CDlgTab4::StopTest()
 int CDlgTab4::TestTick(void* data)
 {
     auto* test = static_cast<ModbusTest*>(data);
+    if (const std::optional<int> deviceId = std::exchange(test->connectTo, std::nullopt)) {
+        if (!test->master.m_F_b_ModBusConnect(*deviceId)) {
+            const QString problem = DescribeOpenFailure(test->master.LastError(), test->device).reason;
+            const std::lock_guard guard(test->lock);
+            if (CDlgTab4* page = test->page)
+                QMetaObject::invokeMethod(page, [page, problem] { page->NotConnected(problem); }, Qt::QueuedConnection);
+        }
+        return CStdThread::kAtOnce;
+    }
     if (const std::optional<WriteRate::Second> second = test->rate->Step()) {
         const QString text = WriteRate::RateText(second->confirmed);
         const std::lock_guard guard(test->lock);

@@ -37,7 +37,9 @@ private:
     void EnableInputs(bool enable);
     void ShowProblem(const QString& text);
     QString StartProblem(int port) const;
-    std::shared_ptr<ModbusTest> NewTest() const;
+    std::shared_ptr<ModbusTest> NewTest();
+    // The test's network port did not connect: it holds no port.
+    void NotConnected(const QString& problem);
     void StopShowingRates();
     static int TestTick(void* test);
 

@@ -9,9 +9,11 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Modbus page (and the virtual drive's slave). fonts-arphic-uming: the Ming
 # face the dialogs are laid out in. xvfb, x11-utils, imagemagick, xdotool:
 # running, photographing and opening a port in the program where there is no
-# display.
+# display. ser2net: the real serial-to-network server the network port's
+# tests run against; python3-serial: pyserial's RFC 2217 client, which the
+# network port's benchmark measures beside ours.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libmodbus-dev fonts-arphic-uming
-          xvfb x11-utils imagemagick xdotool)
+          xvfb x11-utils imagemagick xdotool ser2net python3-serial)
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
 # file find the libraries the programs need; lintian, desktop-file-utils and

@@ -1,8 +1,11 @@
 #include "serial/CSerialPortBase.h"
 
 #include "platform/DebugOutput.h"
-#include "serial/ExclusiveAccess.h"
+#include "serial/DeviceLink.h"
 #include "serial/LineSettings.h"
+#include "serial/NetworkAddress.h"
+#include "serial/NetworkLink.h"
+#include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
 
 #include <QFile>
@@ -14,12 +17,8 @@
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -27,41 +26,6 @@ namespace {
 // How often a drain asks the device how much it still holds: there is no
 // event for an emptied output buffer that also lets the wait be given up.
 constexpr auto kOutputLook = std::chrono::milliseconds(5);
-
-bool IsDeviceGone(int error)
-{
-    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE;
-}
-
-// Only a terminal is a serial port: a file, a pipe or another device would
-// take the drive's commands without a word, or pour out bytes without end.
-// The path is looked at before it is opened (opening some devices acts on
-// them) and the descriptor after (the path may have been swapped meanwhile);
-// ENOTTY for anything else. The descriptor, or -1 with the errno.
-int OpenTerminal(const std::string& path, int* error)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        *error = errno;
-        return -1;
-    }
-    if (!S_ISCHR(info.st_mode) || !HasTerminalDriver(major(info.st_rdev), minor(info.st_rdev))) {
-        *error = ENOTTY;
-        return -1;
-    }
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno;
-        return -1;
-    }
-    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !::isatty(fd)) {
-        ::close(fd);
-        *error = ENOTTY;
-        return -1;
-    }
-    *error = 0;
-    return fd;
-}
 
 }  // namespace
 
@@ -96,73 +60,102 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     }
     m_shutdown = false;
     m_lost = false;
+    m_lostError = 0;
     m_unsent = {};
     m_receivedCount = 0;
 
     const QString path = PortMap::Current().DevicePath(portNumber);
     const std::string devicePath =
         path.isEmpty() ? "COM" + std::to_string(portNumber) : QFile::encodeName(path).toStdString();
+    m_openDevice = devicePath;
+    m_refused = 0;
+    m_unconfirmed = 0;
+    std::string problem;
     int error = 0;
-    int fd = -1;
     if (m_shutdownEvent < 0 || m_writeEvent < 0) {
         error = errno;
     } else if (path.isEmpty()) {
         error = ENOENT;
+    } else if (LooksLikeNetworkAddress(path)) {
+        const std::optional<NetworkAddress> address = ParseNetworkAddress(path);
+        if (!address) {
+            error = EINVAL;
+        } else {
+            NetworkLink::Opening opening = NetworkLink::Open(*address, {baud, parity, dataBits, stopBits, flowControl},
+                                                             network::ConnectTimeout(), m_openPump);
+            error = opening.error;
+            m_refused = opening.refused;
+            m_unconfirmed = opening.unconfirmed;
+            problem = opening.problem;
+            m_network = opening.link.get();
+            m_link = std::move(opening.link);
+        }
     } else {
-        fd = OpenTerminal(devicePath, &error);
-        if (fd >= 0)
-            error = TakeExclusively(fd);
+        DeviceLink::Opening opening =
+            DeviceLink::Open(devicePath, LineSettingsText(baud, parity, dataBits, stopBits, flowControl), flowControl);
+        error = opening.error;
+        m_refused = opening.refused;
+        m_link = std::move(opening.link);
     }
-    const bool taken = fd >= 0 && error == 0;
-    m_openDevice = devicePath;
-    m_refused = 0;
-    m_restoreSettings = false;
-    if (error == 0)
-        error = ApplySettings(fd, LineSettingsText(baud, parity, dataBits, stopBits, flowControl));
     m_openError = error;
     if (error != 0) {
-        if (fd >= 0) {
-            if (m_restoreSettings)
-                ::tcsetattr(fd, TCSANOW, &m_savedSettings);
-            if (taken)
-                ReleaseExclusively(fd);  // another holder's claim is not ours to drop
-            ::close(fd);
-        }
+        m_link.reset();
+        m_network = nullptr;
         DebugOutput(m_refused != 0 ? QString::asprintf("open %s refused settings %#x", devicePath.c_str(), m_refused)
                                    : QString::asprintf("open %s err %d", devicePath.c_str(), error));
+        if (!problem.empty())
+            DebugOutput(QString::asprintf("open %s: %s", devicePath.c_str(), problem.c_str()));
         return false;
     }
-    // Start, data, parity and stop bits: how long a byte keeps the wire busy.
-    const int bitsPerByte = 1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits;
-    m_byteTime = baud > 0 ? std::chrono::nanoseconds((bitsPerByte * 1'000'000'000LL + baud - 1) / baud)
-                          : std::chrono::nanoseconds(0);
+    if (m_unconfirmed != 0)
+        DebugOutput(QString::asprintf("open %s unconfirmed settings %#x", devicePath.c_str(), m_unconfirmed));
+    SetByteTime(baud, parity, dataBits, stopBits);
     m_lineFreeAt = 0;
-
-    int lines = flowControl == 2 ? TIOCM_DTR : TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &lines);  // pseudo-terminals have no modem lines
-    ::tcflush(fd, TCIOFLUSH);
-    m_fd = fd;
+    m_fd = m_link->Descriptor();
     return true;
 }
 
-// A setting the device does not keep fails the open: the port would run at
-// settings nobody chose. tcsetattr succeeds when any of the changes took, so
-// the settings are read back.
-int CSerialPortBase::ApplySettings(int fd, const std::string& text)
+// Start, data, parity and stop bits: how long a byte keeps the wire busy.
+void CSerialPortBase::SetByteTime(int baud, char parity, int dataBits, int stopBits)
 {
-    termios settings{};
-    if (::tcgetattr(fd, &settings) != 0)
-        return errno;
-    m_savedSettings = settings;
-    m_restoreSettings = true;
-    PrepareRawTermios(settings);
-    if (!ApplyLineSettingsText(settings, text))
-        return EINVAL;
-    termios kept{};
-    if (::tcsetattr(fd, TCSANOW, &settings) != 0 || ::tcgetattr(fd, &kept) != 0)
-        return errno;
-    m_refused = RefusedLineSettings(settings, kept);
-    return m_refused != 0 ? EINVAL : 0;
+    const int bitsPerByte = 1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits;
+    m_byteTime = baud > 0 ? (bitsPerByte * 1'000'000'000LL + baud - 1) / baud : 0;
+}
+
+bool CSerialPortBase::SwitchesInPlace() const
+{
+    return m_network != nullptr;
+}
+
+bool CSerialPortBase::Reconfigure(int baud, char parity, int dataBits, int stopBits, int flowControl)
+{
+    if (!m_network || !m_alive || m_lost)
+        return false;
+    m_refused = 0;
+    m_unconfirmed = 0;
+    const std::vector<std::uint8_t> ask = m_network->AskSettings({baud, parity, dataBits, stopBits, flowControl});
+    if (!ask.empty()) {
+        {
+            const std::lock_guard guard(m_queueLock);
+            WriteRequest request;
+            request.bytes = ask;
+            request.control = true;
+            m_writeQueue.push_back(std::move(request));
+        }
+        ::eventfd_write(m_writeEvent, 1);
+        const Clock::time_point deadline = Clock::now() + NetworkLink::kSettingsWait;
+        while (m_network->WaitingSettings() != 0 && m_alive && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (m_openPump && !m_openPump())
+                break;
+        }
+        m_refused = m_network->RefusedSettings();
+        m_unconfirmed = m_network->WaitingSettings();
+        if (m_unconfirmed != 0)
+            DebugOutput(QString::asprintf("%s unconfirmed settings %#x", m_openDevice.c_str(), m_unconfirmed));
+    }
+    SetByteTime(baud, parity, dataBits, stopBits);
+    return m_refused == 0 && m_alive && !m_lost;
 }
 
 void CSerialPortBase::StartReaderThread()
@@ -171,7 +164,7 @@ void CSerialPortBase::StartReaderThread()
         return;
     // The purge that starts the reader thread's work is made here, before the
     // thread runs, so that nothing received after this call is discarded.
-    ::tcflush(m_fd, TCIOFLUSH);
+    m_link->DropInput();
     m_alive = true;
     m_reader = std::thread(&CSerialPortBase::ReaderThread, this);
 }
@@ -188,13 +181,9 @@ void CSerialPortBase::StopReaderThread()
 void CSerialPortBase::Close()
 {
     StopReaderThread();
-    if (m_fd >= 0) {
-        if (m_restoreSettings)
-            ::tcsetattr(m_fd, TCSANOW, &m_savedSettings);
-        ReleaseExclusively(m_fd);
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_link.reset();
+    m_network = nullptr;
+    m_fd = -1;
     const std::lock_guard guard(m_queueLock);
     m_writeQueue.clear();
     m_headDue.reset();
@@ -207,7 +196,8 @@ CSerialPortBase::Unsent CSerialPortBase::Drain(std::chrono::milliseconds patienc
     // device, and a paced piece its pace; a drive holding XOFF gets `patience`.
     Clock::duration needed = patience;
     for (const WriteRequest& request : m_writeQueue)
-        needed += 2 * m_byteTime * static_cast<long long>(request.bytes.size()) + request.pace;
+        needed += 2 * std::chrono::nanoseconds(m_byteTime.load()) * static_cast<long long>(request.bytes.size()) +
+                  request.pace;
     const Clock::time_point deadline = Clock::now() + needed;
     const bool written =
         m_writeDone.wait_until(lock, deadline, [this] { return !m_alive || (!m_writing && m_writeQueue.empty()); });
@@ -218,8 +208,10 @@ CSerialPortBase::Unsent CSerialPortBase::Drain(std::chrono::milliseconds patienc
         StopReaderThread();
         lock.lock();
     }
-    for (const WriteRequest& request : m_writeQueue)
-        NoteNotWritten(request.bytes, 0);
+    for (const WriteRequest& request : m_writeQueue) {
+        if (!request.control)
+            NoteNotWritten(request.bytes, 0);
+    }
     m_writeQueue.clear();
     m_headDue.reset();
     lock.unlock();
@@ -231,16 +223,15 @@ CSerialPortBase::Unsent CSerialPortBase::Drain(std::chrono::milliseconds patienc
 
 std::size_t CSerialPortBase::EmptyDeviceOutput(Clock::time_point deadline)
 {
-    int queued = 0;
-    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    std::optional<std::size_t> queued;
+    while ((queued = m_link->OutputQueued()) && *queued > 0) {
         if (Clock::now() >= deadline) {
-            ::tcflush(m_fd, TCOFLUSH);
-            return std::size_t(queued);
+            m_link->DropOutput();
+            return *queued;
         }
         std::this_thread::sleep_for(kOutputLook);
     }
-    while (::tcdrain(m_fd) != 0 && errno == EINTR) {
-    }
+    m_link->WaitSent();
     return 0;
 }
 
@@ -300,8 +291,8 @@ bool CSerialPortBase::OutputPending() const
         if (m_writing || !m_writeQueue.empty())
             return true;
     }
-    int queued = 0;
-    if (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0)
+    const std::optional<std::size_t> queued = m_link->OutputQueued();
+    if (queued && *queued > 0)
         return true;
     return Clock::now().time_since_epoch().count() < m_lineFreeAt.load();
 }
@@ -309,6 +300,7 @@ bool CSerialPortBase::OutputPending() const
 void CSerialPortBase::ReaderThread()
 {
     pollfd events[3] = {{m_shutdownEvent, POLLIN, 0}, {m_writeEvent, POLLIN, 0}, {m_fd, POLLIN, 0}};
+    int lostError = 0;
     std::optional<Clock::time_point> nextDue;
     std::optional<Clock::time_point> gatherUntil;  // the device is left alone until then
     while (true) {
@@ -324,11 +316,12 @@ void CSerialPortBase::ReaderThread()
             wait = {seconds.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count()};
         }
         events[2].fd = gatherUntil ? -1 : m_fd.load();
+        events[2].events = m_link->Events();
         const int ready = ::ppoll(events, 3, wakeAt ? &wait : nullptr, nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            LoseDevice();
+            LoseDevice(errno);
             break;
         }
         if (events[0].revents)
@@ -337,18 +330,22 @@ void CSerialPortBase::ReaderThread()
             if (events[1].revents)
                 ResetEvent(m_writeEvent);
             if (!ExecuteWrite(&nextDue)) {
-                LoseDevice();
+                LoseDevice(LastWriteStop().error);
                 break;
             }
             if (events[1].revents)
                 continue;
         }
+        if ((events[2].revents & POLLOUT) && !m_link->SendOwn()) {
+            LoseDevice(errno);
+            break;
+        }
         const bool gathered = gatherUntil && Clock::now() >= *gatherUntil;
-        if (!gathered && !events[2].revents)
+        if (!gathered && !(events[2].revents & ~POLLOUT))
             continue;
-        const std::int64_t count = ReadAvailable(!gathered);
+        const std::int64_t count = ReadAvailable(!gathered, &lostError);
         if (count < 0) {
-            LoseDevice();
+            LoseDevice(lostError);
             break;
         }
         gatherUntil.reset();
@@ -390,6 +387,17 @@ bool CSerialPortBase::ExecuteWrite(std::optional<Clock::time_point>* nextDue)
             request = std::move(head);
             m_writeQueue.pop_front();
             m_writing = true;
+        }
+        if (request.control) {
+            const bool sent = m_link->SendControl(request.bytes);
+            {
+                const std::lock_guard guard(m_queueLock);
+                m_writing = false;
+            }
+            m_writeDone.notify_all();
+            if (!sent)
+                return false;
+            continue;
         }
         const WriteStop stop = WriteWhole(request.bytes);
         if (stop.written > 0) {
@@ -442,11 +450,12 @@ void CSerialPortBase::NoteNotWritten(const std::vector<std::uint8_t>& bytes, std
 
 void CSerialPortBase::NoteOnWire(std::size_t count)
 {
-    if (m_byteTime.count() == 0)
+    const std::chrono::nanoseconds byteTime(m_byteTime.load());
+    if (byteTime.count() == 0)
         return;
     const Clock::rep now = Clock::now().time_since_epoch().count();
     const Clock::rep start = std::max(now, m_lineFreeAt.load());
-    m_lineFreeAt = start + Clock::duration(m_byteTime * count).count();
+    m_lineFreeAt = start + Clock::duration(byteTime * count).count();
 }
 
 // Flow control may hold a write up for kWaitPerByte for each of its bytes;
@@ -459,17 +468,15 @@ CSerialPortBase::WriteStop CSerialPortBase::WriteWhole(const std::vector<std::ui
     stop.requested = bytes.size();
     const Clock::time_point deadline = Clock::now() + kWaitPerByte * static_cast<long long>(bytes.size());
     while (stop.written < bytes.size()) {
-        const ssize_t written = ::write(m_fd, bytes.data() + stop.written, bytes.size() - stop.written);
-        if (written > 0) {
-            stop.written += static_cast<std::size_t>(written);
-            NoteOnWire(static_cast<std::size_t>(written));
+        const PortLink::Sent sent = m_link->Write(bytes.data() + stop.written, bytes.size() - stop.written);
+        if (sent.count > 0) {
+            stop.written += sent.count;
+            NoteOnWire(sent.count);
             continue;
         }
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0 && errno != EAGAIN) {
-            stop.error = errno;
-            stop.cut = IsDeviceGone(errno) ? WriteCut::DeviceLost : WriteCut::Error;
+        if (!sent.blocked) {
+            stop.error = sent.error;
+            stop.cut = sent.gone ? WriteCut::DeviceLost : WriteCut::Error;
             return stop;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -496,30 +503,23 @@ CSerialPortBase::WriteStop CSerialPortBase::WriteWhole(const std::vector<std::ui
 
 // Takes everything queued and stops before the next read once a shutdown is
 // requested.
-std::int64_t CSerialPortBase::ReadAvailable(bool signalled)
+std::int64_t CSerialPortBase::ReadAvailable(bool signalled, int* lostError)
 {
     std::uint8_t buffer[4096];
     std::int64_t total = 0;
     while (!ShutdownRequested()) {
-        const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
-        if (count > 0) {
-            m_receivedCount += std::uint64_t(count);
-            OnBytes(buffer, std::size_t(count), std::chrono::system_clock::now());
-            total += count;
-            if (std::size_t(count) < sizeof buffer)
-                return total;  // the queue is empty: no second call to learn it
-            continue;
+        const PortLink::Received got = m_link->Read(buffer, sizeof buffer, signalled && total == 0);
+        if (got.count > 0) {
+            m_receivedCount += std::uint64_t(got.count);
+            OnBytes(buffer, got.count, std::chrono::system_clock::now());
+            total += std::int64_t(got.count);
         }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && errno != EAGAIN)
-            return IsDeviceGone(errno) ? -1 : total;
-        if (total > 0 || !signalled)
-            return total;
-        // Nothing to read although the device was signalled: that is how a
-        // hang-up shows once the last byte has been read.
-        pollfd device{m_fd, POLLIN, 0};
-        return ::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) ? -1 : 0;
+        if (got.gone) {
+            *lostError = got.error;
+            return -1;
+        }
+        if (!got.more)
+            return total;  // the queue is empty: no second call to learn it
     }
     return total;
 }
@@ -535,8 +535,9 @@ void CSerialPortBase::ResetEvent(int eventFd)
     ::eventfd_read(eventFd, &value);
 }
 
-void CSerialPortBase::LoseDevice()
+void CSerialPortBase::LoseDevice(int error)
 {
+    m_lostError = error;
     m_lost = true;
     if (m_onDeviceLost)
         m_onDeviceLost();

@@ -7,19 +7,25 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <termios.h>
+class NetworkLink;
+class PortLink;
 
 // One serial port. The user-interface thread opens and closes it and hands
 // over bytes to write; one reader thread, started by the owner after a
 // successful Open, makes every call on the open device: it waits on the
 // shutdown event, the write event and the device, in that order of priority,
 // writes what was queued and delivers every received byte to OnBytes.
+//
+// The device is a serial device, or a server on the network that stands for
+// one when the port map names an address (rfc2217://HOST:PORT, tcp://HOST:PORT):
+// every other part of the port works the same on both.
 //
 // Under a stream the reader does not wake for every few bytes the device
 // signals: after a read that found kGatherFrom bytes or more it leaves the
@@ -81,7 +87,24 @@ public:
     // after stopping a running reader thread and closing a previous port.
     // True when the device opened and kept every setting; a device that does
     // not keep one is closed again (EINVAL, LastRefusedSettings says which).
+    // A network port's server is asked for the settings and its answers are
+    // taken as those in force; what it left unanswered does not stop the
+    // open (LastUnconfirmedSettings says what).
     bool Open(int portNumber, int baud, char parity, int dataBits, int stopBits, int flowControl);
+    // Called about every 10 ms while an open or Reconfigure waits for a
+    // network server, on the owner's thread; false gives the wait up
+    // (ECANCELED). Without one the waits only wait.
+    void SetOpenPump(std::function<bool()> pump) { m_openPump = std::move(pump); }
+    // Whether the open port changes its line settings without closing: a
+    // network port does (a raw TCP port has none of its own to change).
+    bool SwitchesInPlace() const;
+    // Changes the line settings of an open port that SwitchesInPlace, after
+    // every write queued before: an RFC 2217 server is asked for them and its
+    // answers are waited for (NetworkLink::kSettingsWait at most). False when
+    // the port cannot switch in place, the server answered a setting with
+    // another value (LastRefusedSettings) or the connection went meanwhile;
+    // the port stays open either way.
+    bool Reconfigure(int baud, char parity, int dataBits, int stopBits, int flowControl);
     void StartReaderThread();
     // Stops the reader thread and closes the device. Queued writes that have
     // not gone out are dropped: Drain first to have them on the line.
@@ -130,17 +153,24 @@ public:
     int LastOpenError() const { return m_openError; }
     const std::string& LastOpenDevice() const { return m_openDevice; }
     // The line settings (LineSetting bits) the device did not keep at the
-    // last Open; 0 when it kept them or did not get that far.
+    // last Open or Reconfigure; 0 when it kept them or did not get that far.
     unsigned LastRefusedSettings() const { return m_refused; }
+    // The line settings (LineSetting bits) a network server did not answer
+    // at the last Open or Reconfigure.
+    unsigned LastUnconfirmedSettings() const { return m_unconfirmed; }
 
     // Any thread may ask; only the owner opens and closes.
     bool IsOpen() const { return m_fd.load() >= 0; }
     // How many bytes have been received since the port opened.
     std::uint64_t ReceivedSinceOpen() const { return m_receivedCount.load(); }
     bool IsAlive() const { return m_alive.load(); }
-    // The device went away (hang-up, I/O error) while the reader thread ran;
+    // The device went away (hang-up, I/O error, a network server that closed
+    // the connection or broke the protocol) while the reader thread ran;
     // cleared by the next Open.
     bool DeviceLost() const { return m_lost.load(); }
+    // Why: the errno, EPROTO for a broken protocol, 0 for a plain hang-up
+    // or a connection the server closed. Read it once DeviceLost says so.
+    int LostError() const { return m_lostError.load(); }
     // Called on the reader thread when the device goes away.
     void SetDeviceLostHandler(std::function<void()> handler) { m_onDeviceLost = std::move(handler); }
 
@@ -160,19 +190,19 @@ private:
         std::chrono::milliseconds pace{0};  // paced pieces only
         Clock::time_point scheduleStart{};  // the first piece of a paced write only
         bool counted = false;
+        bool control = false;  // the link's own bytes (a server's settings commands), not the drive's
     };
 
     void ReaderThread();
-    // Sets the device's line settings from a settings text, keeping what it
-    // had to restore at Close; 0, or the errno of the failure.
-    int ApplySettings(int fd, const std::string& text);
+    void SetByteTime(int baud, char parity, int dataBits, int stopBits);
     // Writes what is due; when the head of the queue is a paced piece that
     // is not due yet, says when it will be.
     bool ExecuteWrite(std::optional<Clock::time_point>* nextDue);
     // Reads what the device holds, handing each read's bytes over at once.
-    // The number of bytes read, or -1 when the device is gone. `signalled`:
-    // poll reported the device, so that finding nothing means a hang-up.
-    std::int64_t ReadAvailable(bool signalled);
+    // The number of bytes read, or -1 when the device is gone (`lostError`
+    // says why). `signalled`: poll reported the device, so that finding
+    // nothing means a hang-up.
+    std::int64_t ReadAvailable(bool signalled, int* lostError);
     // Writes the bytes, waiting for the line as long as kWaitPerByte allows;
     // says how far it got and why it stopped (a shutdown: WriteCut::None).
     WriteStop WriteWhole(const std::vector<std::uint8_t>& bytes);
@@ -188,7 +218,7 @@ private:
     void NoteOnWire(std::size_t count);
     bool ShutdownRequested() const;
     void ResetEvent(int eventFd);
-    void LoseDevice();
+    void LoseDevice(int error = 0);
 
     std::thread m_reader;
     std::atomic<bool> m_alive{false};
@@ -196,9 +226,11 @@ private:
     std::atomic<bool> m_lost{false};
     int m_shutdownEvent = -1;
     int m_writeEvent = -1;
-    std::atomic<int> m_fd{-1};
-    termios m_savedSettings{};
-    bool m_restoreSettings = false;
+    std::atomic<int> m_fd{-1};  // the link's, while one is open
+    std::unique_ptr<PortLink> m_link;
+    NetworkLink* m_network = nullptr;  // the link, when it is a network port's
+    std::function<bool()> m_openPump;
+    std::atomic<int> m_lostError{0};
     mutable std::mutex m_queueLock;
     std::deque<WriteRequest> m_writeQueue;
     bool m_writing = false;  // a request taken from the queue is on its way; under m_queueLock
@@ -211,13 +243,15 @@ private:
     std::function<void()> m_onDeviceLost;
     int m_openError = 0;
     unsigned m_refused = 0;
+    unsigned m_unconfirmed = 0;
     std::string m_openDevice;
 
     // The paced schedule (reader thread) and its progress.
     std::optional<Clock::time_point> m_headDue;
     Clock::time_point m_pacedSlot{};
     std::atomic<std::size_t> m_pacedWritten{0};
-    // When the bytes written so far have left the wire at the line's speed.
-    std::chrono::nanoseconds m_byteTime{0};
+    // When the bytes written so far have left the wire at the line's speed;
+    // a settings change in place sets the time a byte takes anew.
+    std::atomic<std::chrono::nanoseconds::rep> m_byteTime{0};
     std::atomic<Clock::rep> m_lineFreeAt{0};
 };

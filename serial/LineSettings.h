@@ -19,8 +19,18 @@ void PrepareRawTermios(termios& settings);
 // gives false. Parity: N none, E even, O odd, M mark, S space.
 bool ApplyLineSettingsText(termios& settings, std::string_view text);
 
-// The line settings a device can keep other than it was given them.
-enum LineSetting : unsigned { kLineSpeed = 1, kLineDataBits = 2, kLineParity = 4, kLineStopBits = 8, kLineFlowControl = 16 };
+// The line settings a device can keep other than it was given them. A
+// network server is also asked for the modem lines a local port asserts
+// (DTR, and RTS without the hardware handshake).
+enum LineSetting : unsigned {
+    kLineSpeed = 1,
+    kLineDataBits = 2,
+    kLineParity = 4,
+    kLineStopBits = 8,
+    kLineFlowControl = 16,
+    kLineDtr = 32,
+    kLineRts = 64,
+};
 
 // Which of the line settings `wanted` holds the device did not keep: the
 // settings read back after setting them are `kept`. A bit set of LineSetting.

@@ -1,5 +1,7 @@
 #include "serial/PortMap.h"
 
+#include "serial/NetworkAddress.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -128,20 +130,36 @@ void PortMap::Refresh()
     const QStringList names = QDir(QStringLiteral("/dev")).entryList(QDir::System | QDir::NoDotAndDotDot);
     int number = 1;
     for (const QString& name : OrderSerialDevices(names, HasUart)) {
+        while (m_network.contains(number))
+            ++number;
         if (number > kHighestPort)
             break;
         m_paths.insert(number++, QStringLiteral("/dev/") + name);
     }
 }
 
+void PortMap::SetNetworkPorts(const QMap<int, QString>& ports)
+{
+    m_network = ports;
+    Refresh();
+}
+
 QString PortMap::DevicePath(int number) const
 {
-    return m_paths.value(number);
+    const auto exact = m_paths.constFind(number);
+    return exact != m_paths.cend() ? *exact : m_network.value(number);
+}
+
+bool PortMap::IsNetworkPort(int number) const
+{
+    return LooksLikeNetworkAddress(DevicePath(number));
 }
 
 bool PortMap::Exists(int number) const
 {
     const QString path = DevicePath(number);
+    if (LooksLikeNetworkAddress(path))
+        return ParseNetworkAddress(path).has_value();
     struct stat info {};
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode) &&
            HasTerminalDriver(major(info.st_rdev), minor(info.st_rdev));

@@ -12,6 +12,12 @@
 // else is listed, or found: the serial devices present, numbered COM1, COM2,
 // ... in a stable order (USB converters, then ACM devices, then on-board
 // UARTs that have hardware behind them), at most COM1 to COM20.
+//
+// A device may also be a network address ("COM5=rfc2217://10.0.0.7:4001",
+// see NetworkAddress). The network ports the user keeps (the window's list)
+// come on top: in a found map they hold their numbers and the devices found
+// are numbered around them; in an exact map they take the numbers the
+// environment and the options leave free.
 class PortMap {
 public:
     static constexpr int kHighestPort = 20;
@@ -34,8 +40,15 @@ public:
     // COM<number> stands for `path` from now on (a device that came back
     // under another name); a found map's next Refresh numbers afresh.
     void SetDevicePath(int number, const QString& path) { m_paths.insert(number, path); }
-    // The device of COM<number> is present and is a terminal.
+    // The device of COM<number> is present and is a terminal, or it is a
+    // valid network address (whether its server answers, an open tells).
     bool Exists(int number) const;
+    // COM<number> stands for a network address.
+    bool IsNetworkPort(int number) const;
+
+    // The network ports kept by the user, by COM number, from now on.
+    void SetNetworkPorts(const QMap<int, QString>& ports);
+    const QMap<int, QString>& NetworkPorts() const { return m_network; }
 
     // The map the program uses.
     static PortMap& Current();
@@ -46,6 +59,7 @@ private:
 
     bool m_exact = false;
     QMap<int, QString> m_paths;
+    QMap<int, QString> m_network;
 };
 
 // Parses one "COM<n>=<path>" entry; false when it is not one.

@@ -186,9 +186,12 @@ private slots:
         QVERIFY(settings.c_cflag & CRTSCTS);
         QVERIFY(!(settings.c_iflag & IXON));
 
-        // A speed given by the caller also means XON/XOFF, whatever the list shows.
+        // A speed given by the caller (the firmware loader's) also means
+        // XON/XOFF, whatever the list shows.
         Control<ComboList>(&dialog, kFlowList)->setCurrentIndex(0);
-        QVERIFY(dialog.OpenPort(38400));
+        const std::optional<PortSettings> loader = dialog.ChosenPortSettings(38400);
+        QVERIFY(loader);
+        QVERIFY(dialog.DriveSession().Open(*loader));
         settings = peer.DeviceSettings();
         QCOMPARE(cfgetospeed(&settings), speed_t(B38400));
         QVERIFY(settings.c_iflag & IXON);

@@ -102,6 +102,16 @@ private slots:
         QTest::newRow("a COM name in lower case") << QStringList{"--port", "com12", "version"} << run << "";
         QTest::newRow("COM0") << QStringList{"--port", "COM0", "version"} << usage << "COM0";
         QTest::newRow("neither COM name nor path") << QStringList{"--port", "ttyUSB0", "version"} << usage << "ttyUSB0";
+        QTest::newRow("a network address") << QStringList{"--port", "rfc2217://10.0.0.7:4001", "version"} << run << "";
+        QTest::newRow("a COM name for an address") << QStringList{"--port", "COM5=tcp://[::1]:7000", "version"} << run << "";
+        QTest::newRow("an address that is none") << QStringList{"--port", "rfc2217://host", "version"} << usage
+                                                 << "不是網路通訊埠的位址";
+        QTest::newRow("a COM name for no device") << QStringList{"--port", "COM5=", "version"} << usage << "COM5=";
+        QTest::newRow("a connect time limit") << QStringList{"--port", "COM1", "--connect-timeout", "30", "version"} << run << "";
+        QTest::newRow("no time to connect") << QStringList{"--port", "COM1", "--connect-timeout", "0", "version"} << usage
+                                            << "--connect-timeout";
+        QTest::newRow("a connect time limit for ports") << QStringList{"ports", "--connect-timeout", "3"} << usage
+                                                        << "--connect-timeout";
         QTest::newRow("several drives saved to one file")
             << QStringList{"--port", "COM1", "--port", "COM2", "params", "save", "a.txt"} << usage << "{port}";
     }

@@ -129,6 +129,41 @@ private slots:
         QVERIFY(map.Exists(5));
         QVERIFY(!map.Exists(6));
     }
+
+    // An address counts as there (its server answers or not at the open); a
+    // text written as an address that is none is never taken for a path.
+    void networkAddressesExist()
+    {
+        const PortMap map = PortMap::FromSettings(
+            QStringLiteral("COM1=rfc2217://10.0.0.7:4001;COM2=tcp://[::1]:7000;COM3=rfc2217://host:0;COM4=ftp://host:21"), {},
+            nullptr);
+        QVERIFY(map.Exists(1) && map.IsNetworkPort(1));
+        QVERIFY(map.Exists(2) && map.IsNetworkPort(2));
+        QVERIFY(!map.Exists(3) && map.IsNetworkPort(3));
+        QVERIFY(!map.Exists(4) && map.IsNetworkPort(4));
+    }
+
+    // Kept network ports hold their numbers: the devices found are numbered
+    // around them, and an exact map's own entries win over them.
+    void keptNetworkPortsTakeTheirNumbers()
+    {
+        PtyPeer peer;
+        PortMap exact = PortMap::FromSettings(QStringLiteral("COM1=%1;COM2=rfc2217://a:1").arg(peer.SlavePath()), {}, nullptr);
+        exact.SetNetworkPorts({{2, QStringLiteral("tcp://b:2")}, {3, QStringLiteral("tcp://c:3")}});
+        QCOMPARE(exact.DevicePath(1), peer.SlavePath());
+        QCOMPARE(exact.DevicePath(2), QStringLiteral("rfc2217://a:1"));
+        QCOMPARE(exact.DevicePath(3), QStringLiteral("tcp://c:3"));
+        QVERIFY(exact.Exists(3));
+
+        PortMap found;
+        const QString first = found.DevicePath(1);
+        found.SetNetworkPorts({{1, QStringLiteral("tcp://c:3")}});
+        QCOMPARE(found.DevicePath(1), QStringLiteral("tcp://c:3"));
+        if (!first.isEmpty())
+            QCOMPARE(found.DevicePath(2), first);
+        found.Refresh();
+        QCOMPARE(found.DevicePath(1), QStringLiteral("tcp://c:3"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPortMap)

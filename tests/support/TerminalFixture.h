@@ -14,16 +14,19 @@
 
 #include <memory>
 
+inline void WaitForDialogues(const CPELRIXDlg& window, int timeoutMs = 60'000);
+
 // The main window with COM1 mapped to `device` and opened while page `tab`
-// is shown. On the Modbus page (tab 4) opening sends nothing, so a test sees
-// only the bytes it sends itself; on the others the page asks for the
-// drive's parameters.
+// is shown (a network port's open waited for). On the Modbus page (tab 4)
+// opening sends nothing, so a test sees only the bytes it sends itself; on
+// the others the page asks for the drive's parameters.
 inline std::unique_ptr<CPELRIXDlg> MainWindowOn(const QString& device, int tab = 4)
 {
     PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + device, {}, nullptr);
     auto dialog = std::make_unique<CPELRIXDlg>();
     Control<QTabBar>(dialog.get(), ids::mainwin::kTabs)->setCurrentIndex(tab);
     Control<QPushButton>(dialog.get(), ids::mainwin::kOpenClose)->click();
+    WaitForDialogues(*dialog);
     return dialog;
 }
 
@@ -55,7 +58,7 @@ struct WindowFixture {
 // Waits until the window's dialogues and queries have ended, their endings
 // shown: they run on a thread of their own, so a click that starts one
 // returns at once.
-inline void WaitForDialogues(const CPELRIXDlg& window, int timeoutMs = 60'000)
+inline void WaitForDialogues(const CPELRIXDlg& window, int timeoutMs)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!window.Busy(), timeoutMs);
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/OpenFailure.h"
+#include "core/PortSettings.h"
+
+#include <QString>
+
+// Why a network port did not open, in words: `error` is what the serial port
+// gives (an errno, a resolver's EAI_* code, NetworkLink's own codes, EINVAL
+// for an address that is not one), `address` the port map's text.
+OpenFailure DescribeNetworkFailure(int error, const QString& address);
+// Fills in the reason and remedy of a network kind of failure.
+OpenFailure WordNetworkFailure(OpenFailure failure);
+
+// Why an open network port went away (CSerialPortBase::LostError), one line.
+QString LostConnectionText(int error);
+
+// The settings a network server did not confirm (LineSetting bits), one
+// line; empty when it confirmed them all.
+QString UnconfirmedSettingsText(const PortSettings& settings, unsigned unconfirmed);
