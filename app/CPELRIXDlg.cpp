@@ -279,7 +279,7 @@ bool CPELRIXDlg::OpenPort(int baudOverride)
         return false;
     }
     m_openedDevice = DescribeSerialDevice(PortMap::Current().DevicePath(settings.portNumber));
-    m_receiveView->clear();
+    m_receiveView->EmptyAt(m_session.Received().EmptiedAt());
     Control(this, kSend)->setEnabled(!m_dialogueRunning);
     Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
     ShowStatus(QStringLiteral("COM%1 已開啟").arg(settings.portNumber));
@@ -309,8 +309,9 @@ void CPELRIXDlg::ClosePort()
 
 void CPELRIXDlg::EmptyReceived()
 {
-    m_session.Received().Clear();
-    m_receiveView->clear();
+    ReceivedBytes& received = m_session.Received();
+    received.Clear();
+    m_receiveView->EmptyAt(received.EmptiedAt());
 }
 
 void CPELRIXDlg::OnOpenClose()

@@ -174,8 +174,9 @@ public:
 
     void Version()
     {
-        const DialogueEnding ending = VersionQuery(m_session, m_host).Run();
-        const QString text = VersionTextIn(m_session.Received().CopyFrom()).trimmed();
+        VersionQuery query(m_session, m_host);
+        const DialogueEnding ending = query.Run();
+        const QString text = query.Text().trimmed();
         if (ending == DialogueEnding::Unconfirmed || (ending == DialogueEnding::Confirmed && text.isEmpty())) {
             End(kNoAnswer, QStringLiteral("驅動器沒有回應 ?VER"));
             return;
@@ -194,11 +195,12 @@ public:
         const CliRequest& request = m_job.request;
         Dialogue dialogue(m_session, m_host);
         dialogue.EmptyReceived();
+        const qint64 asked = m_session.Received().End();
         bool found = false;
         const bool on = dialogue.Command(LineBytes(request.text)) &&
                         (request.expect.isEmpty() ? dialogue.Pause(request.timeoutMs)
                                                   : dialogue.Await(request.expect.toLatin1(), request.timeoutMs, &found));
-        const QString answer = QString::fromLatin1(m_session.Received().CopyFrom());
+        const QString answer = QString::fromLatin1(m_session.Received().CopyFrom(asked));
         if (!answer.isEmpty())
             m_report.lines << answer;
         m_report.json.insert(QStringLiteral("text"), answer);

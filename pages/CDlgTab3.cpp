@@ -109,11 +109,15 @@ void CDlgTab3::OnTimer(int id)
 void CDlgTab3::QueryVersion()
 {
     PageHost* owner = Owner();
-    const DialogueEnding ending = owner->RunQuery(
-        [&](DialogueHost& host) { return VersionQuery(owner->DriveSession(), host).Run(); });
+    QString text;
+    const DialogueEnding ending = owner->RunQuery([&](DialogueHost& host) {
+        VersionQuery query(owner->DriveSession(), host);
+        const DialogueEnding ran = query.Run();
+        text = query.Text();
+        return ran;
+    });
     if (!RanToTheEnd(ending))
         return;
-    const QString text = VersionTextIn(owner->DriveSession().Received().CopyFrom());
     if (!text.isEmpty())
         Control<QLabel>(this, kVersionText)->setText(text);
 }
