@@ -85,15 +85,15 @@ private slots:
         TerminalFixture terminal;
         CReceiveView* view = terminal.Item<CReceiveView>(kReceiveView);
         auto* count = terminal.Item<QLabel>(kReceivedCount);
-        terminal.peer.Send("old\r\n");
-        QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 5"));
+        terminal.peer.Send("older\r\n");
+        QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 7"));
         ReceivedBytes& received = terminal.dialog->Received();
         received.Append(unseen);
         std::thread([&] { received.Clear(); }).join();
         received.Append(after);
         QTRY_COMPARE(view->toPlainText(), QString::fromLatin1(after));
         QCOMPARE(view->BytesBegin(), received.EmptiedAt());
-        QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(after.isEmpty() ? 5 : after.size()));
+        QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(after.isEmpty() ? 7 : after.size()));
         terminal.Item<QRadioButton>(kReceiveHex)->click();
         QCOMPARE(view->TextLength(), 3 * after.size());
         if (!after.isEmpty()) {
