@@ -42,9 +42,12 @@ void CPELRIXDlg::RefreshReceiveView()
         (m_viewFed.isValid() && m_viewFed.elapsed() < kStreamFramePeriodMs))
         return;
     m_viewFed.start();
-    const ReceivedBytes::Fresh fresh = received.FreshFrom(m_receiveView->BytesEnd());
-    if (fresh.emptiedAt > m_receiveView->EmptiedAt())
-        m_receiveView->EmptyAt(fresh.emptiedAt);
+    const ReceivedBytes::Fresh fresh = received.FreshFrom(m_receiveView->BytesEnd(), m_receiveView->EmptiedAt());
+    // Emptied by a dialogue, or gone before the view took them (text set as
+    // a whole had put it elsewhere): the view starts again where the bytes
+    // now stand.
+    if (fresh.emptiedAt > m_receiveView->EmptiedAt() || fresh.at > m_receiveView->BytesEnd())
+        m_receiveView->EmptyAt(fresh.at);
     if (fresh.bytes.isEmpty())
         return;  // the count stays until new bytes come, as after the window's own emptying
     m_receiveView->AppendBytes(fresh.bytes, fresh.arrivals);

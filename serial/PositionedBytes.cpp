@@ -1,9 +1,13 @@
 #include "serial/PositionedBytes.h"
 
+#include <bit>
 #include <cstring>
 
 PositionedBytes::PositionedBytes(qsizetype blockSize, qint64 start)
-    : m_blockSize(std::max<qsizetype>(1, blockSize)), m_firstBlockAt(start), m_begin(start), m_end(start)
+    : m_blockShift(std::bit_width(std::size_t(std::max<qsizetype>(1, blockSize)) - 1)),
+      m_firstBlockAt(start),
+      m_begin(start),
+      m_end(start)
 {
 }
 
@@ -36,10 +40,10 @@ void PositionedBytes::AddArrival(qint64 at, qint64 msecs)
 void PositionedBytes::AppendBytes(QByteArrayView bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
-        if (m_end == m_firstBlockAt + qint64(m_blocks.size()) * m_blockSize)
-            m_blocks.push_back(std::make_unique_for_overwrite<uchar[]>(std::size_t(m_blockSize)));
-        const qint64 at = (m_end - m_firstBlockAt) % m_blockSize;
-        const qint64 count = std::min<qint64>(m_blockSize - at, bytes.size() - done);
+        if (m_end == m_firstBlockAt + (qint64(m_blocks.size()) << m_blockShift))
+            m_blocks.push_back(std::make_unique_for_overwrite<uchar[]>(std::size_t(BlockSize())));
+        const qint64 at = (m_end - m_firstBlockAt) & (BlockSize() - 1);
+        const qint64 count = std::min<qint64>(BlockSize() - at, bytes.size() - done);
         std::memcpy(m_blocks.back().get() + at, bytes.data() + done, std::size_t(count));
         m_end += count;
         done += qsizetype(count);
@@ -49,9 +53,9 @@ void PositionedBytes::AppendBytes(QByteArrayView bytes)
 void PositionedBytes::DropBefore(qint64 position)
 {
     m_begin = std::clamp(position, m_begin, m_end);
-    while (!m_blocks.empty() && m_firstBlockAt + m_blockSize <= m_begin) {
+    while (!m_blocks.empty() && m_firstBlockAt + BlockSize() <= m_begin) {
         m_blocks.pop_front();
-        m_firstBlockAt += m_blockSize;
+        m_firstBlockAt += BlockSize();
     }
     // The arrival that holds the first byte held stays, and so does the
     // last one when nothing is held: the bytes that follow it in the same

@@ -15,7 +15,8 @@
 // go back: emptying drops everything held, and the bytes after it go on
 // counting from where the store stood. The bytes are held in blocks of a size
 // fixed at construction, so that growing never moves what is held and
-// dropping frees whole blocks. No lock: whoever shares one guards it.
+// dropping frees whole blocks; the size is a power of two, so that finding a
+// byte's block is a shift. No lock: whoever shares one guards it.
 class PositionedBytes {
 public:
     // A run of bytes that came at once: where it begins (in the store its
@@ -27,8 +28,11 @@ public:
         bool operator==(const Arrival&) const = default;
     };
 
-    // The first byte appended stands at `start`.
+    // Blocks of `blockSize` rounded up to a power of two; the first byte
+    // appended stands at `start`.
     explicit PositionedBytes(qsizetype blockSize, qint64 start = 0);
+
+    qsizetype BlockSize() const { return qsizetype(1) << m_blockShift; }
 
     // The position of the first byte held, and the position after the last.
     qint64 Begin() const { return m_begin; }
@@ -51,7 +55,7 @@ public:
     uchar At(qint64 position) const
     {
         const qint64 offset = position - m_firstBlockAt;
-        return m_blocks[std::size_t(offset / m_blockSize)][offset % m_blockSize];
+        return m_blocks[std::size_t(offset >> m_blockShift)][offset & (BlockSize() - 1)];
     }
     // A copy of the bytes held in [from, to); `arrivals` gets those of the
     // copied bytes, at their offsets in the copy, the first at 0 when a time
@@ -75,7 +79,7 @@ private:
     // The arrival that holds `position`, or the first after it when none does.
     std::deque<Arrival>::const_iterator ArrivalHolding(qint64 position) const;
 
-    qsizetype m_blockSize;
+    int m_blockShift;
     // A deque, so that dropping the oldest block moves nothing.
     std::deque<std::unique_ptr<uchar[]>> m_blocks;
     qint64 m_firstBlockAt;  // the position of the first block's first byte
@@ -91,9 +95,9 @@ void PositionedBytes::ForEachPart(qint64 from, qint64 to, Visit&& visit) const
     to = std::min(to, m_end);
     while (from < to) {
         const qint64 offset = from - m_firstBlockAt;
-        const qint64 inBlock = offset % m_blockSize;
-        const qint64 count = std::min<qint64>(m_blockSize - inBlock, to - from);
-        const auto* bytes = reinterpret_cast<const char*>(m_blocks[std::size_t(offset / m_blockSize)].get());
+        const qint64 inBlock = offset & (BlockSize() - 1);
+        const qint64 count = std::min<qint64>(BlockSize() - inBlock, to - from);
+        const auto* bytes = reinterpret_cast<const char*>(m_blocks[std::size_t(offset >> m_blockShift)].get());
         if (!visit(from, QByteArrayView(bytes + inBlock, qsizetype(count))))
             return;
         from += count;

@@ -1,7 +1,6 @@
 #include "serial/ReceivedBytes.h"
 
 #include <chrono>
-#include <limits>
 
 qint64 ReceivedBytes::Now()
 {
@@ -55,11 +54,11 @@ QByteArray ReceivedBytes::Copy(qint64 from, qint64 to) const
     return m_bytes.Copy(from, to);
 }
 
-ReceivedBytes::Fresh ReceivedBytes::FreshFrom(qint64 from) const
+ReceivedBytes::Fresh ReceivedBytes::FreshFrom(qint64 from, qint64 seen) const
 {
     Fresh fresh;
     const std::lock_guard guard(m_lock);
-    fresh.at = std::max(from, m_bytes.Begin());
+    fresh.at = std::max(m_emptiedAt > seen ? m_emptiedAt : from, m_bytes.Begin());
     fresh.bytes = m_bytes.Copy(fresh.at, std::numeric_limits<qint64>::max(), &fresh.arrivals);
     fresh.emptiedAt = m_emptiedAt;
     return fresh;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -59,8 +60,9 @@ public:
     QByteArray Copy(qint64 from, qint64 to) const;
     // As CopyFrom, with where the copy begins and where the buffer was last
     // emptied, so that a reader that keeps positions of its own can follow an
-    // emptying it did not make.
-    Fresh FreshFrom(qint64 from) const;
+    // emptying it did not make: emptied after `seen`, the copy begins at the
+    // emptying, not at `from`.
+    Fresh FreshFrom(qint64 from, qint64 seen = std::numeric_limits<qint64>::max()) const;
     // Whether `pattern` stands anywhere among the bytes held, searched in place.
     bool Contains(QByteArrayView pattern) const;
     // Where the first `pattern` held at or after `from` begins, searched in

@@ -86,6 +86,12 @@ private slots:
             QCOMPARE(char(bytes.At(position)), held[position - begin]);
     }
 
+    void roundsItsBlocksUpToAPowerOfTwo()
+    {
+        for (const auto& [asked, size] : {std::pair<qsizetype, qsizetype>{0, 1}, {1, 1}, {3, 4}, {4, 4}, {1000, 1024}})
+            QCOMPARE(PositionedBytes(asked).BlockSize(), size);
+    }
+
     void startsWhereItIsTold()
     {
         PositionedBytes bytes(kBlock, 1'000'000'007);
