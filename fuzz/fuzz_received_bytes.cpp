@@ -139,10 +139,12 @@ struct Fuzz {
         FUZZ_CHECK(fresh.emptiedAt == bytes.emptiedAt);
         const std::size_t start = std::size_t(std::min(fresh.at, bytes.End()) - bytes.begin);
         FUZZ_CHECK(fresh.bytes.toStdString() == bytes.held.substr(start));
-        FUZZ_CHECK(TimesOf(fresh.arrivals, fresh.bytes.size()) == std::vector<Time>(bytes.times.begin() + start, bytes.times.end()));
+        const std::vector<Time> times(bytes.times.begin() + start, bytes.times.end());
+        FUZZ_CHECK(TimesOf(fresh.arrivals, fresh.bytes.size()) == times);
         const qint64 first = std::clamp(from, bytes.begin, bytes.End());
         const qint64 last = std::clamp(to, first, bytes.End());
-        FUZZ_CHECK(received.Copy(from, to).toStdString() == bytes.held.substr(std::size_t(first - bytes.begin), std::size_t(last - first)));
+        const std::string range = bytes.held.substr(std::size_t(first - bytes.begin), std::size_t(last - first));
+        FUZZ_CHECK(received.Copy(from, to).toStdString() == range);
     }
 
     // What the window's refresh does: the received bytes trimmed to what the
@@ -186,7 +188,8 @@ struct Fuzz {
     {
         static constexpr char16_t kOthers[] = {0, 0x2400, 0x4E2D, 0xFFFF, 0x0100, 0x7F};
         std::u16string text;
-        for (std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, 32); count > 0 && appended < kMostAppended; --count, ++appended)
+        const std::size_t length = std::min(input.ConsumeIntegralInRange<std::size_t>(0, 32), kMostAppended - appended);
+        for (; text.size() < length; ++appended)
             text += input.ConsumeBool() ? kOthers[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kOthers) - 1)]
                                         : char16_t(input.ConsumeIntegral<uchar>());
         view.SetText(QStringView(text.data(), qsizetype(text.size())));

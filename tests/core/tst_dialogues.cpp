@@ -246,8 +246,8 @@ private slots:
         QTest::addColumn<Script>("script");
         QTest::addColumn<bool>("found");
         const QByteArray noise("0123456789");
-        QTest::newRow("refilled past the last look") << Script{{5, noise}, {12, "empty"}, {13, "Ok" + noise.repeated(3)}}
-                                                     << true;
+        QTest::newRow("refilled past the last look")
+            << Script{{5, noise}, {12, "empty"}, {13, "Ok" + noise.repeated(3)}} << true;
         QTest::newRow("refilled short of the last look") << Script{{5, noise}, {12, "empty"}, {13, "Ok"}}
                                                          << true;
         QTest::newRow("split across two looks") << Script{{5, noise}, {12, "empty"}, {13, noise + "O"}, {25, "k"}}

@@ -119,7 +119,8 @@ private slots:
         QTest::newRow("begun, not ended") << QStringList{"100:{PN1=5"} << qint64(-1) << qint64(0);
         QTest::newRow("a new one begun after a whole one") << QStringList{"100:{a}{b"} << qint64(-1) << qint64(0);
         QTest::newRow("bytes between went by unseen") << QStringList{"100:{PN", "110:1=5}"} << qint64(-1) << qint64(0);
-        QTest::newRow("a whole one after bytes unseen") << QStringList{"100:{PN", "110:{PN1=5}"} << qint64(110) << qint64(7);
+        QTest::newRow("a whole one after bytes unseen") << QStringList{"100:{PN", "110:{PN1=5}"} << qint64(110)
+                                                        << qint64(7);
     }
     void scansForTheAnswerByPosition()
     {

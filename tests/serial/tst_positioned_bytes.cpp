@@ -59,10 +59,13 @@ private slots:
         QTest::newRow("nothing") << "" << qint64(0) << qint64(0) << QByteArray();
         QTest::newRow("within a block") << "aabc" << qint64(0) << qint64(3) << QByteArray("abc");
         QTest::newRow("a run across two seams") << "a0123456789" << qint64(0) << qint64(10) << QByteArray("0123456789");
-        QTest::newRow("runs that end on a seam") << "a0123|a4567|a8" << qint64(0) << qint64(9) << QByteArray("012345678");
-        QTest::newRow("dropped within a block") << "a0123456789|d2" << qint64(2) << qint64(10) << QByteArray("23456789");
+        QTest::newRow("runs that end on a seam") << "a0123|a4567|a8" << qint64(0) << qint64(9)
+                                                 << QByteArray("012345678");
+        QTest::newRow("dropped within a block") << "a0123456789|d2" << qint64(2) << qint64(10)
+                                                << QByteArray("23456789");
         QTest::newRow("dropped whole blocks") << "a0123456789|d9" << qint64(9) << qint64(10) << QByteArray("9");
-        QTest::newRow("dropped to a seam, then more") << "a01234567|d8|aXY" << qint64(8) << qint64(10) << QByteArray("XY");
+        QTest::newRow("dropped to a seam, then more") << "a01234567|d8|aXY" << qint64(8) << qint64(10)
+                                                      << QByteArray("XY");
         QTest::newRow("a drop never goes back") << "a0123456789|d6|d3" << qint64(6) << qint64(10) << QByteArray("6789");
         QTest::newRow("nor past the end") << "a012|d9" << qint64(3) << qint64(3) << QByteArray();
         QTest::newRow("emptied: positions go on") << "a012345|c" << qint64(6) << qint64(6) << QByteArray();
@@ -221,7 +224,8 @@ private slots:
         QTest::newRow("across a seam, 2 + 1") << "aabcdefgh" << QByteArray("cde") << qint64(0) << qint64(2);
         QTest::newRow("across a seam, 1 + 2") << "aabcdefgh" << QByteArray("def") << qint64(0) << qint64(3);
         QTest::newRow("across two seams") << "a0123456789AB" << QByteArray("3456789A") << qint64(0) << qint64(3);
-        QTest::newRow("longer than two blocks") << "a0123456789AB" << QByteArray("123456789A") << qint64(0) << qint64(1);
+        QTest::newRow("longer than two blocks") << "a0123456789AB" << QByteArray("123456789A") << qint64(0)
+                                                << qint64(1);
         QTest::newRow("at the very end") << "aabcdefgh" << QByteArray("gh") << qint64(0) << qint64(6);
         QTest::newRow("cut short at the end") << "aabcdefgh" << QByteArray("ghi") << qint64(0) << qint64(-1);
         QTest::newRow("the first of two") << "axyQxyQ" << QByteArray("xyQ") << qint64(0) << qint64(0);
@@ -229,7 +233,8 @@ private slots:
         QTest::newRow("not begun before the place") << "aabcdefgh" << QByteArray("cde") << qint64(3) << qint64(-1);
         QTest::newRow("within a block before one across") << "aXYbXY" << QByteArray("XY") << qint64(0) << qint64(0);
         QTest::newRow("across, from past the one within") << "aXYbXY" << QByteArray("XY") << qint64(1) << qint64(3);
-        QTest::newRow("across a seam before one within") << "aabcdxyzwdxyz" << QByteArray("dxy") << qint64(0) << qint64(3);
+        QTest::newRow("across a seam before one within") << "aabcdxyzwdxyz" << QByteArray("dxy") << qint64(0)
+                                                         << qint64(3);
         QTest::newRow("in dropped bytes: not found") << "aabcdefgh|d3" << QByteArray("bc") << qint64(0) << qint64(-1);
         QTest::newRow("after a drop, from before it") << "aabcdefgh|d3" << QByteArray("de") << qint64(0) << qint64(3);
         QTest::newRow("after an emptying") << "aOk12|c|a34Ok" << QByteArray("Ok") << qint64(0) << qint64(6);
