@@ -10,8 +10,8 @@
 #include <vector>
 
 // Every byte received, in arrival order, each run with the time the reader
-// took it, addressed by its position in all that came since the program
-// began: positions go on counting across an emptying, so a mark taken before
+// took it, addressed by its position among all the bytes the buffer was ever
+// given: positions go on counting across an emptying, so a mark taken before
 // it still stands before every byte that came after. The oldest bytes may be
 // dropped (DropBefore), so the bytes held run from Begin to End. The serial
 // port's reader thread appends while other threads read, drop and empty; one
