@@ -324,7 +324,7 @@ void CPELRIXDlg::ShowOpenResult(bool opened)
         ShowSessionOpenFailure();
         return;
     }
-    m_receiveView->clear();
+    m_receiveView->EmptyAt(m_session.Received().EmptiedAt());
     ShowPortOpened();
 }
 
@@ -393,8 +393,9 @@ void CPELRIXDlg::ShowPortClosed()
 
 void CPELRIXDlg::EmptyReceived()
 {
-    m_session.Received().Clear();
-    m_receiveView->clear();
+    ReceivedBytes& received = m_session.Received();
+    received.Clear();
+    m_receiveView->EmptyAt(received.EmptiedAt());
 }
 
 // A close while a dialogue runs stops it; the port closes once it has.

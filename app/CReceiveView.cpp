@@ -169,6 +169,14 @@ void CReceiveView::ClearShown()
     Relayout();
 }
 
+void CReceiveView::EmptyAt(qint64 position)
+{
+    m_text.EmptyAt(position);
+    m_anchor = m_caret = DisplayBegin();
+    m_top = 0;
+    Relayout();
+}
+
 void CReceiveView::SetLimit(qint64 bytes)
 {
     m_limit = std::max<qint64>(1, bytes);
@@ -234,28 +242,28 @@ qint64 CReceiveView::LineCount() const
 {
     if (!m_hex)
         return m_layout.LineCount();
-    return m_text.Size() > 0 ? (m_text.End() - 1) / m_groupsPerLine - FirstHexRow() + 1 : 1;
+    return m_text.Size() > 0 ? (m_text.End() - 1 - m_text.EmptiedAt()) / m_groupsPerLine - FirstHexRow() + 1 : 1;
 }
 
 qint64 CReceiveView::LineStart(qint64 line) const
 {
     if (!m_hex)
         return m_layout.LineStart(line);
-    return 3 * std::max(m_text.Begin(), (FirstHexRow() + line) * m_groupsPerLine);
+    return 3 * std::max(m_text.Begin(), HexRowStart(FirstHexRow() + line));
 }
 
 qint64 CReceiveView::LineEnd(qint64 line) const
 {
     if (!m_hex)
         return m_layout.LineEnd(line);
-    return 3 * std::min(m_text.End(), (FirstHexRow() + line + 1) * m_groupsPerLine);
+    return 3 * std::min(m_text.End(), HexRowStart(FirstHexRow() + line + 1));
 }
 
 qint64 CReceiveView::LineOfOffset(qint64 offset) const
 {
     if (!m_hex)
         return m_layout.LineOf(offset);
-    return std::clamp<qint64>(offset / 3 / m_groupsPerLine - FirstHexRow(), 0, LineCount() - 1);
+    return std::clamp<qint64>((offset / 3 - m_text.EmptiedAt()) / m_groupsPerLine - FirstHexRow(), 0, LineCount() - 1);
 }
 
 QString CReceiveView::LineText(qint64 line) const
@@ -300,7 +308,7 @@ void CReceiveView::ForEachPlace(qint64 line, Place&& place) const
     }
     // Each group in its column, also in a first row that begins after bytes
     // that were dropped.
-    const qint64 rowStart = (FirstHexRow() + line) * m_groupsPerLine;
+    const qint64 rowStart = HexRowStart(FirstHexRow() + line);
     for (qint64 byte = LineStart(line) / 3, end = LineEnd(line) / 3; byte < end; ++byte) {
         int x = TextLeft() + int(byte - rowStart) * m_groupWidth;
         const uchar value = m_text.ByteAt(byte);

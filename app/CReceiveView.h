@@ -32,7 +32,7 @@ class CReceiveView : public QAbstractScrollArea {
     Q_PROPERTY(QString plainText READ toPlainText WRITE setPlainText)
 
 public:
-    using Arrival = ReceivedBytes::Arrival;
+    using Arrival = ViewText::Arrival;
     // What stands for a received 0x00, which no text can show.
     static constexpr char16_t kNulPlaceholder = ViewText::kNulPicture;
     static constexpr qint64 kDefaultLimit = qint64(kDefaultViewLimitMb) << 20;
@@ -46,8 +46,11 @@ public:
     void clear();
     // Empties what is shown while the positions go on from where they
     // stand, so that the bytes that follow still stand where the received
-    // buffer has them.
+    // buffer has them; the count goes on too.
     void ClearShown();
+    // Empties the view as the received buffer was emptied at `position`:
+    // the bytes that follow stand there, and the count starts again.
+    void EmptyAt(qint64 position);
     // The length of the text: one character per byte kept, three in hex display.
     qsizetype TextLength() const;
 
@@ -55,10 +58,14 @@ public:
     // in `bytes`), drops the oldest whole lines beyond the limit, and follows
     // the end unless the user is holding a selection.
     void AppendBytes(QByteArrayView bytes, std::span<const Arrival> arrivals = {});
-    // The positions of the bytes kept, counted since the view was emptied:
-    // BytesEnd counts every byte appended, also those dropped since.
+    // The positions of the bytes kept: those the received buffer has them
+    // at (from 0 for text that was set, or in a view of its own).
     qint64 BytesBegin() const { return m_text.Begin(); }
     qint64 BytesEnd() const { return m_text.End(); }
+    // Where the view was last emptied (EmptyAt) or its text set, and how
+    // many bytes were appended since, also those dropped meanwhile.
+    qint64 EmptiedAt() const { return m_text.EmptiedAt(); }
+    qint64 BytesCounted() const { return m_text.End() - m_text.EmptiedAt(); }
     // How many received bytes the view keeps at most.
     void SetLimit(qint64 bytes);
     // Hex display shows each byte as "%02X-", text display as its character.
@@ -112,8 +119,10 @@ private:
     qint64 LineEnd(qint64 line) const;
     qint64 LineOfOffset(qint64 offset) const;
     // Hex rows stand at multiples of m_groupsPerLine bytes from the first
-    // byte ever appended, so that dropping bytes never moves them.
-    qint64 FirstHexRow() const { return m_text.Begin() / m_groupsPerLine; }
+    // byte appended since the view was emptied, so that dropping bytes never
+    // moves them.
+    qint64 FirstHexRow() const { return (m_text.Begin() - m_text.EmptiedAt()) / m_groupsPerLine; }
+    qint64 HexRowStart(qint64 row) const { return m_text.EmptiedAt() + row * m_groupsPerLine; }
     // Calls place(offset, x, character) for each character of a line.
     template <typename Place>
     void ForEachPlace(qint64 line, Place&& place) const;

@@ -51,13 +51,16 @@ void CPELRIXDlg::CaptureReplyBlock()
     if (m_runner.Running())
         return;
     const ReceivedBytes& received = m_session.Received();
-    if (received.End() < m_replyScan.Scanned() || received.Begin() > m_replyScan.Scanned())
-        m_replyScan = ReplyBlockScan(received.Begin());  // emptied or trimmed meanwhile: look at what is held
-    m_replyScan.Take(received.CopyFrom(m_replyScan.Scanned()));
+    const ReceivedBytes::Fresh fresh = received.FreshFrom(m_replyScan.Scanned());
+    m_replyScan.Take(fresh.at, fresh.bytes);
     const std::optional<ReplyBlockSpan> span = m_replyScan.Span();
-    if (!span || span->from < received.Begin())
+    if (!span)
         return;
-    const QString block = ViewTextOfBytes(received.CopyFrom(span->from).first(span->length));
+    // Bytes no longer held (emptied or dropped since) make no block.
+    const QByteArray bytes = received.Copy(span->from, span->from + span->length);
+    if (bytes.size() != span->length)
+        return;
+    const QString block = ViewTextOfBytes(bytes);
     m_timers.KillTimer(TIMER_REPLY_BLOCK);
     CTabPage* page = CurrentPage();
     if (page && page != &m_tab4)

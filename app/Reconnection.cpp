@@ -61,7 +61,7 @@ void CPELRIXDlg::OnReconnectTick()
         }
         StopWatching();
         DebugOutput(QStringLiteral("COM%1 back as %2").arg(m_lostSettings.portNumber).arg(device));
-        m_receiveView->clear();
+        m_receiveView->EmptyAt(m_session.Received().EmptiedAt());
         Control(this, kSend)->setEnabled(!m_dialogueRunning);
         Control(this, kAutoSend)->setEnabled(!m_dialogueRunning);
         ShowPortState();

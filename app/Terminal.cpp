@@ -28,23 +28,30 @@ constexpr qint64 kStreamFramePeriodMs = 45;
 
 // Every 30 ms: the bytes received since the last refresh go to the view with
 // their arrival times; the view keeps their positions, so it knows where it
-// stands in the buffer. The buffer keeps what the view keeps, but while a
-// dialogue or query waits for a prompt in it, nothing is dropped under it.
+// stands in the buffer, and follows an emptying it did not see (a dialogue's)
+// from where the buffer was emptied. The buffer keeps what the view keeps,
+// but while a dialogue or query waits for a prompt in it, nothing is dropped
+// under it.
 void CPELRIXDlg::RefreshReceiveView()
 {
     ReceivedBytes& received = m_session.Received();
     if (!m_runner.Running())
         received.DropBefore(m_receiveView->BytesBegin());
-    const qint64 shown = m_receiveView->BytesEnd();
-    if (received.End() == shown || (m_viewFed.isValid() && m_viewFed.elapsed() < kStreamFramePeriodMs))
+    const bool emptied = received.EmptiedAt() > m_receiveView->EmptiedAt();
+    if ((!emptied && received.End() == m_receiveView->BytesEnd()) ||
+        (m_viewFed.isValid() && m_viewFed.elapsed() < kStreamFramePeriodMs))
         return;
     m_viewFed.start();
-    if (received.End() < shown)
-        m_receiveView->clear();  // emptied under the view: it starts again with the buffer
-    std::vector<ReceivedBytes::Arrival> arrivals;
-    const QByteArray fresh = received.CopyFrom(m_receiveView->BytesEnd(), &arrivals);
-    m_receiveView->AppendBytes(fresh, arrivals);
-    Control<QLabel>(this, kReceivedCount)->setText(QStringLiteral("已接收 : %1").arg(m_receiveView->BytesEnd()));
+    const ReceivedBytes::Fresh fresh = received.FreshFrom(m_receiveView->BytesEnd(), m_receiveView->EmptiedAt());
+    // Emptied by a dialogue, or gone before the view took them (text set as
+    // a whole had put it elsewhere): the view starts again where the bytes
+    // now stand.
+    if (fresh.emptiedAt > m_receiveView->EmptiedAt() || fresh.at > m_receiveView->BytesEnd())
+        m_receiveView->EmptyAt(fresh.at);
+    if (fresh.bytes.isEmpty())
+        return;  // the count stays until new bytes come, as after the window's own emptying
+    m_receiveView->AppendBytes(fresh.bytes, fresh.arrivals);
+    Control<QLabel>(this, kReceivedCount)->setText(QStringLiteral("已接收 : %1").arg(m_receiveView->BytesCounted()));
 }
 
 void CPELRIXDlg::OnReceiveMode()

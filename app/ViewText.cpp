@@ -1,27 +1,13 @@
 #include "app/ViewText.h"
 
-#include <cstring>
-
 void ViewText::Append(QByteArrayView bytes, std::span<const Arrival> arrivals)
 {
-    for (const Arrival& arrival : arrivals) {
-        if (m_arrivals.empty() || m_arrivals.back().msecs != arrival.msecs)
-            m_arrivals.push_back({m_end + arrival.at, arrival.msecs});
-    }
-    for (qsizetype done = 0; done < bytes.size();) {
-        if (m_end == m_firstChunkAt + qint64(m_chunks.size()) * kChunkSize)
-            m_chunks.push_back(std::make_unique_for_overwrite<uchar[]>(kChunkSize));
-        const qint64 at = (m_end - m_firstChunkAt) % kChunkSize;
-        const qint64 count = std::min<qint64>(kChunkSize - at, bytes.size() - done);
-        std::memcpy(m_chunks.back().get() + at, bytes.data() + done, std::size_t(count));
-        m_end += count;
-        done += qsizetype(count);
-    }
+    m_bytes.Append(bytes, arrivals);
 }
 
 void ViewText::SetText(QStringView text)
 {
-    Clear();
+    EmptyAt(0);
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -32,25 +18,17 @@ void ViewText::SetText(QStringView text)
     Append(bytes);
 }
 
-void ViewText::Clear()
+void ViewText::EmptyAt(qint64 position)
 {
-    m_chunks.clear();
-    m_firstChunkAt = m_begin = m_end = 0;
-    m_arrivals.clear();
+    m_bytes = PositionedBytes(kChunkSize, position);
+    m_emptiedAt = position;
     m_others.clear();
 }
 
 void ViewText::DropBefore(qint64 position)
 {
-    m_begin = std::clamp(position, m_begin, m_end);
-    while (!m_chunks.empty() && m_firstChunkAt + kChunkSize <= m_begin) {
-        m_chunks.pop_front();
-        m_firstChunkAt += kChunkSize;
-    }
-    // The arrival that holds the first byte kept stays.
-    while (m_arrivals.size() > 1 && m_arrivals[1].at <= m_begin)
-        m_arrivals.pop_front();
-    const auto kept = std::lower_bound(m_others.begin(), m_others.end(), std::pair<qint64, char16_t>(m_begin, 0));
+    m_bytes.DropBefore(position);
+    const auto kept = std::lower_bound(m_others.begin(), m_others.end(), std::pair<qint64, char16_t>(Begin(), 0));
     m_others.erase(m_others.begin(), kept);
 }
 
@@ -73,15 +51,6 @@ QString ViewText::Text(qint64 from, qint64 to) const
         return true;
     });
     return text;
-}
-
-std::optional<qint64> ViewText::ArrivalAt(qint64 position) const
-{
-    const auto next = std::upper_bound(m_arrivals.begin(), m_arrivals.end(), position,
-                                       [](qint64 at, const Arrival& arrival) { return at < arrival.at; });
-    if (next == m_arrivals.begin())
-        return std::nullopt;
-    return std::prev(next)->msecs;
 }
 
 QByteArray BytesOfViewText(QStringView text)

@@ -178,10 +178,13 @@ public:
 
     void Version()
     {
+        QString text;
         const DialogueOutcome outcome = Run(DialogueKind::VersionQuery, [&](DialogueHost& host) {
-            return VersionQuery(m_session, host).Run();
+            VersionQuery query(m_session, host);
+            const DialogueEnding ending = query.Run();
+            text = query.Text().trimmed();
+            return ending;
         });
-        const QString text = VersionTextIn(m_session.Received().CopyFrom()).trimmed();
         if (outcome.ending == DialogueEnding::Confirmed && text.isEmpty()) {
             End(kNoAnswer, EndingText(DialogueKind::VersionQuery, DialogueEnding::Unconfirmed));
             return;
@@ -200,16 +203,18 @@ public:
     {
         const CliRequest& request = m_job.request;
         bool found = false;
+        qint64 asked = 0;
         const DialogueOutcome outcome = Run(DialogueKind::VersionQuery, [&](DialogueHost& host) {
             Dialogue dialogue(m_session, host);
             dialogue.EmptyReceived();
+            asked = m_session.Received().End();
             if (dialogue.Command(LineBytes(request.text)) &&
                 (request.expect.isEmpty() ? dialogue.Pause(request.timeoutMs)
                                           : dialogue.Await(request.expect.toLatin1(), request.timeoutMs, &found)))
                 return DialogueEnding::Confirmed;
             return dialogue.Stopped();
         });
-        const QString answer = QString::fromLatin1(m_session.Received().CopyFrom());
+        const QString answer = QString::fromLatin1(m_session.Received().CopyFrom(asked));
         if (!answer.isEmpty())
             m_report.lines << answer;
         m_report.json.insert(QStringLiteral("text"), answer);

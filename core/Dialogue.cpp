@@ -83,27 +83,21 @@ bool Dialogue::Await(QByteArrayView prompt, int timeoutMs, bool* found)
     // The first look takes every byte held (the prompt may have come before
     // the wait began); each later one only what came since, with the
     // prompt's length less one before it for a prompt split across the two.
+    // Positions go on across an emptying, so what comes after one stands
+    // after every look before it.
     const ReceivedBytes& received = m_session.Received();
-    std::optional<qint64> searched;
+    const qint64 overlap = std::max<qint64>(0, prompt.size() - 1);
+    qint64 from = 0;
     for (int cycle = 0; cycle <= timeoutMs / 100; ++cycle) {
         if (!Pause(100))
             return false;
-        if (searched && received.End() < *searched)
-            searched.reset();  // emptied meanwhile: all it holds is new
         const qint64 end = received.End();
-        bool there = false;  // every byte counts, a NUL among them too
-        if (!searched) {
-            there = received.Size() > 0 && received.Contains(prompt);
-        } else if (end > *searched) {
-            const qint64 from = std::max(received.Begin(), *searched - (prompt.size() - 1));
-            there = received.CopyFrom(from).contains(prompt);
-        }
-        if (there) {
+        if (received.Find(prompt, from) >= 0) {  // every byte counts, a NUL among them too
             if (found)
                 *found = true;
             return true;
         }
-        searched = end;
+        from = std::max(from, end - overlap);
     }
     return true;
 }

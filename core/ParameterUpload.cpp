@@ -14,12 +14,13 @@ DialogueEnding ParameterUpload::Run()
     if (!GetSession().IsOpen())
         return DialogueEnding::NotOpen;
     EmptyReceived();
+    const qint64 asked = GetSession().Received().End();
     if (!Command(command::kUploadParameters))
         return Stopped();
     for (int look = 0; look < m_timeoutMs / 100; ++look) {
         if (!Pause(100))
             return Stopped();
-        m_block = ReplyBlockIn(GetSession().Received().CopyFrom());
+        m_block = ReplyBlockIn(GetSession().Received().CopyFrom(asked));
         if (!m_block.isEmpty())
             return DialogueEnding::Confirmed;
     }

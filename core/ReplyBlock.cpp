@@ -15,8 +15,12 @@ QByteArray ReplyBlockIn(QByteArrayView received)
     return span ? received.sliced(span->from, span->length).toByteArray() : QByteArray();
 }
 
-void ReplyBlockScan::Take(QByteArrayView fresh)
+void ReplyBlockScan::Take(qint64 at, QByteArrayView fresh)
 {
+    if (at > m_scanned) {
+        m_open = m_close = -1;
+        m_scanned = at;
+    }
     if (const qsizetype open = fresh.lastIndexOf('{'); open >= 0)
         m_open = m_scanned + open;
     if (const qsizetype close = fresh.lastIndexOf('}'); close >= 0)

@@ -34,8 +34,10 @@ public:
     explicit ReplyBlockScan(qint64 from = 0) : m_scanned(from) {}
     // The position of the next byte to take.
     qint64 Scanned() const { return m_scanned; }
-    // The bytes that follow Scanned().
-    void Take(QByteArrayView fresh);
+    // The bytes from position `at` on, at Scanned() or after it. When after
+    // it, the bytes between went by unseen (emptied or dropped): no block
+    // runs across them, so the braces before them are forgotten.
+    void Take(qint64 at, QByteArrayView fresh);
     // As FindReplyBlock, by position.
     std::optional<ReplyBlockSpan> Span() const { return FindReplyBlock(m_open, m_close); }
 

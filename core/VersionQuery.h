@@ -2,14 +2,21 @@
 
 #include "core/Dialogue.h"
 
+#include <QString>
+
 // Asks the drive for its version: the received bytes emptied, "?VER", up to
 // ten seconds for "Ver.", then a tenth of a second for the rest of the text.
-// Whoever runs it reads the text from what was received.
 class VersionQuery : public Dialogue {
 public:
     using Dialogue::Dialogue;
 
     DialogueEnding Run();
+    // The version text among what was received since the question, once
+    // the query has run to its end (VersionTextIn).
+    const QString& Text() const { return m_text; }
+
+private:
+    QString m_text;
 };
 
 // The drive's version text among the bytes received since the question:

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
+
 using namespace ids::motor;
 
 CDlgTab3::CDlgTab3()
@@ -114,14 +116,18 @@ void CDlgTab3::OnTimer(int id)
 void CDlgTab3::QueryVersion()
 {
     Session& session = Owner()->DriveSession();
-    Owner()->StartQuery([&session](DialogueHost& host) { return VersionQuery(session, host).Run(); },
-                        [this, &session](const DialogueOutcome& outcome) {
-                            if (!RanToTheEnd(outcome.ending))
-                                return;
-                            const QString text = VersionTextIn(session.Received().CopyFrom());
-                            if (!text.isEmpty())
-                                Control<QLabel>(this, kVersionText)->setText(text);
-                        });
+    auto text = std::make_shared<QString>();
+    Owner()->StartQuery(
+        [&session, text](DialogueHost& host) {
+            VersionQuery query(session, host);
+            const DialogueEnding ran = query.Run();
+            *text = query.Text();
+            return ran;
+        },
+        [this, text](const DialogueOutcome& outcome) {
+            if (RanToTheEnd(outcome.ending) && !text->isEmpty())
+                Control<QLabel>(this, kVersionText)->setText(*text);
+        });
 }
 
 void CDlgTab3::OnFirmwareUpdate()

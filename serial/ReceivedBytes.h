@@ -1,21 +1,21 @@
 #pragma once
 
+#include "serial/PositionedBytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <chrono>
-#include <cstdint>
-#include <deque>
-#include <memory>
+#include <limits>
 #include <mutex>
 #include <vector>
 
-// The bytes received since the buffer was last emptied, in arrival order,
-// each run with the time the reader took it. Positions count every byte
-// appended since the buffer was emptied; the oldest bytes may be dropped
-// (DropBefore), so the bytes held run from Begin to End. The serial port's
-// reader thread appends while the user-interface thread reads, drops and
-// empties; one lock guards every access.
+// Every byte received, in arrival order, each run with the time the reader
+// took it, addressed by its position among all the bytes the buffer was ever
+// given: positions go on counting across an emptying, so a mark taken before
+// it still stands before every byte that came after. The oldest bytes may be
+// dropped (DropBefore), so the bytes held run from Begin to End. The serial
+// port's reader thread appends while other threads read, drop and empty; one
+// lock guards every access.
 class ReceivedBytes {
 public:
     // The bytes are held in blocks of this size, so that growing never moves
@@ -26,43 +26,55 @@ public:
     // A run of bytes the reader took at once: where it begins (in the buffer
     // its position, in a copy its offset in the copy) and the wall-clock time
     // it was read, in milliseconds since the epoch.
-    struct Arrival {
-        qint64 at = 0;
-        qint64 msecs = 0;
-        bool operator==(const Arrival&) const = default;
+    using Arrival = PositionedBytes::Arrival;
+
+    // What came from a position on, taken under one taking of the lock.
+    struct Fresh {
+        qint64 at = 0;  // the position of the first byte: the one asked for, or Begin when that is later
+        QByteArray bytes;
+        std::vector<Arrival> arrivals;  // at their offsets in `bytes`, the first at 0
+        qint64 emptiedAt = 0;  // as EmptiedAt()
     };
 
     static qint64 Now();
 
+    explicit ReceivedBytes(qsizetype blockSize = kBlockSize);
+
     // A run of bytes, under one taking of the lock. One arrival is kept per
     // run, none when the run came in the same millisecond as the one before.
     void Append(QByteArrayView bytes, qint64 arrivalMsecs = Now());
-    // The position of the first byte held, and the position after the last:
-    // every byte appended since the buffer was emptied.
+    // The position of the first byte held, and the position after the last.
     qint64 Begin() const;
     qint64 End() const;
     // How many bytes are held.
     qsizetype Size() const;
+    // The position at which the buffer was last emptied (0 before any): the
+    // bytes held all came after it.
+    qint64 EmptiedAt() const;
     // A copy of the bytes held from position `from` (or from Begin, when
     // that is later) to the end; `arrivals` gets the arrivals of the copied
     // bytes, at their offsets in the copy, the first at 0.
     QByteArray CopyFrom(qint64 from = 0, std::vector<Arrival>* arrivals = nullptr) const;
+    // A copy of the bytes held in [from, to): shorter than asked for when
+    // some of them are no longer held.
+    QByteArray Copy(qint64 from, qint64 to) const;
+    // As CopyFrom, with where the copy begins and where the buffer was last
+    // emptied, so that a reader that keeps positions of its own can follow an
+    // emptying it did not make: emptied after `seen`, the copy begins at the
+    // emptying, not at `from`.
+    Fresh FreshFrom(qint64 from, qint64 seen = std::numeric_limits<qint64>::max()) const;
     // Whether `pattern` stands anywhere among the bytes held, searched in place.
     bool Contains(QByteArrayView pattern) const;
+    // Where the first `pattern` held at or after `from` begins, searched in
+    // place; -1 for none. An empty pattern begins at every byte held.
+    qint64 Find(QByteArrayView pattern, qint64 from) const;
     // Drops the bytes before `position`, and their arrivals.
     void DropBefore(qint64 position);
+    // Drops everything held; positions go on from where they stood.
     void Clear();
 
 private:
-    QByteArray CopyFromLocked(qint64 from) const;
-    // The bytes held in block `index`.
-    QByteArrayView Block(qsizetype index) const;
-
     mutable std::mutex m_lock;
-    // A deque, so that dropping the oldest block moves nothing.
-    std::deque<std::unique_ptr<std::uint8_t[]>> m_blocks;
-    qint64 m_firstBlockAt = 0;  // the position of the first block's first byte
-    qint64 m_begin = 0;
-    qint64 m_end = 0;
-    std::deque<Arrival> m_arrivals;
+    PositionedBytes m_bytes;
+    qint64 m_emptiedAt = 0;
 };

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <thread>
+
 using namespace ids::mainwin;
 
 class TestTerminal : public QObject {
@@ -62,6 +64,42 @@ private slots:
         terminal.peer.Send("x");
         QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 1"));
         QCOMPARE(terminal.Item<CReceiveView>(kReceiveView)->toPlainText(), QStringLiteral("x"));
+    }
+
+    // The received bytes emptied by someone else (a dialogue on a thread of
+    // its own): at its next refresh the view empties too and shows what came
+    // after, counted and laid out from the emptying on, and nothing it never
+    // took from before it.
+    void followsAnEmptyingItDidNotMake_data()
+    {
+        QTest::addColumn<QByteArray>("unseen");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new bytes after it") << QByteArray() << QByteArray(200, 'x');
+        QTest::newRow("nothing after it") << QByteArray() << QByteArray();
+        QTest::newRow("bytes it never took before it") << QByteArray("gone") << QByteArray(200, 'x');
+    }
+    void followsAnEmptyingItDidNotMake()
+    {
+        QFETCH(QByteArray, unseen);
+        QFETCH(QByteArray, after);
+        TerminalFixture terminal;
+        CReceiveView* view = terminal.Item<CReceiveView>(kReceiveView);
+        auto* count = terminal.Item<QLabel>(kReceivedCount);
+        terminal.peer.Send("older\r\n");
+        QTRY_COMPARE(count->text(), QStringLiteral("已接收 : 7"));
+        ReceivedBytes& received = terminal.dialog->Received();
+        received.Append(unseen);
+        std::thread([&] { received.Clear(); }).join();
+        received.Append(after);
+        QTRY_COMPARE(view->toPlainText(), QString::fromLatin1(after));
+        QCOMPARE(view->BytesBegin(), received.EmptiedAt());
+        QCOMPARE(count->text(), QStringLiteral("已接收 : %1").arg(after.isEmpty() ? 7 : after.size()));
+        terminal.Item<QRadioButton>(kReceiveHex)->click();
+        QCOMPARE(view->TextLength(), 3 * after.size());
+        if (!after.isEmpty()) {
+            QVERIFY(view->LineCount() > 2);
+            QCOMPARE(view->LineText(0), view->LineText(1));  // the first row whole
+        }
     }
 
     // The gutter shows when the first byte of each shown line was read; a

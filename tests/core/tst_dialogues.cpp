@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <thread>
 
 // The drive dialogues as a program without a window runs them: on the
@@ -90,6 +91,30 @@ DialogueEnding Firmware(Session& session, DialogueHost& host)
     return FirmwareUpdate(session, host, kFirmware, 3000).Run();
 }
 
+// What happens after which slice of a wait: bytes that come from the drive,
+// or "empty", the dialogue's own emptying of what was received.
+using Script = std::map<int, QByteArray>;
+
+// A host whose waits play a script, slice by slice.
+struct ScriptedHost : DialogueHost {
+    explicit ScriptedHost(Session& session) : session(session) {}
+
+    void SendCommand(QByteArrayView) override {}
+    void WaitSlice(std::chrono::steady_clock::time_point) override
+    {
+        if (const auto step = script.find(++slices); step != script.end())
+            step->second == "empty" ? EmptyReceived() : session.Received().Append(step->second);
+    }
+    void EmptyReceived() override { session.Received().Clear(); }
+    void Progress(Stage, qsizetype, qsizetype) override {}
+    bool StopRequested() override { return false; }
+    bool Reopen(int) override { return false; }
+
+    Session& session;
+    Script script;
+    int slices = 0;
+};
+
 const QByteArray kParameterBytes = "DLC\r\n" + kBlock + "SAVE C\r\n";
 const QByteArray kProgramBytes = "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + kProgram + "SAVE P\r\n";
 const QByteArray kMotorBytes = "SU=042\r\nMD=5\r\nMT=H350A\r\nY\r\nIMD=0\r\nDF\r\nSI\r\nSAVE C\r\nRESET H\r\n";
@@ -98,6 +123,7 @@ const QByteArray kFirmwareBytes = "\r\nY\r\nY\r\n" + kFirmware;
 }  // namespace
 
 Q_DECLARE_METATYPE(RunDialogue)
+Q_DECLARE_METATYPE(Script)
 Q_DECLARE_METATYPE(DialogueEnding)
 
 class TestDialogues : public QObject {
@@ -319,6 +345,38 @@ private slots:
         QCOMPARE(progress, (QList<qsizetype>{1, 2, 3}));
         QVERIFY(peer.WaitForReceived(content.size(), 5000));
         QCOMPARE(peer.Received(), content);
+    }
+
+
+    // A wait looks at what came since its last look, by position: an
+    // emptying during the wait (a dialogue's own step) neither hides what
+    // came after it nor makes the wait take what came before it. Looks come
+    // after slices 10, 20, 30, ...
+    void aWaitSeesWhatCameAfterAnEmptying_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<bool>("found");
+        const QByteArray noise("0123456789");
+        QTest::newRow("refilled past the last look")
+            << Script{{5, noise}, {12, "empty"}, {13, "Ok" + noise.repeated(3)}} << true;
+        QTest::newRow("refilled short of the last look") << Script{{5, noise}, {12, "empty"}, {13, "Ok"}}
+                                                         << true;
+        QTest::newRow("split across two looks") << Script{{5, noise}, {12, "empty"}, {13, noise + "O"}, {25, "k"}}
+                                                << true;
+        QTest::newRow("emptied before the first look") << Script{{5, "Ok"}, {6, "empty"}, {7, noise}} << false;
+        QTest::newRow("emptied between two halves") << Script{{15, "O"}, {22, "empty"}, {23, "k"}} << false;
+    }
+    void aWaitSeesWhatCameAfterAnEmptying()
+    {
+        QFETCH(Script, script);
+        QFETCH(bool, found);
+        Session session;
+        session.Received().Append("before the wait ");
+        ScriptedHost host(session);
+        host.script = script;
+        bool seen = false;
+        QVERIFY(Dialogue(session, host).Await("Ok", 500, &seen));
+        QCOMPARE(seen, found);
     }
 
     void nothingIsSentWithoutAPortOrABlock()

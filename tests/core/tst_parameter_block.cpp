@@ -1,4 +1,5 @@
 #include "core/ParameterBlock.h"
+#include "core/ReplyBlock.h"
 
 #include <QtTest>
 
@@ -104,6 +105,38 @@ private slots:
         }
         QCOMPARE(sent, commands);
         QCOMPARE(block, after);
+    }
+
+    // The page's capture reads the answer a piece at a time, by position:
+    // a block is whole only among bytes it has seen one after another.
+    void scansForTheAnswerByPosition_data()
+    {
+        QTest::addColumn<QStringList>("pieces");  // "<position>:<bytes>", from position 100 on
+        QTest::addColumn<qint64>("from");  // -1: no block
+        QTest::addColumn<qint64>("length");
+        QTest::newRow("in one piece") << QStringList{"100:{PN1=5}"} << qint64(100) << qint64(7);
+        QTest::newRow("in two pieces") << QStringList{"100:xx{PN", "105:1=5}"} << qint64(102) << qint64(7);
+        QTest::newRow("begun, not ended") << QStringList{"100:{PN1=5"} << qint64(-1) << qint64(0);
+        QTest::newRow("a new one begun after a whole one") << QStringList{"100:{a}{b"} << qint64(-1) << qint64(0);
+        QTest::newRow("bytes between went by unseen") << QStringList{"100:{PN", "110:1=5}"} << qint64(-1) << qint64(0);
+        QTest::newRow("a whole one after bytes unseen") << QStringList{"100:{PN", "110:{PN1=5}"} << qint64(110)
+                                                        << qint64(7);
+    }
+    void scansForTheAnswerByPosition()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(qint64, from);
+        QFETCH(qint64, length);
+        ReplyBlockScan scan(100);
+        for (const QString& piece : pieces) {
+            const qsizetype colon = piece.indexOf(u':');
+            const QByteArray bytes = piece.mid(colon + 1).toLatin1();
+            scan.Take(piece.left(colon).toLongLong(), bytes);
+        }
+        const std::optional<ReplyBlockSpan> span = scan.Span();
+        QCOMPARE(span ? qint64(span->from) : -1, from);
+        if (span)
+            QCOMPARE(qint64(span->length), length);
     }
 };
 

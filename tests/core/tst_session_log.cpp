@@ -243,7 +243,7 @@ private slots:
         const qint64 total = 2 * SessionLog::kMaxQueued + 4 * chunk.size();  // more than the log may hold back
         for (qint64 sent = 0; sent < total; sent += chunk.size()) {
             QVERIFY(peer.Send(chunk));
-            QTRY_COMPARE_WITH_TIMEOUT(session.Received().End(), qint64(chunk.size()), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(session.Received().Size(), chunk.size(), 10000);
             session.Received().Clear();
         }
         QTRY_VERIFY(log.Unlogged() > 0);

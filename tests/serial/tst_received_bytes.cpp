@@ -131,6 +131,37 @@ private slots:
         QCOMPARE(received.CopyFrom(), QByteArray("abc"));
     }
 
+    // Emptied, the buffer says where; the bytes after it go on from there,
+    // so that what a reader keeps of positions stays true.
+    void emptyingKeepsThePositions()
+    {
+        ReceivedBytes received;
+        QCOMPARE(received.EmptiedAt(), 0);
+        Fill(received, "abcdef");
+        ReceivedBytes::Fresh fresh = received.FreshFrom(2);
+        QCOMPARE(fresh.at, 2);
+        QCOMPARE(fresh.bytes, QByteArray("cdef"));
+        QCOMPARE(fresh.emptiedAt, 0);
+
+        received.Clear();
+        QCOMPARE(received.EmptiedAt(), 6);
+        QCOMPARE(received.Begin(), 6);
+        QCOMPARE(received.End(), 6);
+        received.Append("Ok", 1000);
+        received.Append("!", 2000);
+        QCOMPARE(received.Find("Ok", 0), 6);
+        QCOMPARE(received.Copy(5, 8), QByteArray("Ok"));
+        // A reader that stood at 4 before the emptying gets what came after it.
+        fresh = received.FreshFrom(4);
+        QCOMPARE(fresh.at, 6);
+        QCOMPARE(fresh.bytes, QByteArray("Ok!"));
+        QCOMPARE(fresh.arrivals, (std::vector<ReceivedBytes::Arrival>{{0, 1000}, {2, 2000}}));
+        QCOMPARE(fresh.emptiedAt, 6);
+        fresh = received.FreshFrom(9);
+        QCOMPARE(fresh.at, 9);
+        QVERIFY(fresh.bytes.isEmpty() && fresh.arrivals.empty());
+    }
+
     // The reader thread appends while the window copies and searches.
     void appendsWhileTheWindowReads()
     {
