@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
 #include "app/CModbusMasterDlg.h"
+#include "app/CPlotDlg.h"
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
@@ -43,6 +44,7 @@ constexpr int kCompareWithFileCommand = 32901;
 constexpr int kShowStampsCommand = 32910;
 constexpr int kStatusHistoryCommand = 32911;
 constexpr int kModbusMasterCommand = 32930;
+constexpr int kPlotCommand = 32931;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -180,10 +182,25 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
     modbus->setObjectName(QString::number(kModbusMasterCommand));
     connect(modbus, &QAction::triggered, this, [this] {
         auto* master = findChild<CModbusMasterDlg*>();
-        if (!master)
+        if (!master) {
             master = new CModbusMasterDlg(this);
+            if (auto* plot = findChild<CPlotDlg*>())
+                plot->Follow(master);
+        }
         master->show();
         master->raise();
+    });
+    QAction* plotAction = tools->addAction(QStringLiteral("即時圖表…"));
+    plotAction->setObjectName(QString::number(kPlotCommand));
+    connect(plotAction, &QAction::triggered, this, [this] {
+        auto* plot = findChild<CPlotDlg*>();
+        if (!plot) {
+            plot = new CPlotDlg(m_session.Received(), this);
+            if (auto* master = findChild<CModbusMasterDlg*>())
+                plot->Follow(master);
+        }
+        plot->show();
+        plot->raise();
     });
 
     // Linux windows have no system menu a program can extend: the About item
