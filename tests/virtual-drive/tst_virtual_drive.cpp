@@ -1164,12 +1164,12 @@ void tst_VirtualDrive::valuesFollowTheMotor()
     QElapsedTimer clock;
     clock.start();
     while (!stream.contains("pos:5000,vel:0,cur:0\r\n") && clock.elapsed() < 10'000)
-        stream += peer.read(4096);
+        stream += peer.read(1);
     QVERIFY(stream.contains("pos:5000,vel:0,cur:0\r\n"));
     QString answer;
     QVERIFY(drive.Command("values off", &answer));
     while (!peer.staysQuiet(300))
-        stream += peer.read(4096);
+        stream += peer.read(1);
 
     // The answer stays whole among the values.
     long long highest = 0;
