@@ -58,6 +58,7 @@ CPlotDlg::CPlotDlg(ReceivedBytes& received, QWidget* parent, qint64 capacity)
     setModal(false);
     Build();
     resize(960, 600);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, &CPlotDlg::Frame);
 }
 

@@ -38,7 +38,7 @@ class CPlotDlg : public QDialog {
 
 public:
     // How often a frame is drawn while the window is shown.
-    static constexpr int kFramePeriodMs = 33;
+    static constexpr int kFramePeriodMs = 30;
 
     explicit CPlotDlg(ReceivedBytes& received, QWidget* parent = nullptr,
                       qint64 capacity = SampleRecord::kDefaultCapacity);
