@@ -2,7 +2,8 @@
 // 92,160 bytes a second: a 921,600 baud line full) in the real main window:
 // first for --seconds with the plot closed, then as long with it open and its
 // record filled with a million rows beforehand, so that it is full all the
-// run. The drive moves back and forth every two seconds. For each run it
+// run; the terminal keeps 2 MB of what it received, so that its buffer is
+// full before the plot opens. The drive moves back and forth every two seconds. For each run it
 // prints the program's CPU (and what the plot adds), the longest gap of the
 // user-interface thread; with the plot open also the frames drawn a second,
 // whether every line the drive sent became a sample, and the resident memory
@@ -119,11 +120,15 @@ int main(int argc, char** argv)
     std::printf("live-plot: pos:,vel:,cur: lines at %d bytes/s from the virtual drive, %d s each, on %s\n", kRate, seconds,
                 qgetenv("QT_QPA_PLATFORM").constData());
 
+    // The terminal keeps 2 MB, full within the first run: what grows after it is the plot's.
     DriveFixture fixture;
+    fixture.dialog->SetViewLimit(2 << 20);
     fixture.dialog->show();
     const Figures closed = Stream(fixture, seconds);
-    std::printf("plot closed: CPU %5.1f %% of a core | longest UI gap %lld ms | %lld lines\n",
-                100 * closed.cpu / closed.seconds, closed.longestGapMs, closed.lines);
+    std::printf("plot closed: CPU %5.1f %% of a core | longest UI gap %lld ms | %lld lines | resident %6.1f MB at the "
+                "start, %6.1f MB at the end\n",
+                100 * closed.cpu / closed.seconds, closed.longestGapMs, closed.lines, closed.megabytes.front(),
+                closed.megabytes.back());
     std::fflush(stdout);
 
     fixture.dialog->findChild<QAction*>(QStringLiteral("32931"))->trigger();
