@@ -104,6 +104,7 @@ void CPlotDlg::Build()
     m_autoX = Named(new QCheckBox(QStringLiteral("時間：全部"), this), "autoX");
     m_autoY = Named(new QCheckBox(QStringLiteral("值：自動"), this), "autoY");
     m_autoY->setChecked(true);
+    connect(m_autoY, &QCheckBox::toggled, this, [this] { m_redraw = true; });
     auto* exportAll = Named(new QPushButton(QStringLiteral("匯出全部 CSV…"), this), "exportAll");
     auto* exportShown = Named(new QPushButton(QStringLiteral("匯出顯示範圍 CSV…"), this), "exportShown");
     auto* exportPng = Named(new QPushButton(QStringLiteral("匯出 PNG…"), this), "exportPng");
@@ -133,8 +134,7 @@ void CPlotDlg::Build()
             graph->addToLegend();
         else
             graph->removeFromLegend();
-        if (m_paused)
-            Draw();
+        m_redraw = true;
     });
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_plot, 1);
@@ -208,7 +208,23 @@ void CPlotDlg::Frame()
         else
             m_plot->xAxis->setRange(now - m_span, now);
     }
-    Draw();
+    if (!m_paused || Stale())
+        Draw();
+    else
+        ShowStatus();
+}
+
+// Rows that came after the range shown change nothing in it; rows that left
+// the ring from inside it do.
+bool CPlotDlg::Stale() const
+{
+    const auto [from, to] = ShownRange();
+    if (m_redraw || std::pair(from, to) != m_drawnRange || m_plot->axisRect()->width() != m_drawnWidth)
+        return true;
+    if (m_record.End() == m_drawnEnd)
+        return false;
+    return m_drawnEnd < m_record.Begin() || m_drawnEnd < 0 || m_record.Time(m_drawnEnd) <= to ||
+           from < m_record.Time(m_record.Begin());
 }
 
 // The received bytes are read by position: bytes dropped from the front
@@ -311,6 +327,10 @@ void CPlotDlg::Draw()
     ShowStatus();
     m_plot->replot();
     ++m_frames;
+    m_drawnEnd = m_record.End();
+    m_drawnRange = {range.lower, range.upper};
+    m_drawnWidth = m_plot->axisRect()->width();
+    m_redraw = false;
 }
 
 double CPlotDlg::Now() const
@@ -390,6 +410,7 @@ void CPlotDlg::OnClear()
     m_refused.clear();
     m_message.clear();
     m_triggerStatus->setText(QStringLiteral("觸發未準備"));
+    m_redraw = true;
     Draw();
 }
 

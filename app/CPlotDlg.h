@@ -74,6 +74,8 @@ private:
     void TakeStream();
     void AddSeries(int series);
     void Draw();
+    // Whether a paused view has anything new to draw.
+    bool Stale() const;
     double Now() const;
     void ShowCursor();
     void ShowStatus();
@@ -92,6 +94,11 @@ private:
     LevelTrigger m_trigger;
     QTimer m_frameTimer;
     qint64 m_frames = 0;
+    // What the last frame drew: the rows the record held, the range, the width.
+    qint64 m_drawnEnd = -1;
+    std::pair<double, double> m_drawnRange;
+    int m_drawnWidth = 0;
+    bool m_redraw = true;  // a series shown or hidden, the record cleared
     bool m_paused = false;
     double m_span = 10;  // seconds shown while the view follows
     std::optional<double> m_cursor;

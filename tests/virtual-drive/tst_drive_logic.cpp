@@ -955,7 +955,7 @@ void tst_DriveLogic::controlCommands_data()
     const auto refused = [](const char *name, const QByteArray &line, const char *why) {
         QTest::newRow(name) << line << false << 0 << QByteArray() << QByteArray(why);
     };
-    const char *commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    const char *commands = "; the commands are fault NAME[=ARG], unplug, plug, values BYTES_PER_S|off";
     refused("empty", "", "empty command");
     refused("blanks only", " \t\r", "empty command");
     refused("unknown", "frobnicate", "unknown command 'frobnicate'");

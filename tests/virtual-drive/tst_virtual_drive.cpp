@@ -1308,7 +1308,7 @@ void tst_VirtualDrive::commandAnswers_data()
 
     QTest::newRow("fault") << QStringList {} << "fault garbled" << "ok";
     QTest::newRow("blanks and a CR") << QStringList {} << " fault\tpieces=3 \r" << "ok";
-    const QString commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    const QString commands = "; the commands are fault NAME[=ARG], unplug, plug, values BYTES_PER_S|off";
     QTest::newRow("unknown command") << QStringList {} << "frobnicate" << "error: unknown command 'frobnicate'" + commands;
     QTest::newRow("empty line") << QStringList {} << "" << "error: empty command" + commands;
     QTest::newRow("bad argument") << QStringList {} << "fault pieces=0"
@@ -1364,7 +1364,7 @@ void tst_VirtualDrive::commandsInOneWriteThenEndOfInput()
     while (answers.size() < 6 && (m_drive->canReadLine() || m_drive->waitForReadyRead(patienceMs)))
         answers << m_drive->readLine().trimmed();
     QCOMPARE(answers.size(), 6);
-    const QByteArray commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    const QByteArray commands = "; the commands are fault NAME[=ARG], unplug, plug, values BYTES_PER_S|off";
     const QByteArrayList first {
         "ok",
         "error: unknown command 'frobnicate'" + commands,
