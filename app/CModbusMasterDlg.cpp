@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -185,7 +188,8 @@ void CModbusMasterDlg::Build()
 
     m_values = Named(new QTableWidget(0, kValueColumns, this), QStringLiteral("values"));
     m_values->setHorizontalHeaderLabels(
-        {QStringLiteral("列"), QStringLiteral("裝置 ID"), QStringLiteral("位址"), QStringLiteral("值"), QStringLiteral("經過")});
+        {QStringLiteral("列"), QStringLiteral("裝置 ID"), QStringLiteral("位址"), QStringLiteral("值"), QStringLiteral("經過"),
+         QStringLiteral("繪圖")});
     m_values->verticalHeader()->hide();
     m_values->setItemDelegate(new EnterOnlyDelegate(m_values, &m_editing));
     m_values->horizontalHeader()->setStretchLastSection(true);
@@ -460,11 +464,15 @@ void CModbusMasterDlg::StartPoll()
             const int at = m_values->rowCount();
             m_values->insertRow(at);
             const QStringList cells{QString::number(m_polledAt[r] + 1), QString::number(row.id),
-                                    QString::number(ValueAddress(row, i)), QString(), QStringLiteral("—")};
+                                    QString::number(ValueAddress(row, i)), QString(), QStringLiteral("—"), QString()};
             for (int column = 0; column < kValueColumns; ++column) {
                 auto* item = new QTableWidgetItem(cells[column]);
                 item->setFlags(column == kValue && writable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
                                                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                if (column == kValuePlot) {
+                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                    item->setCheckState(Qt::Unchecked);
+                }
                 item->setData(Qt::UserRole, r);
                 item->setData(Qt::UserRole + 1, i);
                 m_values->setItem(at, column, item);
@@ -472,6 +480,7 @@ void CModbusMasterDlg::StartPoll()
         }
     }
     m_showing = false;
+    m_sampledAt.assign(std::size_t(m_polled.size()), std::nullopt);
     m_worker.StartPoll(m_polled, *period, std::move(log));
     m_polling = true;
     ModbusMasterSettings::Save(Setup());
@@ -680,4 +689,60 @@ void CModbusMasterDlg::ShowStates()
         m_values->item(at, kValueAge)->setText(Age(states[std::size_t(r)]));
     }
     m_showing = false;
+    SendToPlot(states, texts);
+}
+
+namespace {
+
+// The number a value's text stands for, in the plot.
+std::optional<double> PlotNumber(ValueFormat format, const QString& text)
+{
+    bool ok = false;
+    double value = 0;
+    if (format == ValueFormat::Hex)
+        value = double(text.mid(2).toUInt(&ok, 16));
+    else if (format == ValueFormat::Binary)
+        value = double(text.toUInt(&ok, 2));
+    else
+        value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// "ID1 HR100": the device, the table (coils, discrete inputs, holding and
+// input registers) and the address.
+QString PlotName(const PollRow& row, int address)
+{
+    static const char* const kTables[] = {"C", "DI", "HR", "IR"};
+    const int table = std::clamp(row.function, kReadCoils, kReadInputRegisters) - kReadCoils;
+    return QStringLiteral("ID%1 %2%3").arg(row.id).arg(QLatin1String(kTables[table])).arg(address);
+}
+
+}  // namespace
+
+// Each new answer of a row sends its values marked for the plot once, at
+// the time the answer came.
+void CModbusMasterDlg::SendToPlot(const std::vector<RowState>& states, const QList<QStringList>& texts)
+{
+    if (m_sampledAt.size() != states.size())
+        return;
+    QList<QList<LineValue>> fresh(m_polled.size());
+    for (int at = 0; at < m_values->rowCount(); ++at) {
+        const QTableWidgetItem* plot = m_values->item(at, kValuePlot);
+        const int r = plot->data(Qt::UserRole).toInt();
+        const RowState& state = states[std::size_t(r)];
+        if (plot->checkState() != Qt::Checked || !state.answeredAt || state.answeredAt == m_sampledAt[std::size_t(r)] ||
+            !state.last.Answered())
+            continue;
+        const int index = plot->data(Qt::UserRole + 1).toInt();
+        if (const std::optional<double> value = PlotNumber(m_polled[r].format, texts[r].value(index)))
+            fresh[r] << LineValue{PlotName(m_polled[r], ValueAddress(m_polled[r], index)), *value};
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
+    for (int r = 0; r < m_polled.size(); ++r) {
+        const RowState& state = states[std::size_t(r)];
+        if (!fresh[r].isEmpty())
+            emit ValuesSampled(fresh[r], wallNow - std::chrono::duration_cast<std::chrono::milliseconds>(now - *state.answeredAt).count());
+        m_sampledAt[std::size_t(r)] = state.answeredAt;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ValueLine.h"
 #include "modbus/PollSetup.h"
 #include "modbus/PollWorker.h"
 
@@ -33,7 +34,7 @@ public:
     enum RowColumn { kId, kFunction, kAddress, kCount, kFormat, kSingleAsMultiple, kRequests, kAnswers, kTimeouts,
                      kCrcErrors, kExceptions, kRowStatus, kRowColumns };
     // The columns of the values table.
-    enum ValueColumn { kValueRow, kValueId, kValueAddress, kValue, kValueAge, kValueColumns };
+    enum ValueColumn { kValueRow, kValueId, kValueAddress, kValue, kValueAge, kValuePlot, kValueColumns };
 
     explicit CModbusMasterDlg(QWidget* parent = nullptr);
     ~CModbusMasterDlg() override;
@@ -45,6 +46,11 @@ public:
     // What the window holds now, as it is kept and saved.
     PollSetup Setup() const;
     void ShowSetup(const PollSetup& setup);
+
+signals:
+    // The values marked for the plot of one row's new answer, and when
+    // (wall-clock milliseconds since the epoch) the answer came.
+    void ValuesSampled(const QList<LineValue>& values, qint64 msecs);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +77,7 @@ private:
     void Refresh();
     void TakeEvent(const PollWorker::Event& event);
     void ShowStates();
+    void SendToPlot(const std::vector<RowState>& states, const QList<QStringList>& texts);
 
     PollWorker m_worker;
     QTimer m_refresh;
@@ -84,6 +91,8 @@ private:
     // The rows the poll reads, each with its place in the rows table.
     QList<PollRow> m_polled;
     QList<int> m_polledAt;
+    // The answer of each polled row last sent to the plot.
+    std::vector<std::optional<std::chrono::steady_clock::time_point>> m_sampledAt;
 
     QComboBox* m_kind;
     QComboBox* m_port;

@@ -4,6 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CModbusMasterDlg.h"
 #include "app/CNetworkPortsDlg.h"
+#include "app/CPlotDlg.h"
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
@@ -45,7 +46,8 @@ constexpr int kCompareWithFileCommand = 32901;
 constexpr int kShowStampsCommand = 32910;
 constexpr int kStatusHistoryCommand = 32911;
 constexpr int kModbusMasterCommand = 32930;
-constexpr int kNetworkPortsCommand = 32931;
+constexpr int kPlotCommand = 32931;
+constexpr int kNetworkPortsCommand = 32932;
 
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
@@ -186,10 +188,25 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
     modbus->setObjectName(QString::number(kModbusMasterCommand));
     connect(modbus, &QAction::triggered, this, [this] {
         auto* master = findChild<CModbusMasterDlg*>();
-        if (!master)
+        if (!master) {
             master = new CModbusMasterDlg(this);
+            if (auto* plot = findChild<CPlotDlg*>())
+                plot->Follow(master);
+        }
         master->show();
         master->raise();
+    });
+    QAction* plotAction = tools->addAction(QStringLiteral("即時圖表…"));
+    plotAction->setObjectName(QString::number(kPlotCommand));
+    connect(plotAction, &QAction::triggered, this, [this] {
+        auto* plot = findChild<CPlotDlg*>();
+        if (!plot) {
+            plot = new CPlotDlg(m_session.Received(), this);
+            if (auto* master = findChild<CModbusMasterDlg*>())
+                plot->Follow(master);
+        }
+        plot->show();
+        plot->raise();
     });
     tools->addSeparator();
     QAction* network = tools->addAction(QStringLiteral("網路通訊埠…"));

@@ -35,6 +35,8 @@ const char kUsage[] =
     "  modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS (--count N | --seconds S)\n"
     "              [--format csv|json]\n"
     "                              Modbus RTU 主站：讀取、寫入、掃描匯流排、輪詢\n"
+    "  log [--seconds S] [--format csv|json]\n"
+    "                              記錄驅動器印出的數值（pos:1234,vel:56 或 12 34）\n"
     "\n"
     "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序；com1 即 COM1），\n"
     "或裝置路徑（含 /，照給的樣子使用）。只開啟終端機裝置：一般檔案、具名管道或其他\n"
@@ -108,6 +110,14 @@ constexpr CommandHelp kHelp[] = {
                              "每次一行，寫在標準輸出：csv（預設，第一行是欄位名稱：time 與每個值的\n"
                              "ID/功能/位址）或 json（每次一個物件）；最後的結果表在標準錯誤（json 時在標準輸出，\n"
                              "一個物件）。只用一個 --port。結束碼取所有要求中最差的。\n"},
+    {CliCommand::Log, "korvant-cli --port P log [--seconds S] [--format csv|json]\n"
+                      "讀取驅動器程式印出的數值行，S 秒（1-86400）或直到 Ctrl-C，每行一個樣本寫在標準輸出：\n"
+                      "一行中以逗號、空白或 tab 分開的 name:value、name=value（名稱即數列名稱）或純數字\n"
+                      "（數列 1、2、…）；沒有數字的行略過。csv（預設）：第一行是欄位名稱 time 與各數列，\n"
+                      "出現新的數列時再寫一次；json：每個樣本一個物件 {\"time\":…,\"values\":{…}}。\n"
+                      "time 是行尾到達的本地時間，含毫秒。最後的結果在標準錯誤（json 時在標準輸出）。\n"
+                      "只用一個 --port。結束碼 0 完成（沒有 --seconds 時 Ctrl-C 也是），130 在 S 秒之前\n"
+                      "被中斷，4 連線中斷。\n"},
     {CliCommand::ModbusRate, "korvant-cli --port P modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
                              "以 Modbus RTU 反覆寫入一個保持暫存器（功能 06），顯示每秒確認的次數與平均。\n"
                              "預設 10 秒、裝置 ID 1（1-247）、位址 40400、值 1。\n"},
@@ -278,6 +288,8 @@ private:
             else
                 return Usage(what.isEmpty() ? QStringLiteral("modbus 之後要有 read、write、scan 或 poll")
                                             : QStringLiteral("modbus 之後要有 read、write、scan 或 poll，不是 %1").arg(what));
+        } else if (first == QStringLiteral("log")) {
+            request.command = CliCommand::Log;
         } else if (first == QStringLiteral("ports")) {
             request.command = CliCommand::Ports;
         } else {
@@ -543,6 +555,8 @@ private:
             return Usage(QStringLiteral("%1 只用於 modbus write").arg(request.coils ? QStringLiteral("--coil") : QStringLiteral("--multiple")));
         if (request.json && command == CliCommand::ModbusPoll)
             return Usage(QStringLiteral("modbus poll 不用 --json：用 --format json"));
+        if (request.json && command == CliCommand::Log)
+            return Usage(QStringLiteral("log 不用 --json：用 --format json"));
         const bool modbus = IsModbusMasterCommand(command);
         bool functionGiven = false;
         bool addressGiven = false;
@@ -588,7 +602,12 @@ private:
                     return Usage(QStringLiteral("--timeout 必須是 1 到 60000 的毫秒數，不是 %1").arg(value));
                 request.timeoutMs = *number;
                 timeoutGiven = true;
-            } else if (name == QStringLiteral("--seconds") && (only(CliCommand::ModbusRate) || only(CliCommand::ModbusPoll))) {
+            } else if (name == QStringLiteral("--format") && only(CliCommand::Log)) {
+                if (value != QStringLiteral("csv") && value != QStringLiteral("json"))
+                    return Usage(QStringLiteral("log 的 --format 是 csv 或 json，不是 %1").arg(value));
+                request.pollJson = value == QStringLiteral("json");
+            } else if (name == QStringLiteral("--seconds") &&
+                       (only(CliCommand::ModbusRate) || only(CliCommand::ModbusPoll) || only(CliCommand::Log))) {
                 if (!(number = WholeNumber(value, 1, 86'400)))
                     return Usage(QStringLiteral("--seconds 必須是 1 到 86400，不是 %1").arg(value));
                 request.seconds = *number;
@@ -615,6 +634,8 @@ private:
                 return Usage(QStringLiteral("%1 不用於這個命令").arg(name));
             }
         }
+        if (command == CliCommand::Log && !secondsGiven)
+            request.seconds = 0;
         if (!timeoutGiven)
             request.timeoutMs = request.expect.isEmpty() ? 1000 : 10000;
         if (modbus) {
@@ -632,6 +653,8 @@ private:
             return Usage(QStringLiteral("需要 --port"));
         if (command == CliCommand::ModbusPoll && request.ports.size() > 1)
             return Usage(QStringLiteral("modbus poll 只用一個 --port"));
+        if (command == CliCommand::Log && request.ports.size() > 1)
+            return Usage(QStringLiteral("log 只用一個 --port"));
         if (command == CliCommand::ParamsSave && request.ports.size() > 1 && !request.file.contains(QStringLiteral("{port}")))
             return Usage(QStringLiteral("從幾台驅動器儲存時 FILE 要含 {port}，否則每台都寫到同一個檔案"));
         parse.outcome = CliParse::Outcome::Run;

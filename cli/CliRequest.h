@@ -22,6 +22,7 @@ enum class CliCommand {
     ModbusWrite,
     ModbusScan,
     ModbusPoll,
+    Log,
 };
 
 bool IsModbusMasterCommand(CliCommand command);
@@ -38,7 +39,7 @@ struct CliRequest {
     QString text;       // send
     QString expect;     // send: the prompt that ends the wait
     int timeoutMs = 0;  // send: how long to wait; modbus: how long a request waits for its answer
-    int seconds = 10;   // modbus-rate; modbus poll --seconds
+    int seconds = 10;   // modbus-rate; modbus poll --seconds; log --seconds (0: until stopped)
     int deviceId = 1;
     int address = 40400;
     int value = 1;
@@ -57,7 +58,7 @@ struct CliRequest {
     QList<PollRow> rows;         // poll
     int periodMs = 0;
     int polls = 0;               // poll --count; 0: for --seconds
-    bool pollJson = false;       // poll --format json
+    bool pollJson = false;       // poll and log --format json
     int connectTimeoutSeconds = 5;  // how long a network port's open waits for its server
 };
 

@@ -1,5 +1,6 @@
 #include "cli/DriveJob.h"
 
+#include "cli/LogJob.h"
 #include "cli/ModbusJob.h"
 #include "cli/UnsentText.h"
 #include "core/Dialogue.h"
@@ -395,6 +396,8 @@ PortReport DriveJob::Run() const
     }
     if (IsModbusMasterCommand(command))
         return RunModbusJob(*this, lines);
+    if (command == CliCommand::Log)
+        return RunLogJob(*this, lines);
 
     Session session;
     session.SetOpenPump([this] { return !stop; });

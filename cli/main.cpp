@@ -84,8 +84,8 @@ void PrintReports(const CliRequest& request, const std::vector<PortReport>& repo
             PrintJson(report.ToJson());
         return;
     }
-    // A poll's rows are the output; what it came to stays out of them.
-    std::FILE* out = request.command == CliCommand::ModbusPoll ? stderr : stdout;
+    // A poll's rows and a log's are the output; what they came to stays out of them.
+    std::FILE* out = request.command == CliCommand::ModbusPoll || request.command == CliCommand::Log ? stderr : stdout;
     QList<QStringList> rows{{QStringLiteral("埠"), QStringLiteral("裝置"), QStringLiteral("結束碼"), QStringLiteral("結果")}};
     for (const PortReport& report : reports) {
         if (!report.lines.isEmpty()) {

@@ -55,7 +55,10 @@ void CheckRequest(const QStringList& arguments, const CliRequest& request)
     const int bauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
     FUZZ_CHECK(std::find(std::begin(bauds), std::end(bauds), request.baud) != std::end(bauds));
     FUZZ_CHECK(request.timeoutMs >= 0 && request.timeoutMs <= 3'600'000);
-    FUZZ_CHECK(request.seconds >= 1 && request.seconds <= 86'400);
+    // 0: a log until it is stopped.
+    FUZZ_CHECK((request.seconds >= 1 || (request.command == CliCommand::Log && request.seconds == 0)) &&
+               request.seconds <= 86'400);
+    FUZZ_CHECK(request.command != CliCommand::Log || request.ports.size() == 1);
     FUZZ_CHECK(request.deviceId >= 1 && request.deviceId <= 247);
     FUZZ_CHECK(request.value >= 0 && request.value <= 65535);
     // Several drives never save into one file.

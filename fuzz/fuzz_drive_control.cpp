@@ -78,11 +78,17 @@ std::optional<ControlCommand> Expected(std::string_view line)
     const std::string_view word = text.substr(0, blank);
     const std::string_view rest = blank == std::string_view::npos ? std::string_view() : Trimmed(text.substr(blank));
     if ((word == "plug" || word == "unplug") && rest.empty())
-        return ControlCommand{word == "plug" ? ControlCommand::Kind::Plug : ControlCommand::Kind::Unplug, {}};
+        return ControlCommand{word == "plug" ? ControlCommand::Kind::Plug : ControlCommand::Kind::Unplug, {}, std::nullopt};
+    if (word == "values" && rest == "off")
+        return ControlCommand{ControlCommand::Kind::Values, {}, std::nullopt};
+    if (word == "values") {
+        const std::optional<int> rate = ExpectedNumber(rest, 1, std::numeric_limits<int>::max());
+        return rate ? std::optional(ControlCommand{ControlCommand::Kind::Values, {}, rate}) : std::nullopt;
+    }
     if (word != "fault" || rest.empty() || rest.find_first_of(" \t\r") != std::string_view::npos)
         return std::nullopt;
     const std::optional<FaultMode> mode = ExpectedMode(rest);
-    return mode ? std::optional(ControlCommand{ControlCommand::Kind::Fault, *mode}) : std::nullopt;
+    return mode ? std::optional(ControlCommand{ControlCommand::Kind::Fault, *mode, std::nullopt}) : std::nullopt;
 }
 
 }  // namespace

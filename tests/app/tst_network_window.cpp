@@ -206,7 +206,7 @@ private slots:
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/korvant")).removeRecursively();
         PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=/dev/null"), {}, nullptr);
         CPELRIXDlg window;
-        QAction* entry = window.findChild<QAction*>(QStringLiteral("32931"));
+        QAction* entry = window.findChild<QAction*>(QStringLiteral("32932"));
         QVERIFY(entry);
         bool edited = false;
         QTimer::singleShot(0, [&] {

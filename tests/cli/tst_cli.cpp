@@ -1,4 +1,5 @@
 #include "cli/CliRequest.h"
+#include "cli/LogFormat.h"
 #include "cli/TextTable.h"
 #include "cli/UnsentText.h"
 
@@ -58,6 +59,17 @@ QJsonObject LastJson(const Run& run)
     return lines.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(lines.last().toUtf8()).object();
 }
 
+// Whether the process has the device open, seen from outside without touching it.
+bool Holds(const QProcess& process, const QString& device)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process.processId()));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == device)
+            return true;
+    }
+    return false;
+}
+
 QByteArray ProgramOf(const QString& name, int lines)
 {
     QByteArray program;
@@ -112,6 +124,11 @@ private slots:
                                             << "--connect-timeout";
         QTest::newRow("a connect time limit for ports") << QStringList{"ports", "--connect-timeout", "3"} << usage
                                                         << "--connect-timeout";
+        QTest::newRow("log") << QStringList{"--port", "COM1", "log", "--seconds", "5", "--format", "json"} << run << "";
+        QTest::newRow("log in another format") << QStringList{"--port", "COM1", "log", "--format", "xml"} << usage << "xml";
+        QTest::newRow("log with --json") << QStringList{"--port", "COM1", "--json", "log"} << usage << "--format json";
+        QTest::newRow("log for no time") << QStringList{"--port", "COM1", "log", "--seconds", "0"} << usage << "--seconds";
+        QTest::newRow("log of two ports") << QStringList{"--port", "COM1", "--port", "COM2", "log"} << usage << "一個 --port";
         QTest::newRow("several drives saved to one file")
             << QStringList{"--port", "COM1", "--port", "COM2", "params", "save", "a.txt"} << usage << "{port}";
     }
@@ -543,6 +560,54 @@ private slots:
         run = Cli({"--port", "COM1", "program", "load", program}, ports, {}, true);
         qunsetenv("QT_LOGGING_RULES");
         QVERIFY2(run.err.contains(QStringLiteral("MA 1")), qPrintable(run.err));
+    }
+
+    // The lines of a log: a heading again whenever a series appears, empty
+    // fields for what a sample lacks, names that cannot break a column.
+    void formatsTheLog()
+    {
+        const qint64 at = QDateTime(QDate(2026, 5, 4), QTime(10, 20, 30, 45)).toMSecsSinceEpoch();
+        const ValueStreamReader::Sample first{at, {{QStringLiteral("pos"), 1234}, {QStringLiteral("vel"), -5.5}}};
+        const ValueStreamReader::Sample second{at + 1, {{QStringLiteral("=x,y"), 1e-7}, {QStringLiteral("pos"), 1}}};
+        LogFormat csv(false);
+        QCOMPARE(csv.Lines(first), QStringList({"time,pos,vel", "2026-05-04 10:20:30.045,1234,-5.5"}));
+        QCOMPARE(csv.Lines(second), QStringList({"time,pos,vel,\"'=x,y\"", "2026-05-04 10:20:30.046,1,,1e-07"}));
+        QCOMPARE(csv.Lines(first), QStringList({"2026-05-04 10:20:30.045,1234,-5.5,"}));
+        LogFormat json(true);
+        QCOMPARE(json.Lines(second),
+                 QStringList({"{\"time\":\"2026-05-04 10:20:30.046\",\"values\":{\"=x,y\":1e-07,\"pos\":1}}"}));
+    }
+
+    // What a drive program prints, logged until Ctrl-C: every value as it
+    // was sent; then a converter pulled out mid-log ends it as lost.
+    void logsTheStreamUntilStopped()
+    {
+        PtyPeer peer;
+        QByteArray out;
+        const auto readOut = [&out](QProcess& process) {
+            out += process.readAllStandardOutput();
+            return out;
+        };
+        const Run run = Cli({"--port", peer.SlavePath(), "--baud", "115200", "log"}, {}, [&](QProcess& process) {
+            QTRY_VERIFY(Holds(process, peer.SlavePath()));  // open: what came before is not the log's
+            QVERIFY(peer.Send("pos:1,vel:2.5\r\nSystem standby\r\n3 4\npos:-7\r\n"));
+            QTRY_VERIFY(readOut(process).count('\n') == 5);
+            ::kill(pid_t(process.processId()), SIGINT);
+        });
+        QCOMPARE(run.exitCode, 0);
+        QStringList lines = QString::fromUtf8(out + run.out.toUtf8()).split(u'\n', Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.startsWith(u't') ? line : line.section(u',', 1);
+        QCOMPARE(lines, QStringList({"time,pos,vel", "1,2.5", "time,pos,vel,1,2", ",,3,4", "-7,,,"}));
+        QVERIFY2(run.err.contains(QStringLiteral("讀了 4 行，3 個樣本")), qPrintable(run.err));
+
+        PtyPeer lost;
+        const Run cut = Cli({"--port", lost.SlavePath(), "log", "--seconds", "60", "--format", "json"}, {}, [&](QProcess& process) {
+            QTRY_VERIFY(Holds(process, lost.SlavePath()));
+            lost.HangUp();
+        });
+        QCOMPARE(cut.exitCode, 4);
+        QVERIFY2(LastJson(cut).value(QStringLiteral("outcome")).toString().contains(QStringLiteral("已斷線")), qPrintable(cut.out));
     }
 
     void listsThePorts()

@@ -1,7 +1,9 @@
 #include "ControlCommand.h"
 #include "DriveLogic.h"
 #include "FaultMode.h"
+#include "DriveMotion.h"
 #include "FloodStream.h"
+#include "ValueStream.h"
 #include "Garbling.h"
 #include "LineAssembler.h"
 #include "LineCountdown.h"
@@ -240,6 +242,11 @@ private slots:
     void transmitter_data();
     void transmitter();
     void floodNumbersGoRound();
+    void valuesCommands_data();
+    void valuesCommands();
+    void motionFollowsMoves();
+    void motionJogsAndStops();
+    void valueStreamKeepsItsRate();
     void lineIntake_data();
     void lineIntake();
 };
@@ -948,7 +955,7 @@ void tst_DriveLogic::controlCommands_data()
     const auto refused = [](const char *name, const QByteArray &line, const char *why) {
         QTest::newRow(name) << line << false << 0 << QByteArray() << QByteArray(why);
     };
-    const char *commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    const char *commands = "; the commands are fault NAME[=ARG], unplug, plug, values BYTES_PER_S|off";
     refused("empty", "", "empty command");
     refused("blanks only", " \t\r", "empty command");
     refused("unknown", "frobnicate", "unknown command 'frobnicate'");
@@ -1473,3 +1480,109 @@ void tst_DriveLogic::lineIntake()
 QTEST_APPLESS_MAIN(tst_DriveLogic)
 
 #include "tst_drive_logic.moc"
+
+void tst_DriveLogic::valuesCommands_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("rate");  // -1: off
+    QTest::newRow("on") << QByteArray("values 92160") << true << 92160;
+    QTest::newRow("off, blanks and a CR") << QByteArray(" values  off \r") << true << -1;
+    QTest::newRow("no rate") << QByteArray("values") << false << 0;
+    QTest::newRow("zero") << QByteArray("values 0") << false << 0;
+    QTest::newRow("not a number") << QByteArray("values fast") << false << 0;
+    QTest::newRow("two words") << QByteArray("values 10 20") << false << 0;
+}
+
+void tst_DriveLogic::valuesCommands()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, valid);
+    QFETCH(int, rate);
+    std::string why;
+    const std::optional<ControlCommand> command = parseControlCommand(line.toStdString(), why);
+    QCOMPARE(command.has_value(), valid);
+    if (!command) {
+        QVERIFY2(QByteArray::fromStdString(why).contains("values takes BYTES_PER_S"), why.c_str());
+        return;
+    }
+    QCOMPARE(int(command->kind), int(ControlCommand::Kind::Values));
+    QCOMPARE(command->valuesRate.value_or(-1), rate);
+}
+
+// A move is a step response: the position overshoots its target a little, then
+// settles on it, and the speed and the current go back to 0.
+void tst_DriveLogic::motionFollowsMoves()
+{
+    DriveMotion motion(at(0));
+    QCOMPARE(motion.valuesLine(), std::string("pos:0,vel:0,cur:0\r\n"));
+    motion.command("MA 10000", at(0));
+    long long highest = 0;
+    int fastest = 0;
+    for (int ms = 1; ms <= 1000; ++ms) {
+        motion.advance(at(ms));
+        highest = std::max(highest, motion.position());
+        fastest = std::max(fastest, motion.speed());
+    }
+    QVERIFY2(highest > 10500 && highest < 12500, std::to_string(highest).c_str());
+    QVERIFY(fastest > 100);
+    QCOMPARE(motion.position(), 10000);
+    QCOMPARE(motion.speed(), 0);
+    QCOMPARE(motion.current(), 0);
+    motion.command("MR -4000", at(1000));
+    motion.advance(at(2000));
+    QCOMPARE(motion.position(), 6000);
+    motion.command("H", at(2000));
+    motion.advance(at(3000));
+    QCOMPARE(motion.valuesLine(), std::string("pos:0,vel:0,cur:0\r\n"));
+    // Looked at less often, the motor is where it would have been.
+    DriveMotion seldom(at(0));
+    seldom.command("MA 10000", at(0));
+    motion = DriveMotion(at(0));
+    motion.command("MA 10000", at(0));
+    for (int ms = 1; ms <= 120; ++ms)
+        motion.advance(at(ms));
+    seldom.advance(at(120));
+    QCOMPARE(seldom.valuesLine(), motion.valuesLine());
+}
+
+void tst_DriveLogic::motionJogsAndStops()
+{
+    DriveMotion motion(at(0));
+    motion.command("PN14=600", at(0));
+    motion.command("JGR", at(0));
+    motion.advance(at(2000));
+    QCOMPARE(motion.speed(), -600);
+    motion.command("STOP", at(2000));
+    motion.advance(at(3000));
+    const long long stopped = motion.position();
+    QVERIFY(stopped < -190000 && stopped > -210000);
+    motion.advance(at(4000));
+    QCOMPARE(motion.position(), stopped);
+    QCOMPARE(motion.speed(), 0);
+    motion.command("MA x", at(4000));  // not a move
+    motion.advance(at(5000));
+    QCOMPARE(motion.position(), stopped);
+}
+
+// Lines of any length at no more than the rate, each asked for when it is due; a
+// stream held back goes on at its rate without a rush.
+void tst_DriveLogic::valueStreamKeepsItsRate()
+{
+    std::vector<DriveClock::time_point> asked;
+    ValueStream stream(1000, at(0), [&](DriveClock::time_point when) {
+        asked.push_back(when);
+        return std::string(asked.size() % 2 ? 10 : 30, 'x');
+    });
+    std::size_t bytes = 0;
+    for (int ms = 0; ms <= 2000; ++ms)
+        bytes += stream.takeDue(at(ms)).size();
+    // 10 + 30 bytes every 40 ms: 51 pairs begun by 2 s.
+    QCOMPARE(stream.lines(), 101);
+    QCOMPARE(bytes, std::size_t(51 * 10 + 50 * 30));
+    QCOMPARE(asked[1], at(10));
+    QCOMPARE(asked[2], at(40));
+    const std::string late = stream.takeDue(at(60'000));
+    QCOMPARE(late.size(), std::size_t(ValueStream::burst / 2 * 40));
+    QVERIFY(stream.nextDue() > at(60'000));
+}

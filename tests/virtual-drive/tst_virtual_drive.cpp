@@ -237,6 +237,7 @@ private slots:
     void hangUpAfterLines();
     void unplugAndPlug();
     void plugRefusedWhileTheLinkPathIsTaken();
+    void valuesFollowTheMotor();
     void floodKeepsAnswersWhole_data();
     void floodKeepsAnswersWhole();
     void baudPacesTheLine_data();
@@ -528,6 +529,10 @@ void tst_VirtualDrive::commandLine_data()
     QTest::addColumn<QByteArray>("complaint");
 
     QTest::newRow("help") << QStringList { "--help" } << 0 << true << QByteArray();
+    QTest::newRow("values zero") << QStringList { "--values=0" } << 2 << false
+                                 << QByteArray("option '--values' needs a whole number of bytes per second");
+    QTest::newRow("values with modbus") << QStringList { "--modbus", "--values" } << 2 << false
+                                        << QByteArray("option '--values' does not apply to --modbus");
     QTest::newRow("unknown option") << QStringList { "--bogus" } << 2 << false << QByteArray();
     QTest::newRow("short option") << QStringList { "-x" } << 2 << false << QByteArray();
     QTest::newRow("stray argument") << QStringList { "extra" } << 2 << false << QByteArray();
@@ -1146,6 +1151,45 @@ void tst_VirtualDrive::floodKeepsAnswersWhole_data()
 
 // The line carries nothing but whole flood lines, numbered on without a gap, and whole
 // answers between them; switched off, the flood ends with a whole line.
+// The values mode prints the motor's values between the answers; a move shows as a step
+// response, and "values off" tells how many lines went out, every one of them received.
+void tst_VirtualDrive::valuesFollowTheMotor()
+{
+    VirtualDrive drive({ "--values=20000" });
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    QByteArray stream = peer.read(19);
+    QCOMPARE(stream, QByteArray("pos:0,vel:0,cur:0\r\n"));
+    QVERIFY(peer.write("MA 5000\r\n?VER\r\n"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!stream.contains("pos:5000,vel:0,cur:0\r\n") && clock.elapsed() < 10'000)
+        stream += peer.read(1);
+    QVERIFY(stream.contains("pos:5000,vel:0,cur:0\r\n"));
+    QString answer;
+    QVERIFY(drive.Command("values off", &answer));
+    while (!peer.staysQuiet(300))
+        stream += peer.read(1);
+
+    // The answer stays whole among the values.
+    long long highest = 0;
+    int lines = 0;
+    QByteArrayList others;
+    QVERIFY(stream.endsWith('\n'));
+    for (const QByteArray &line : stream.chopped(1).split('\n')) {
+        if (!line.startsWith("pos:")) {
+            others << line;
+            continue;
+        }
+        QVERIFY2(line.endsWith('\r'), line.constData());
+        highest = std::max(highest, line.mid(4, line.indexOf(',') - 4).toLongLong());
+        ++lines;
+    }
+    QCOMPARE(others, QByteArrayList({ "Ver.1.05\r", "NDR-4 KORVANT drive\r", "Build 2026-11\r" }));
+    QVERIFY2(highest > 5000, QByteArray::number(highest).constData());
+    QCOMPARE(answer, QStringLiteral("ok %1").arg(lines));
+}
+
 void tst_VirtualDrive::floodKeepsAnswersWhole()
 {
     QFETCH(QStringList, arguments);
@@ -1264,7 +1308,7 @@ void tst_VirtualDrive::commandAnswers_data()
 
     QTest::newRow("fault") << QStringList {} << "fault garbled" << "ok";
     QTest::newRow("blanks and a CR") << QStringList {} << " fault\tpieces=3 \r" << "ok";
-    const QString commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    const QString commands = "; the commands are fault NAME[=ARG], unplug, plug, values BYTES_PER_S|off";
     QTest::newRow("unknown command") << QStringList {} << "frobnicate" << "error: unknown command 'frobnicate'" + commands;
     QTest::newRow("empty line") << QStringList {} << "" << "error: empty command" + commands;
     QTest::newRow("bad argument") << QStringList {} << "fault pieces=0"
@@ -1320,7 +1364,7 @@ void tst_VirtualDrive::commandsInOneWriteThenEndOfInput()
     while (answers.size() < 6 && (m_drive->canReadLine() || m_drive->waitForReadyRead(patienceMs)))
         answers << m_drive->readLine().trimmed();
     QCOMPARE(answers.size(), 6);
-    const QByteArray commands = "; the commands are fault NAME[=ARG], unplug, plug";
+    const QByteArray commands = "; the commands are fault NAME[=ARG], unplug, plug, values BYTES_PER_S|off";
     const QByteArrayList first {
         "ok",
         "error: unknown command 'frobnicate'" + commands,

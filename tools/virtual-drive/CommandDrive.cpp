@@ -35,6 +35,8 @@ CommandDrive::CommandDrive(TerminalPlug &plug, const CommandLine &commandLine, R
     m_pump.plugIn(m_plug.terminal().masterFd());
     for (const FaultMode &mode : commandLine.faults)
         m_pump.apply(mode);
+    if (commandLine.valuesRate)
+        m_pump.setValues(commandLine.valuesRate);
 }
 
 // The terminal is served before standard input, so that what a peer sent before a
@@ -80,6 +82,8 @@ std::string CommandDrive::obey(const std::optional<std::string> &line)
         m_pump.apply(command->fault);
         return "ok";
     }
+    if (command->kind == ControlCommand::Kind::Values)
+        return "ok " + std::to_string(m_pump.setValues(command->valuesRate));
     if (command->kind == ControlCommand::Kind::Unplug) {
         if (!m_plug.isPluggedIn())
             return "error: already unplugged";

@@ -40,7 +40,7 @@ std::chrono::nanoseconds CommandLine::byteTime() const
 CommandLine CommandLine::parse(int argc, char **argv)
 {
     enum { Help = 'h', Link = 'l', RecordDir = 'r', Loader = 'L', IdleMs = 'i', Silent = 's',
-           ReplyDelay = 'd', NeverFinish = 'n', Fault = 'f', Modbus = 'm', SlaveId = 'S', Baud = 'b' };
+           ReplyDelay = 'd', NeverFinish = 'n', Fault = 'f', Modbus = 'm', SlaveId = 'S', Baud = 'b', Values = 'v' };
     static const option options[] = {
         { "help", no_argument, nullptr, Help },
         { "link", required_argument, nullptr, Link },
@@ -54,6 +54,7 @@ CommandLine CommandLine::parse(int argc, char **argv)
         { "modbus", no_argument, nullptr, Modbus },
         { "slave-id", required_argument, nullptr, SlaveId },
         { "baud", required_argument, nullptr, Baud },
+        { "values", optional_argument, nullptr, Values },
         { nullptr, 0, nullptr, 0 },
     };
 
@@ -128,6 +129,14 @@ CommandLine CommandLine::parse(int argc, char **argv)
             if (!readNumber(optarg, 1, std::numeric_limits<int>::max(), result.baud))
                 return refuse("baud", "a whole number of bits per second, at least 1");
             break;
+        case Values: {
+            int rate = 1000;
+            if (optarg && !readNumber(optarg, 1, std::numeric_limits<int>::max(), rate))
+                return refuse("values", "a whole number of bytes per second, at least 1");
+            result.valuesRate = rate;
+            commandOption = "values";
+            break;
+        }
         default:
             result.outcome = Outcome::UsageError;
             return result;
@@ -213,6 +222,12 @@ const char *CommandLine::usage()
            "                      requests for other ids get no answer\n"
            "  --baud N            carry bytes both ways no faster than a line of N bits\n"
            "                      per second, ten bits a byte (default: unpaced)\n"
+           "  --values[=BYTES_PER_S]  print the motor's values between the answers, a line\n"
+           "                      \"pos:<counts>,vel:<rpm>,cur:<0.01 A>\" after another at\n"
+           "                      most BYTES_PER_S bytes a second (default 1000), as a\n"
+           "                      drive program does; moves (MA, MR, H), jogs (JGF, JGR,\n"
+           "                      JG0, PN14=rpm) and STOP move the motor, which follows\n"
+           "                      them as a servo loop with a little overshoot\n"
            "  --help              show this text\n"
            "\n"
            "Fault modes of the command language:\n"
@@ -241,6 +256,9 @@ const char *CommandLine::usage()
            "                      remove the link\n"
            "  plug                a new terminal, the link to it again; the answer is\n"
            "                      \"ok <terminal path>\"\n"
+           "  values BYTES_PER_S  the values mode on at that rate (see --values), or with\n"
+           "  values off          off; the answer is \"ok <lines>\", the lines the stream\n"
+           "                      on before had sent (0 when none was on)\n"
            "and with --modbus also:\n"
            "  show ID TABLE ADDRESS COUNT  the values a slave holds, \"ok V V ...\"\n"
            "  set ID TABLE ADDRESS VALUE...  put values into its coils or holding registers\n"

@@ -5,6 +5,7 @@
 #include "ModbusControl.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct CommandLine
     bool modbus = false;
     std::vector<int> slaveIds { 1 };
     std::vector<SlaveFault> slaveFaults;
+    // The values mode's rate in bytes a second, from the start; none: off.
+    std::optional<int> valuesRate;
     // The speed of the line the drive emulates; 0: bytes pass as fast as they come.
     int baud = 0;
 

@@ -8,14 +8,17 @@
 
 // A line of the drive's standard input: "fault NAME[=ARG]" switches a fault mode on (or,
 // with "none", all of them off), "unplug" pulls the drive's device out, "plug" puts a new
-// one in. Blanks around the words and a CR before the line end are allowed.
+// one in, "values BYTES_PER_S" switches the values mode on (see DriveMotion) and "values
+// off" switches it off. Blanks around the words and a CR before the line end are allowed.
 struct ControlCommand
 {
-    enum class Kind { Fault, Unplug, Plug };
+    enum class Kind { Fault, Unplug, Plug, Values };
 
     Kind kind;
     // The mode of a "fault" command.
     FaultMode fault;
+    // The rate of a "values" command; none for "values off".
+    std::optional<int> valuesRate;
 
     bool operator==(const ControlCommand &) const = default;
 };

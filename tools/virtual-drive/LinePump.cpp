@@ -10,6 +10,7 @@
 LinePump::LinePump(DriveBehaviour behaviour, std::chrono::nanoseconds byteTime, RecordFolder *record)
     : m_record(record)
     , m_drive(behaviour)
+    , m_motion(DriveClock::now())
     , m_intake(byteTime)
     , m_transmitter(byteTime)
 {
@@ -64,6 +65,16 @@ void LinePump::apply(const FaultMode &mode)
     }
 }
 
+long long LinePump::setValues(std::optional<int> bytesPerSecond)
+{
+    const long long before = m_transmitter.valueLines();
+    m_transmitter.setValues(bytesPerSecond, [this](DriveClock::time_point at) {
+        m_motion.advance(at);
+        return m_motion.valuesLine();
+    }, DriveClock::now());
+    return before;
+}
+
 short LinePump::pollEvents() const
 {
     return static_cast<short>((m_intake.isQuiet() ? POLLIN : 0) | (m_outgoing.empty() ? 0 : POLLOUT));
@@ -105,8 +116,13 @@ bool LinePump::receive()
     now = DriveClock::now();
     DriveLogic::Output output = m_drive.receive(*read, now);
     const bool hungUp = output.hungUpAfter.has_value();
+    std::string_view taken = read->substr(0, output.hungUpAfter.value_or(read->size()));
     if (m_record)
-        m_record->received(read->substr(0, output.hungUpAfter.value_or(read->size())));
+        m_record->received(taken);
+    while (!taken.empty()) {
+        if (const std::optional<std::string> line = m_motionLines.take(taken))
+            m_motion.command(lineText(*line), now);
+    }
     answer(std::move(output), now);
     if (hungUp)
         unplug();

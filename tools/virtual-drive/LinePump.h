@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DriveLogic.h"
+#include "DriveMotion.h"
 #include "FaultMode.h"
+#include "LineAssembler.h"
 #include "LineIntake.h"
 #include "Transmitter.h"
 
@@ -30,6 +32,9 @@ public:
     void unplug();
 
     void apply(const FaultMode &mode);
+    // The values mode on at `bytesPerSecond`, or with none off; the lines of the stream
+    // that was on before, or 0.
+    long long setValues(std::optional<int> bytesPerSecond);
 
     // What to poll the terminal for.
     short pollEvents() const;
@@ -52,6 +57,10 @@ private:
     int m_master = -1;
     RecordFolder *m_record;
     DriveLogic m_drive;
+    // Every line received moves the motor, also one of a transfer's data: the values
+    // mode shows what a command does, not what the drive makes of a file.
+    LineAssembler m_motionLines;
+    DriveMotion m_motion;
     LineIntake m_intake;
     Transmitter m_transmitter;
     std::string m_outgoing;

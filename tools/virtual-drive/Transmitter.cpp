@@ -21,6 +21,21 @@ void Transmitter::setFlood(std::optional<int> bytesPerSecond, DriveClock::time_p
         m_flood.emplace(*bytesPerSecond, now);
 }
 
+void Transmitter::setValues(std::optional<int> bytesPerSecond, ValueStream::LineAt lineAt, DriveClock::time_point now)
+{
+    m_valuesRate = bytesPerSecond;
+    m_valuesLine = std::move(lineAt);
+    m_valueLinesBefore = 0;
+    m_values.reset();
+    if (bytesPerSecond)
+        m_values.emplace(*bytesPerSecond, now, m_valuesLine);
+}
+
+long long Transmitter::valueLines() const
+{
+    return m_valueLinesBefore + (m_values ? m_values->lines() : 0);
+}
+
 void Transmitter::push(std::string answer, DriveClock::time_point now)
 {
     m_delayed.push(std::move(answer), now);
@@ -29,8 +44,12 @@ void Transmitter::push(std::string answer, DriveClock::time_point now)
 std::string Transmitter::takeDue(DriveClock::time_point now, bool writerIdle)
 {
     std::string due = takeAnswers(now);
-    if (due.empty() && floodMayGo(writerIdle) && now >= m_nextPiece)
-        due = m_flood->takeDue(now);
+    if (due.empty() && fillMayGo(writerIdle) && now >= m_nextPiece) {
+        if (m_flood)
+            due = m_flood->takeDue(now);
+        if (due.empty() && m_values)
+            due = m_values->takeDue(now);
+    }
     m_line.push(due, now);
     return m_line.takeDue(now);
 }
@@ -66,9 +85,9 @@ std::string Transmitter::takeAnswers(DriveClock::time_point now)
     return due;
 }
 
-bool Transmitter::floodMayGo(bool writerIdle) const
+bool Transmitter::fillMayGo(bool writerIdle) const
 {
-    return m_flood && writerIdle && m_answers.empty() && m_line.isEmpty();
+    return (m_flood || m_values) && writerIdle && m_answers.empty() && m_line.isEmpty();
 }
 
 std::optional<DriveClock::time_point> Transmitter::nextDue(bool writerIdle) const
@@ -77,8 +96,12 @@ std::optional<DriveClock::time_point> Transmitter::nextDue(bool writerIdle) cons
     const auto sooner = [&next](DriveClock::time_point time) { next = next ? std::min(*next, time) : time; };
     if (!m_answers.empty())
         sooner(m_nextPiece);
-    if (floodMayGo(writerIdle))
-        sooner(std::max(m_flood->nextDue(), m_nextPiece));
+    if (fillMayGo(writerIdle)) {
+        const DriveClock::time_point fill = m_flood && m_values ? std::min(m_flood->nextDue(), m_values->nextDue())
+            : m_flood                                          ? m_flood->nextDue()
+                                                               : m_values->nextDue();
+        sooner(std::max(fill, m_nextPiece));
+    }
     if (const std::optional<DriveClock::time_point> line = m_line.nextDue())
         sooner(*line);
     return next;
@@ -93,4 +116,7 @@ void Transmitter::clear(DriveClock::time_point now)
     m_nextPiece = DriveClock::time_point::min();
     m_line = LinePacer(m_byteTime);
     setFlood(m_floodRate, now);
+    const long long before = valueLines();
+    setValues(m_valuesRate, m_valuesLine, now);
+    m_valueLinesBefore = before;
 }

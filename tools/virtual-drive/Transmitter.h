@@ -4,6 +4,7 @@
 #include "FloodStream.h"
 #include "LinePacer.h"
 #include "ReplyQueue.h"
+#include "ValueStream.h"
 
 #include <chrono>
 #include <cstddef>
@@ -18,7 +19,8 @@ std::size_t pieceLength(std::size_t index);
 // Turns the drive's answers into the bytes it sends on its line, at their times. An answer
 // waits out the delay (the late mode), then goes out whole, or in the pieces mode in pieces
 // of pieceLength bytes, each at least the gap after the one before; in the flood mode the
-// flood's lines fill the line between answers, so every answer stays in one stretch; and
+// flood's lines fill the line between answers, so every answer stays in one stretch, and
+// so do the lines of the values mode; and
 // nothing leaves faster than the line's speed. Answers given at the same moment go out as
 // one.
 class Transmitter
@@ -31,6 +33,11 @@ public:
     void setPieceGap(std::optional<std::chrono::milliseconds> gap) { m_pieceGap = gap; }
     // None: no flood. A new rate starts the flood afresh from `now`.
     void setFlood(std::optional<int> bytesPerSecond, DriveClock::time_point now);
+    // None: no values mode. Otherwise lines from `lineAt` between the answers, at no more
+    // than `bytesPerSecond` bytes a second, counted afresh from `now`.
+    void setValues(std::optional<int> bytesPerSecond, ValueStream::LineAt lineAt, DriveClock::time_point now);
+    // The values mode's lines taken since it was set, across clear.
+    long long valueLines() const;
 
     void push(std::string answer, DriveClock::time_point now);
     // Removes and returns, in order, the bytes to write by now: at most one piece of an
@@ -45,7 +52,7 @@ public:
     void clear(DriveClock::time_point now);
 
 private:
-    bool floodMayGo(bool writerIdle) const;
+    bool fillMayGo(bool writerIdle) const;
     std::string takeAnswers(DriveClock::time_point now);
 
     std::chrono::nanoseconds m_byteTime;
@@ -59,5 +66,9 @@ private:
     DriveClock::time_point m_nextPiece = DriveClock::time_point::min();
     std::optional<int> m_floodRate;
     std::optional<FloodStream> m_flood;
+    std::optional<int> m_valuesRate;
+    ValueStream::LineAt m_valuesLine;
+    std::optional<ValueStream> m_values;
+    long long m_valueLinesBefore = 0;  // of the values streams before a clear
     LinePacer m_line;
 };

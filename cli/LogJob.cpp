@@ -1,0 +1,69 @@
+#include "cli/LogJob.h"
+
+#include "cli/LogFormat.h"
+#include "core/Session.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <thread>
+
+using namespace exitcode;
+
+PortReport RunLogJob(const DriveJob& job, const std::function<void(const QString& lines)>& showLines)
+{
+    using Clock = std::chrono::steady_clock;
+    const CliRequest& request = job.request;
+    PortReport report;
+    report.port = job.target.name;
+    report.device = job.target.device;
+    Session session;
+    if (!session.Open(PortSettings{job.portNumber, request.baud, 'N', 8, 1, 1})) {
+        const OpenFailure& failure = session.LastFailure();
+        if (!failure.remedy.isEmpty())
+            report.lines << failure.remedy;
+        report.exitCode = kNotOpened;
+        report.outcome = failure.reason;
+        return report;
+    }
+    ReceivedBytes& received = session.Received();
+    ValueStreamReader reader;
+    LogFormat format(request.pollJson);
+    qint64 position = received.Begin();
+    qint64 samples = 0;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(request.seconds);
+    // A last look after the time is up or the stop came takes what had come by then.
+    for (bool last = false; !last;) {
+        last = job.stop || session.DeviceLost() || (request.seconds > 0 && Clock::now() >= end);
+        if (position < received.Begin()) {
+            reader.Reset();
+            position = received.Begin();
+        }
+        std::vector<ReceivedBytes::Arrival> arrivals;
+        const QByteArray bytes = received.CopyFrom(position, &arrivals);
+        position += bytes.size();
+        // What was read is no longer needed: a log of hours holds no more than a batch.
+        received.DropBefore(position);
+        std::vector<ValueStreamReader::Sample> taken;
+        reader.Take(bytes, arrivals, QDateTime::currentMSecsSinceEpoch(), &taken);
+        QStringList lines;
+        for (const ValueStreamReader::Sample& sample : taken)
+            lines << format.Lines(sample);
+        samples += qint64(taken.size());
+        if (!lines.isEmpty())
+            showLines(lines.join(u'\n'));
+        if (!last)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    report.outcome = QStringLiteral("讀了 %1 行，%2 個樣本").arg(reader.Lines()).arg(samples);
+    report.json.insert(QStringLiteral("lines"), reader.Lines());
+    report.json.insert(QStringLiteral("samples"), samples);
+    if (session.DeviceLost()) {
+        report.exitCode = kNoAnswer;
+        report.outcome = QStringLiteral("%1 已斷線；%2").arg(report.port, report.outcome);
+    } else if (job.stop && request.seconds > 0) {
+        report.exitCode = kInterrupted;
+    }
+    session.Close();
+    return report;
+}

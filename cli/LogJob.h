@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/DriveJob.h"
+#include "cli/PortReport.h"
+
+#include <QString>
+
+#include <functional>
+
+// korvant-cli log on one port, on the calling thread: the stream's values
+// (see ValueStreamReader) for --seconds, or until the stop when none was
+// given, each batch of lines handed to `showLines` as it comes (see
+// LogFormat). Ends early when the device goes away.
+PortReport RunLogJob(const DriveJob& job, const std::function<void(const QString& lines)>& showLines);

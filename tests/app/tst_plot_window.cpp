@@ -1,0 +1,224 @@
+// The live plot on real parts: the main window on the virtual drive's values
+// stream and on a bare pseudo-terminal, the Modbus master's polled values,
+// the exports through the desktop's file dialog.
+#include "app/CModbusMasterDlg.h"
+#include "app/CPELRIXDlg.h"
+#include "app/CPlotDlg.h"
+#include "app/CReceiveView.h"
+#include "core/ValueLine.h"
+#include "serial/PortMap.h"
+
+#include "FakeShell.h"
+#include "TerminalFixture.h"
+#include "TestMain.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+CPlotDlg* OpenPlot(CPELRIXDlg& window)
+{
+    window.findChild<QAction*>(QStringLiteral("32931"))->trigger();
+    return window.findChild<CPlotDlg*>();
+}
+
+// The values columns of a CSV export, its times left out.
+QList<QByteArray> ValuesOf(const QByteArray& csv)
+{
+    QList<QByteArray> rows;
+    for (const QByteArray& line : csv.split('\n')) {
+        if (!line.isEmpty())
+            rows << line.mid(line.indexOf(',') + 1).chopped(1);
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestPlotWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path()); }
+
+    // Three series at 92,160 bytes a second: every line the drive sent is a
+    // sample, the view keeps drawing, and the terminal still shows every byte.
+    void takesEveryLineOfAFastStream()
+    {
+        DriveFixture fixture;
+        CPlotDlg* plot = OpenPlot(*fixture.dialog);
+        QVERIFY(plot && plot->isVisible());
+        QVERIFY(fixture.peer.Command(QStringLiteral("values 92160")));
+        QTRY_VERIFY_WITH_TIMEOUT(plot->Record().End() > 10'000, 20'000);
+        QString answer;
+        QVERIFY(fixture.peer.Command(QStringLiteral("values off"), &answer));
+        const qint64 sent = answer.mid(3).toLongLong();
+        QVERIFY(sent >= 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(plot->Record().End(), sent, 10'000);
+        QCOMPARE(plot->Record().Names(), QStringList({QStringLiteral("pos"), QStringLiteral("vel"), QStringLiteral("cur")}));
+        QVERIFY(plot->Frames() > 10);
+        const qint64 received = fixture.dialog->Received().End();
+        QTRY_COMPARE(fixture.dialog->ReceiveView().BytesEnd(), received);
+        QVERIFY(fixture.dialog->Received().CopyFrom(received - 19).endsWith("\r\n"));
+    }
+
+    // A move of the drive crosses the trigger's level: the view stops with the
+    // crossing a quarter of the way in, while the record goes on.
+    void triggerFreezesAroundAStep()
+    {
+        DriveFixture fixture;
+        CPlotDlg* plot = OpenPlot(*fixture.dialog);
+        QVERIFY(fixture.peer.Command(QStringLiteral("values 20000")));
+        QTRY_COMPARE(plot->findChild<QComboBox*>(QStringLiteral("triggerSeries"))->count(), 3);
+        plot->findChild<QLineEdit*>(QStringLiteral("triggerLevel"))->setText(QStringLiteral("2500"));
+        plot->findChild<QPushButton*>(QStringLiteral("arm"))->click();
+        QVERIFY(!plot->Paused());
+        fixture.dialog->SendCommand(QStringLiteral("MA 5000\r\n"));
+        QTRY_VERIFY(plot->Paused());
+        const SampleRecord& record = plot->Record();
+        qint64 crossing = record.Begin();
+        while (record.Value(0, crossing) < 2500)
+            ++crossing;
+        const auto [from, to] = plot->ShownRange();
+        QCOMPARE(to - from, 10.0);
+        QCOMPARE(from, record.Time(crossing) - 2.5);
+        QVERIFY(plot->findChild<QLabel*>(QStringLiteral("triggerStatus"))->text().startsWith(QStringLiteral("已觸發：pos")));
+        const qint64 frozenAt = record.End();
+        QTRY_VERIFY(record.End() > frozenAt + 1000);
+        plot->Frame();
+        QCOMPARE(plot->ShownRange(), std::pair(from, to));
+    }
+
+    // Lines from a bare terminal: the CSV of the whole record holds exactly
+    // their values, that of the range shown only the rows in it; the PNG is
+    // the plot. A file that cannot be written says so and leaves nothing.
+    void exportsWhatWasReceived()
+    {
+        TerminalFixture fixture;
+        FakeShell shell;
+        CPlotDlg* plot = OpenPlot(*fixture.dialog);
+        // The names come with the first line; a line of text is left out;
+        // plain numbers after the named ones are series "1" and "2".
+        QByteArray first = "pos:0,vel:0\r\nready\r\n";
+        QByteArray second;
+        QList<QByteArray> plain{"pos,vel,1,2", "0,0,,"};
+        for (int i = 1; i < 500; ++i) {
+            (i < 250 ? first : second) += QByteArray::number(i * 0.25) + "\t" + QByteArray::number(-i) + "\n";
+            plain << ",," + QByteArray::number(i * 0.25) + "," + QByteArray::number(-i);
+        }
+        QVERIFY(fixture.peer.Send(first));
+        QTRY_COMPARE(plot->Record().End(), 250);
+        QVERIFY(fixture.peer.Send(second));
+        QTRY_COMPARE(plot->Record().End(), 500);
+        QCOMPARE(plot->Record().Names(), QStringList({QStringLiteral("pos"), QStringLiteral("vel"), QStringLiteral("1"),
+                                                      QStringLiteral("2")}));
+
+        shell.chosenFile = m_dir.filePath(QStringLiteral("all.csv"));
+        plot->findChild<QPushButton*>(QStringLiteral("exportAll"))->click();
+        QFile all(shell.chosenFile);
+        QVERIFY(all.open(QIODevice::ReadOnly));
+        QCOMPARE(ValuesOf(all.readAll()), plain);
+
+        // The second half came later than the first: shown alone, it is
+        // exported alone.
+        const SampleRecord& record = plot->Record();
+        QVERIFY(record.Time(249) < record.Time(250));
+        plot->SetPaused(true);
+        plot->ShowRange(record.Time(250), record.Time(499) + 1);
+        shell.chosenFile = m_dir.filePath(QStringLiteral("shown.csv"));
+        plot->findChild<QPushButton*>(QStringLiteral("exportShown"))->click();
+        QFile shown(shell.chosenFile);
+        QVERIFY(shown.open(QIODevice::ReadOnly));
+        QCOMPARE(ValuesOf(shown.readAll()), QList<QByteArray>{plain.first()} + plain.mid(251));
+
+        plot->ShowRange(record.Time(0), record.Time(499));
+        plot->Frame();
+        shell.chosenFile = m_dir.filePath(QStringLiteral("plot.png"));
+        plot->findChild<QPushButton*>(QStringLiteral("exportPng"))->click();
+        const QImage image(shell.chosenFile);
+        QCOMPARE(image.size(), plot->findChild<QCustomPlot*>(QStringLiteral("plot"))->size());
+
+        shell.chosenFile = m_dir.filePath(QStringLiteral("no such folder/plot.csv"));
+        plot->findChild<QPushButton*>(QStringLiteral("exportAll"))->click();
+        QVERIFY(plot->findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("無法寫入")));
+        QVERIFY(!QFile::exists(shell.chosenFile));
+    }
+
+    // The cursor reads every series at its time; a series hidden leaves the
+    // plot and its legend; past sixteen series a new name is refused.
+    void cursorSeriesAndTheirLimit()
+    {
+        ReceivedBytes received;
+        CPlotDlg plot(received);
+        plot.show();
+        plot.TakeValues({{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}, 1000);
+        plot.TakeValues({{QStringLiteral("a"), 3}}, 1500);
+        plot.TakeValues({{QStringLiteral("b"), 4}}, 2000);
+        plot.SetPaused(true);
+        plot.ShowRange(0, 1);
+        plot.SetCursorTime(0.75);
+        QCOMPARE(plot.findChild<QLabel*>(QStringLiteral("cursor"))->text(), QStringLiteral("游標 0.750 s：a 3　b 2"));
+        plot.SetCursorTime(-1);
+        QCOMPARE(plot.findChild<QLabel*>(QStringLiteral("cursor"))->text(), QStringLiteral("游標 -1.000 s：a —　b —"));
+
+        auto* series = plot.findChild<QListWidget*>(QStringLiteral("series"));
+        auto* graphs = plot.findChild<QCustomPlot*>(QStringLiteral("plot"));
+        series->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(!graphs->graph(1)->visible());
+        QCOMPARE(graphs->legend->itemCount(), 1);
+        series->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(graphs->legend->itemCount(), 2);
+
+        QList<LineValue> many;
+        for (int i = 0; i < 17; ++i)
+            many << LineValue{QStringLiteral("s%1").arg(i), double(i)};
+        plot.TakeValues(many, 2500);
+        QCOMPARE(plot.Record().Names().size(), SampleRecord::kMostSeries);
+        QCOMPARE(series->count(), SampleRecord::kMostSeries);
+        plot.Frame();
+        QVERIFY(plot.findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("略過 s16")));
+    }
+
+    // A value of the master's marked for the plot comes as a series of its
+    // own with each answer; one not marked does not.
+    void plotsPolledValues()
+    {
+        VirtualDrive drive({QStringLiteral("--modbus")});
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM3=") + drive.LinkPath(), {}, nullptr);
+        CPELRIXDlg window;
+        CPlotDlg* plot = OpenPlot(window);
+        window.findChild<QAction*>(QStringLiteral("32930"))->trigger();
+        auto* master = window.findChild<CModbusMasterDlg*>();
+        master->findChild<QComboBox*>(QStringLiteral("baud"))->setCurrentText(QStringLiteral("38400"));
+        auto* rows = master->findChild<QTableWidget*>(QStringLiteral("rows"));
+        rows->item(0, CModbusMasterDlg::kAddress)->setText(QStringLiteral("100"));
+        rows->item(0, CModbusMasterDlg::kCount)->setText(QStringLiteral("2"));
+        master->findChild<QLineEdit*>(QStringLiteral("period"))->setText(QStringLiteral("50"));
+        master->findChild<QPushButton*>(QStringLiteral("connect"))->click();
+        QTRY_VERIFY(master->Connected());
+        master->findChild<QPushButton*>(QStringLiteral("poll"))->click();
+        auto* values = master->findChild<QTableWidget*>(QStringLiteral("values"));
+        values->item(1, CModbusMasterDlg::kValuePlot)->setCheckState(Qt::Checked);
+        QTRY_VERIFY(plot->Record().End() >= 3);
+        QCOMPARE(plot->Record().Names(), QStringList{QStringLiteral("ID1 HR101")});
+        QCOMPARE(plot->Record().Value(0, plot->Record().End() - 1), 200.0);
+        master->findChild<QPushButton*>(QStringLiteral("poll"))->click();
+    }
+};
+
+KORVANT_TEST_MAIN(TestPlotWindow)
+#include "tst_plot_window.moc"
