@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ModbusMasterSettings.h"
 #include "modbus/PollSetup.h"
 #include "modbus/PollWorker.h"
 
@@ -72,6 +73,7 @@ private:
     void TakeEvent(const PollWorker::Event& event);
     void ShowStates();
 
+    ModbusMasterSettings m_settings;
     PollWorker m_worker;
     QTimer m_refresh;
     bool m_connected = false;
@@ -84,6 +86,10 @@ private:
     // The rows the poll reads, each with its place in the rows table.
     QList<PollRow> m_polled;
     QList<int> m_polledAt;
+    // Why the last edit of each polled row's values was not written; shown
+    // on the row until an edit of it is.
+    QStringList m_refusals;
+    int m_connectsAsked = 0;  // connects whose outcome has not come back
 
     QComboBox* m_kind;
     QComboBox* m_port;
