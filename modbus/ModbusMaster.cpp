@@ -136,10 +136,12 @@ ModbusReply ModbusMaster::Finish(int result)
         reply.outcome = ModbusOutcome::TimedOut;
     } else if (error == EMBBADCRC) {
         reply.outcome = ModbusOutcome::BadCrc;
-    } else if (error > MODBUS_ENOBASE && error < MODBUS_ENOBASE + MODBUS_EXCEPTION_MAX) {
+    } else if (error >= MODBUS_ENOBASE && error < MODBUS_ENOBASE + MODBUS_EXCEPTION_MAX) {
+        // libmodbus gives an exception answer of code 0, which no device
+        // should send, as its base: still an answer, the port is fine.
         reply.outcome = ModbusOutcome::Exception;
         reply.exception = error - MODBUS_ENOBASE;
-    } else if (error > MODBUS_ENOBASE) {
+    } else if (error >= MODBUS_ENOBASE) {
         reply.outcome = ModbusOutcome::BadAnswer;
     } else {
         // The device went away (EIO, a reset connection, ...): opened again
