@@ -9,9 +9,10 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Modbus page (and the virtual drive's slave). fonts-arphic-uming: the Ming
 # face the dialogs are laid out in. xvfb, x11-utils, imagemagick, xdotool:
 # running, photographing and opening a port in the program where there is no
-# display.
+# display. mbpoll: the Modbus master that bench/modbus-master measures ours
+# beside.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libmodbus-dev fonts-arphic-uming
-          xvfb x11-utils imagemagick xdotool)
+          xvfb x11-utils imagemagick xdotool mbpoll)
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
 # file find the libraries the programs need; lintian, desktop-file-utils and
