@@ -22,6 +22,7 @@
 #include <modbus.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -491,6 +492,16 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("time,1/03/0\na,1\nb,2\n"));
+
+        // Nor does it open what is no file: a named pipe nobody reads would
+        // hold the window, a device would be written to.
+        const QString fifo = folder.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString& notAFile : {fifo, QStringLiteral("/dev/null"), folder.path()}) {
+            why.clear();
+            QVERIFY(!other.Open(notAFile, QStringLiteral("time,1/03/0"), &why));
+            QCOMPARE(why, notAFile + QStringLiteral(" 不是一般檔案"));
+        }
     }
 };
 
