@@ -80,17 +80,18 @@ Rate Worker(const VirtualDrive& drive, int baud, int seconds)
     return {last.answers - first.answers + 1, (last.requests - last.answers) - (first.requests - first.answers), elapsed};
 }
 
-// A program run for `seconds` and then stopped with SIGINT; each line it
-// prints is timed as it comes, and `answered` tells an answered poll's line
-// (true), a failed one's (false) or another (none).
-Rate Lines(const QString& program, const QStringList& arguments, const QString& ports, int seconds,
+// A program run until `seconds` have passed since its first answered poll;
+// each line it prints (with its errors when `withErrors`) is timed as it
+// comes, and `answered` tells an answered poll's line (true), a failed one's
+// (false) or another (none).
+Rate Lines(const QString& program, const QStringList& arguments, const QString& ports, bool withErrors, int seconds,
            const std::function<std::optional<bool>(const QByteArray&)>& answered)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANT_PORTS"), ports);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(withErrors ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     if (!process.waitForStarted())
         return {};
@@ -129,7 +130,7 @@ Rate Cli(const VirtualDrive& drive, int baud, int seconds)
                                 QStringLiteral("modbus"), QStringLiteral("poll"), QStringLiteral("--row"),
                                 QStringLiteral("1:3:%1:%2").arg(kFirst).arg(kRegisters), QStringLiteral("--period"),
                                 QStringLiteral("0"), QStringLiteral("--seconds"), QString::number(seconds + 5)};
-    return Lines(QStringLiteral(KORVANT_CLI), arguments, QStringLiteral("COM1=") + drive.SlavePath(), seconds,
+    return Lines(QStringLiteral(KORVANT_CLI), arguments, QStringLiteral("COM1=") + drive.SlavePath(), false, seconds,
                  [](const QByteArray& line) -> std::optional<bool> {
                      if (line.startsWith("time,"))
                          return std::nullopt;
@@ -138,7 +139,7 @@ Rate Cli(const VirtualDrive& drive, int baud, int seconds)
 }
 
 // mbpoll's poll loop waits its poll rate (at least 10 ms) after each poll;
-// its output goes through a line-buffered pipe so each poll is timed as it ends.
+// its output is line-buffered so that each poll is timed as it ends.
 Rate Mbpoll(const VirtualDrive& drive, int baud, int seconds)
 {
     const QStringList arguments{QStringLiteral("-oL"), QStringLiteral("mbpoll"), QStringLiteral("-m"), QStringLiteral("rtu"),
@@ -148,10 +149,10 @@ Rate Mbpoll(const VirtualDrive& drive, int baud, int seconds)
                                 QStringLiteral("4"), QStringLiteral("-l"), QStringLiteral("10"), QStringLiteral("-o"),
                                 QStringLiteral("1"), drive.SlavePath()};
     const QByteArray answeredLine = "[" + QByteArray::number(kFirst) + "]:";
-    return Lines(QStringLiteral("stdbuf"), arguments, {}, seconds, [&](const QByteArray& line) -> std::optional<bool> {
+    return Lines(QStringLiteral("stdbuf"), arguments, {}, true, seconds, [&](const QByteArray& line) -> std::optional<bool> {
         if (line.startsWith(answeredLine))
             return true;
-        if (line.startsWith("Read "))  // "Read output (holding) register failed: ..."
+        if (line.startsWith("Read "))  // on standard error: "Read output (holding) register failed: ..."
             return false;
         return std::nullopt;
     });
