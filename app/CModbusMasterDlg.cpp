@@ -1,6 +1,5 @@
 #include "app/CModbusMasterDlg.h"
 
-#include "app/ModbusMasterSettings.h"
 #include "core/FileReplacing.h"
 #include "core/OpenFailure.h"
 #include "core/WholeFile.h"
@@ -103,7 +102,10 @@ CModbusMasterDlg::CModbusMasterDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("modbusMaster"));
     setWindowTitle(QStringLiteral("Modbus 主站"));
     Build();
-    ShowSetup(ModbusMasterSettings::Load());
+    QString warning;
+    ShowSetup(m_settings.Load(&warning));
+    if (!warning.isEmpty())
+        m_status->setText(warning);
     if (const std::error_code error = m_worker.Start()) {
         m_status->setText(QStringLiteral("Modbus 主站無法開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
         m_connect->setEnabled(false);
@@ -116,12 +118,25 @@ CModbusMasterDlg::CModbusMasterDlg(QWidget* parent) : QDialog(parent)
 // The worker goes with the window, after the request on the line.
 CModbusMasterDlg::~CModbusMasterDlg()
 {
-    ModbusMasterSettings::Save(Setup());
+    m_settings.Save(Setup());
 }
 
+// A window out of sight polls nothing and holds no port: closing it ends the
+// poll, the scan and the connection, and keeps the setup.
 void CModbusMasterDlg::closeEvent(QCloseEvent* event)
 {
-    ModbusMasterSettings::Save(Setup());
+    if (m_polling)
+        StopPoll();
+    if (m_scanning)
+        m_worker.CancelScan();
+    if (m_connected || m_connecting) {
+        m_worker.Disconnect();
+        m_connected = false;
+        m_connecting = false;
+        m_status->setText(QStringLiteral("未連線"));
+    }
+    m_settings.Save(Setup());
+    EnableControls();
     QDialog::closeEvent(event);
 }
 
@@ -275,7 +290,11 @@ void CModbusMasterDlg::AddRow(const PollRow& row)
     auto* function = new QComboBox(m_rows);
     for (int code = kReadCoils; code <= kReadInputRegisters; ++code)
         function->addItem(FunctionLabel(code), code);
-    function->setCurrentIndex(std::clamp(row.function, kReadCoils, kReadInputRegisters) - kReadCoils);
+    // A function the window does not list (from a file) stays what the file
+    // said, so it is kept when saved and refused when polled.
+    if (function->findData(row.function) < 0)
+        function->addItem(FunctionLabel(row.function), row.function);
+    function->setCurrentIndex(function->findData(row.function));
     m_rows->setCellWidget(at, kFunction, function);
     m_rows->setItem(at, kAddress, new QTableWidgetItem(QString::number(row.address)));
     m_rows->setItem(at, kCount, new QTableWidgetItem(QString::number(row.count)));
@@ -293,28 +312,27 @@ void CModbusMasterDlg::AddRow(const PollRow& row)
         item->setFlags(Qt::ItemIsEnabled);
         m_rows->setItem(at, column, item);
     }
-    // A function the window does not list stays what the file said, and is refused when polled.
-    if (row.function < kReadCoils || row.function > kReadInputRegisters)
-        m_rows->item(at, kRowStatus)->setText(RowProblem(row));
+    m_rows->item(at, kRowStatus)->setText(RowProblem(row));
 }
 
 std::optional<PollRow> CModbusMasterDlg::RowAt(int index, QString* problem) const
 {
+    // Whatever of the row reads is kept, also when another cell does not.
     PollRow row;
     const std::optional<int> id = WholeIn(m_rows->item(index, kId)->text());
     const std::optional<int> address = WholeIn(m_rows->item(index, kAddress)->text());
     const std::optional<int> count = WholeIn(m_rows->item(index, kCount)->text());
+    row.id = id.value_or(row.id);
+    row.function = static_cast<QComboBox*>(m_rows->cellWidget(index, kFunction))->currentData().toInt();
+    row.address = address.value_or(row.address);
+    row.count = count.value_or(row.count);
+    row.format = ValueFormat(static_cast<QComboBox*>(m_rows->cellWidget(index, kFormat))->currentData().toInt());
+    row.singleAsMultiple = m_rows->item(index, kSingleAsMultiple)->checkState() == Qt::Checked;
     if (!id || !address || !count) {
         if (problem)
             *problem = QStringLiteral("裝置 ID、位址與數量都要是整數");
         return problem ? std::nullopt : std::optional<PollRow>(row);
     }
-    row.id = *id;
-    row.function = static_cast<QComboBox*>(m_rows->cellWidget(index, kFunction))->currentData().toInt();
-    row.address = *address;
-    row.count = *count;
-    row.format = ValueFormat(static_cast<QComboBox*>(m_rows->cellWidget(index, kFormat))->currentData().toInt());
-    row.singleAsMultiple = m_rows->item(index, kSingleAsMultiple)->checkState() == Qt::Checked;
     if (problem)
         *problem = RowProblem(row);
     return row;
@@ -406,9 +424,10 @@ void CModbusMasterDlg::OnConnect()
         return;
     }
     m_connecting = true;
+    ++m_connectsAsked;
     m_status->setText(QStringLiteral("連線中：%1").arg(LinkText(link)));
     m_worker.Connect(link);
-    ModbusMasterSettings::Save(Setup());
+    m_settings.Save(Setup());
     EnableControls();
 }
 
@@ -444,6 +463,7 @@ void CModbusMasterDlg::StartPoll()
         m_status->setText(QStringLiteral("沒有可以輪詢的列：每一列的狀態說明原因"));
         return;
     }
+    m_refusals = QStringList(m_polled.size());
     std::unique_ptr<PollLog> log;
     if (!m_logPath.isEmpty()) {
         log = std::make_unique<PollLog>();
@@ -483,7 +503,7 @@ void CModbusMasterDlg::StartPoll()
     m_sampledAt.assign(std::size_t(m_polled.size()), std::nullopt);
     m_worker.StartPoll(m_polled, *period, std::move(log));
     m_polling = true;
-    ModbusMasterSettings::Save(Setup());
+    m_settings.Save(Setup());
     EnableControls();
 }
 
@@ -595,8 +615,10 @@ void CModbusMasterDlg::OnValueEdited(QTableWidgetItem* item)
         return;
     QString why;
     const std::optional<ModbusWrite> write = EditWrite(m_polled[r], index, text, &why);
+    m_refusals[r] = write ? QString() : QStringLiteral("沒有寫入：%1").arg(why);
     if (!write) {
-        m_writeStatus->setText(QStringLiteral("沒有寫入：%1").arg(why));
+        m_writeStatus->setText(m_refusals[r]);
+        ShowStates();
         return;
     }
     m_writeStatus->setText(QStringLiteral("寫入中：裝置 %1 位址 %2（功能 %3）").arg(write->id).arg(write->address).arg(write->Function(), 2, 10, QLatin1Char('0')));
@@ -615,6 +637,10 @@ void CModbusMasterDlg::TakeEvent(const PollWorker::Event& event)
 {
     switch (event.kind) {
     case PollWorker::Event::Kind::Connected: {
+        // Only the last connect asked for counts, and only while it is awaited:
+        // one the window let go of meanwhile (closed) has been undone.
+        if (--m_connectsAsked > 0 || !m_connecting)
+            break;
         m_connecting = false;
         m_connected = event.error == 0;
         const ModbusLink link = Link();
@@ -666,9 +692,14 @@ void CModbusMasterDlg::ShowStates()
         const RowState& state = states[std::size_t(r)];
         const RowCounters& counters = state.counters;
         const int at = m_polledAt[r];
+        QStringList status;
+        if (counters.requests > 0)
+            status << OutcomeText(state.last);
+        if (!m_refusals[r].isEmpty())
+            status << m_refusals[r];
         const QStringList cells{QString::number(counters.requests), QString::number(counters.answers),
                                 QString::number(counters.timeouts), QString::number(counters.crcErrors),
-                                counters.ExceptionsText(), counters.requests > 0 ? OutcomeText(state.last) : QString()};
+                                counters.ExceptionsText(), status.join(QStringLiteral("；"))};
         for (int column = kRequests; column < kRowColumns; ++column) {
             if (m_rows->item(at, column)->text() != cells[column - kRequests])
                 m_rows->item(at, column)->setText(cells[column - kRequests]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ValueLine.h"
+#include "app/ModbusMasterSettings.h"
 #include "modbus/PollSetup.h"
 #include "modbus/PollWorker.h"
 
@@ -79,6 +80,7 @@ private:
     void ShowStates();
     void SendToPlot(const std::vector<RowState>& states, const QList<QStringList>& texts);
 
+    ModbusMasterSettings m_settings;
     PollWorker m_worker;
     QTimer m_refresh;
     bool m_connected = false;
@@ -93,6 +95,10 @@ private:
     QList<int> m_polledAt;
     // The answer of each polled row last sent to the plot.
     std::vector<std::optional<std::chrono::steady_clock::time_point>> m_sampledAt;
+    // Why the last edit of each polled row's values was not written; shown
+    // on the row until an edit of it is.
+    QStringList m_refusals;
+    int m_connectsAsked = 0;  // connects whose outcome has not come back
 
     QComboBox* m_kind;
     QComboBox* m_port;

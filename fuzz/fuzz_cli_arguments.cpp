@@ -1,9 +1,12 @@
 // korvant-cli's command line: the arguments are the input's NUL-separated
 // pieces, read as the program reads its own. Whatever they are, the reading
 // gives the same answer twice, explains every refusal, and a request it
-// accepts holds only what each command may run with.
+// accepts holds only what each command may run with: a Modbus request only
+// what the master can send whole.
 #include "cli/CliRequest.h"
 #include "cli/PortTarget.h"
+#include "modbus/BusScan.h"
+#include "modbus/PollSetup.h"
 
 #include "FuzzCheck.h"
 
@@ -30,6 +33,46 @@ bool GivenAsPort(const QStringList& arguments, const QString& port)
             return true;
     }
     return false;
+}
+
+void CheckModbusRequest(const CliRequest& request)
+{
+    const CliCommand command = request.command;
+    FUZZ_CHECK(request.parity == 'N' || request.parity == 'E' || request.parity == 'O');
+    FUZZ_CHECK(request.dataBits == 7 || request.dataBits == 8);
+    FUZZ_CHECK(request.stopBits == 1 || request.stopBits == 2);
+    FUZZ_CHECK(command == CliCommand::ModbusWrite || (request.values.isEmpty() && !request.coils && !request.multiple));
+    FUZZ_CHECK(command == CliCommand::ModbusPoll || (request.rows.isEmpty() && !request.pollJson && request.polls == 0));
+    if (!IsModbusMasterCommand(command))
+        return;
+    FUZZ_CHECK(request.timeoutMs >= 1 && request.timeoutMs <= 60'000);
+    QString why;
+    switch (command) {
+    case CliCommand::ModbusRead:
+        FUZZ_CHECK(RowProblem(request.row).isEmpty());
+        break;
+    case CliCommand::ModbusWrite: {
+        FUZZ_CHECK(!request.values.isEmpty());
+        const std::optional<ModbusWrite> write = BuildWrite(request.row.id, request.address, request.coils, request.values,
+                                                            request.row.format, request.multiple, &why);
+        FUZZ_CHECK(write && write->values.size() >= std::size_t(request.values.size()));
+        FUZZ_CHECK(write->Function() == (request.coils ? (write->values.size() > 1 || request.multiple ? 15 : 5)
+                                                       : (write->values.size() > 1 || request.multiple ? 16 : 6)));
+        break;
+    }
+    case CliCommand::ModbusScan:
+        FUZZ_CHECK(ScanProblem(BusScan{request.scanFrom, request.scanTo, std::chrono::milliseconds(request.limitMs)}).isEmpty());
+        break;
+    case CliCommand::ModbusPoll:
+        FUZZ_CHECK(!request.rows.isEmpty() && request.rows.size() <= kMostRows);
+        for (const PollRow& row : request.rows)
+            FUZZ_CHECK(RowProblem(row).isEmpty());
+        FUZZ_CHECK(request.periodMs >= 0 && request.periodMs <= kLongestPeriodMs);
+        FUZZ_CHECK(request.polls >= 0 && request.ports.size() == 1 && !request.json);
+        break;
+    default:
+        break;
+    }
 }
 
 void CheckRequest(const QStringList& arguments, const CliRequest& request)
@@ -64,6 +107,7 @@ void CheckRequest(const QStringList& arguments, const CliRequest& request)
     // Several drives never save into one file.
     FUZZ_CHECK(request.command != CliCommand::ParamsSave || request.ports.size() < 2 ||
                request.file.contains(QStringLiteral("{port}")));
+    CheckModbusRequest(request);
 }
 
 }  // namespace

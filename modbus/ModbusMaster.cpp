@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <modbus.h>
+#include <sys/prctl.h>
 #include <termios.h>
 
 namespace {
@@ -115,6 +116,10 @@ bool ModbusMaster::Ready(int id, std::chrono::milliseconds limit, ModbusReply* f
     modbus_set_slave(m_context, id);
     if (m_link.kind == ModbusLink::Kind::Rtu) {
         const auto quiet = std::chrono::microseconds(std::llround(3.5 * m_link.CharacterMicroseconds()));
+        // The thread's timer slack (50 µs unless set) would stretch the
+        // silence by a sixth at 115200 baud: the thread that asks sleeps to
+        // the microsecond.
+        prctl(PR_SET_TIMERSLACK, 1UL);
         std::this_thread::sleep_until(m_quietFrom + quiet);
         tcflush(modbus_get_socket(m_context), TCIFLUSH);
     } else {
@@ -136,10 +141,12 @@ ModbusReply ModbusMaster::Finish(int result)
         reply.outcome = ModbusOutcome::TimedOut;
     } else if (error == EMBBADCRC) {
         reply.outcome = ModbusOutcome::BadCrc;
-    } else if (error > MODBUS_ENOBASE && error < MODBUS_ENOBASE + MODBUS_EXCEPTION_MAX) {
+    } else if (error >= MODBUS_ENOBASE && error < MODBUS_ENOBASE + MODBUS_EXCEPTION_MAX) {
+        // libmodbus gives an exception answer of code 0, which no device
+        // should send, as its base: still an answer, the port is fine.
         reply.outcome = ModbusOutcome::Exception;
         reply.exception = error - MODBUS_ENOBASE;
-    } else if (error > MODBUS_ENOBASE) {
+    } else if (error >= MODBUS_ENOBASE) {
         reply.outcome = ModbusOutcome::BadAnswer;
     } else {
         // The device went away (EIO, a reset connection, ...): opened again

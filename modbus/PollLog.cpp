@@ -37,16 +37,27 @@ PollLog::~PollLog()
 bool PollLog::Open(const QString& path, const QString& heading, QString* why)
 {
     Close();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+    const QByteArray name = QFile::encodeName(path);
+    const auto notAFile = [&] {
+        *why = QStringLiteral("%1 不是一般檔案").arg(path);
+        return false;
+    };
+    // Anything but a file is not even opened (a device would be touched, a
+    // named pipe without a reader would hold the caller); what becomes one
+    // meanwhile is opened without waiting and then looked at again.
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return notAFile();
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0 && errno == ENXIO)
+        return notAFile();
     if (fd < 0) {
         *why = QStringLiteral("無法開啟 %1：%2").arg(path, SystemError(errno));
         return false;
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        *why = QStringLiteral("%1 不是一般檔案").arg(path);
-        return false;
+        return notAFile();
     }
     const QByteArray wanted = heading.toUtf8();
     m_fd = fd;
@@ -54,7 +65,7 @@ bool PollLog::Open(const QString& path, const QString& heading, QString* why)
     if (info.st_size == 0)
         return WriteAll(wanted + '\n', why) || (Close(), false);
     // Read through a descriptor of its own: this one only appends.
-    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     const QByteArray first = reader >= 0 ? FirstLine(reader, wanted.size()) : QByteArray();
     if (reader >= 0)
         ::close(reader);

@@ -12,9 +12,10 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # running, photographing and opening a port in the program where there is no
 # display. ser2net: the real serial-to-network server the network port's
 # tests run against; python3-serial: pyserial's RFC 2217 client, which the
-# network port's benchmark measures beside ours.
+# network port's benchmark measures beside ours. mbpoll: the Modbus master
+# that bench/modbus-master measures ours beside.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libmodbus-dev libqcustomplot-dev fonts-arphic-uming
-          xvfb x11-utils imagemagick xdotool ser2net python3-serial)
+          xvfb x11-utils imagemagick xdotool ser2net python3-serial mbpoll)
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
 # file find the libraries the programs need; lintian, desktop-file-utils and

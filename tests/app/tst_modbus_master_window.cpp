@@ -1,12 +1,16 @@
 #include "app/CModbusMasterDlg.h"
 #include "app/CPELRIXDlg.h"
+#include "modbus/ModbusMaster.h"
 #include "serial/PortMap.h"
 
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "VirtualDrive.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,13 +18,80 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+namespace {
+
+// The requests a master sent the drive, by function, read from what the drive
+// received; every request the window sends here is 8 bytes long (03 and 06).
+QList<int> FunctionsReceived(const VirtualDrive& drive)
+{
+    const QByteArray received = drive.ReadRecord(QStringLiteral("received.bin"));
+    QList<int> functions;
+    for (qsizetype at = 0; at + 8 <= received.size(); at += 8)
+        functions << int(quint8(received[at + 1]));
+    if (received.size() % 8 != 0)
+        functions << -1;
+    return functions;
+}
+
+// The window on the drive's terminal as COM3, polling one row every 50 ms.
+struct PollingWindow {
+    VirtualDrive drive{{QStringLiteral("--modbus")}};
+    std::unique_ptr<CModbusMasterDlg> master;
+    QTableWidget* rows = nullptr;
+    QTableWidget* values = nullptr;
+
+    explicit PollingWindow(const PollRow& row)
+    {
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM3=") + drive.LinkPath(), {}, nullptr);
+        master = std::make_unique<CModbusMasterDlg>();
+        PollSetup setup;
+        setup.periodMs = 50;
+        setup.rows = {row};
+        master->ShowSetup(setup);
+        master->show();
+        rows = master->findChild<QTableWidget*>(QStringLiteral("rows"));
+        values = master->findChild<QTableWidget*>(QStringLiteral("values"));
+        master->findChild<QPushButton*>(QStringLiteral("connect"))->click();
+    }
+    bool StartPoll()
+    {
+        if (!QTest::qWaitFor([&] { return master->Connected(); }))
+            return false;
+        master->findChild<QPushButton*>(QStringLiteral("poll"))->click();
+        return master->Polling();
+    }
+    int Requests() const { return rows->item(0, CModbusMasterDlg::kRequests)->text().toInt(); }
+    // Types `text` into the value of row `at` and confirms it with Enter.
+    bool Edit(int at, const QString& text)
+    {
+        values->setCurrentCell(at, CModbusMasterDlg::kValue);
+        values->editItem(values->item(at, CModbusMasterDlg::kValue));
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* each : values->findChildren<QLineEdit*>())
+            editor = each->isVisible() ? each : editor;
+        if (!editor)
+            return false;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    }
+};
+
+}  // namespace
+
 class TestModbusMasterWindow : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_settings;
 
 private slots:
-    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path()); }
+    // Settings of the program's kind: without an organisation's name Qt neither
+    // reads nor checks them.
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("korvant-tests"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
 
     // From the menu to the values: a poll of the drive's registers, a write
     // confirmed with Enter, and a row that cannot be polled refused with its reason.
@@ -67,19 +138,138 @@ private slots:
         QVERIFY(!master->Polling());
     }
 
-    // What the window held comes back in the next one.
+    // A value that does not fit its row's format, typed and confirmed with
+    // Enter: the row says why, the value shown stays the device's, and
+    // nothing but the poll's reads goes out.
+    void refusesAValueThatDoesNotFit_data()
+    {
+        QTest::addColumn<ValueFormat>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("past 16 bits") << ValueFormat::Unsigned << "70000" << "「70000」不是 0 到 65535 的整數";
+        QTest::newRow("below a signed register") << ValueFormat::Signed << "-32769" << "「-32769」不是 -32768 到 32767 的整數";
+        QTest::newRow("a second value that is none") << ValueFormat::Unsigned << "5 x" << "「x」不是 0 到 65535 的整數";
+        QTest::newRow("hex of five digits") << ValueFormat::Hex << "0x10000" << "「0x10000」不是 1 到 4 位的十六進位數";
+        QTest::newRow("a float too big") << ValueFormat::FloatAbcd << "1e39" << "「1e39」不是 32 位元浮點數能存的數";
+    }
+    void refusesAValueThatDoesNotFit()
+    {
+        QFETCH(ValueFormat, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        PollingWindow window(PollRow{1, kReadHoldingRegisters, 100, 2, format, false});
+        QVERIFY(window.StartPoll());
+        QTRY_VERIFY(!window.values->item(0, CModbusMasterDlg::kValue)->text().isEmpty());
+        const QString shown = window.values->item(0, CModbusMasterDlg::kValue)->text();
+
+        // The delegate hands over what was typed once Enter has been taken.
+        QVERIFY(window.Edit(0, typed));
+        QTRY_VERIFY2(window.rows->item(0, CModbusMasterDlg::kRowStatus)->text().contains(QStringLiteral("沒有寫入：") + reason),
+                     qPrintable(window.rows->item(0, CModbusMasterDlg::kRowStatus)->text()));
+        QCOMPARE(window.values->item(0, CModbusMasterDlg::kValue)->text(), shown);
+        QVERIFY(window.master->findChild<QLabel*>(QStringLiteral("writeStatus"))->text().contains(reason));
+        // A write would have gone out before the poll's next read.
+        const int requests = window.Requests();
+        QTRY_VERIFY(window.Requests() >= requests + 2);
+        QVERIFY2(window.rows->item(0, CModbusMasterDlg::kRowStatus)->text().contains(reason), "the reason stays on the row");
+        const QList<int> functions = FunctionsReceived(window.drive);
+        QVERIFY(!functions.isEmpty());
+        QCOMPARE(functions.count(kReadHoldingRegisters), functions.size());
+        QString held;
+        QVERIFY(window.drive.Command(QStringLiteral("show 1 holding 100 2"), &held));
+        QCOMPARE(held, QStringLiteral("ok 1000 200"));
+
+        // The next edit that fits is written, and the row no longer says why not.
+        const bool isFloat = format == ValueFormat::FloatAbcd;
+        QVERIFY(window.Edit(0, isFloat ? QStringLiteral("1.5") : QStringLiteral("7")));
+        const auto heldNow = [&] {
+            window.drive.Command(QStringLiteral("show 1 holding 100 2"), &held);
+            return held;
+        };
+        QTRY_COMPARE(heldNow(), isFloat ? QStringLiteral("ok 16320 0") : QStringLiteral("ok 7 200"));
+        QTRY_VERIFY(!window.rows->item(0, CModbusMasterDlg::kRowStatus)->text().contains(reason));
+    }
+
+    // Closed, the window polls nothing and lets its port go; opened again it
+    // starts unconnected.
+    void closingLetsThePortGo()
+    {
+        PollingWindow window(PollRow{1, kReadHoldingRegisters, 100, 1, ValueFormat::Unsigned, false});
+        QVERIFY(window.StartPoll());
+        QTRY_VERIFY(window.Requests() >= 2);
+        window.master->close();
+        QVERIFY(!window.master->Polling());
+        QVERIFY(!window.master->Connected());
+        ModbusMaster other;
+        ModbusLink link;
+        link.port = 3;
+        // Held by the window, the port would not open.
+        QTRY_COMPARE(other.Open(link), 0);
+        other.Close();
+        window.master->show();
+        QVERIFY(!window.master->Connected());
+        QVERIFY(window.master->findChild<QPushButton*>(QStringLiteral("connect"))->isEnabled());
+    }
+
+    // What the window held comes back in the next one, also a row it cannot
+    // poll (a function it does not list, a count that is no number), which
+    // says why.
     void keepsItsSetupBetweenRuns()
     {
         PollSetup setup;
         setup.periodMs = 750;
-        setup.rows = {{5, 4, 10, 4, ValueFormat::FloatCdab, true}};
+        setup.rows = {{5, 4, 10, 4, ValueFormat::FloatCdab, true}, {2, 7, 0, 1, ValueFormat::Hex, false},
+                      {3, 1, 20, 16, ValueFormat::Unsigned, false}};
         {
             CModbusMasterDlg master;
             master.ShowSetup(setup);
+            auto* rows = master.findChild<QTableWidget*>(QStringLiteral("rows"));
+            QVERIFY(rows->item(1, CModbusMasterDlg::kRowStatus)->text().contains(QStringLiteral("功能必須是")));
+            rows->item(2, CModbusMasterDlg::kCount)->setText(QStringLiteral("1O"));
+            setup.rows[2].count = 1;
         }
         CModbusMasterDlg again;
         QCOMPARE(again.Setup().periodMs, 750);
         QCOMPARE(again.Setup().rows, setup.rows);
+    }
+
+    // A settings file that cannot be read is set aside whole, with a word in
+    // the window, which starts from the defaults and keeps its setup anew.
+    void setsADamagedSettingsFileAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a settings file") << QByteArray("[modbusMaster\n\x01\xff garbage\n");
+        QTest::newRow("no setup in it") << QByteArray("[modbusMaster]\nsetup={\"rows\": 7}\n");
+    }
+    void setsADamagedSettingsFileAside()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = QSettings().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        PollSetup setup;
+        {
+            CModbusMasterDlg master;
+            const QString status = master.findChild<QLabel*>(QStringLiteral("status"))->text();
+            QVERIFY2(status.contains(QStringLiteral("無法讀取")), qPrintable(status));
+            QCOMPARE(master.Setup().rows, QList<PollRow>{PollRow{}});
+            const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")});
+            QCOMPARE(aside.size(), 1);
+            const QString kept = QFileInfo(path).dir().filePath(aside.first());
+            QVERIFY2(status.contains(kept), qPrintable(status));
+            QCOMPARE(ReadTestFile(kept), content);
+            QVERIFY(QFile::remove(kept));
+            setup = master.Setup();
+            setup.periodMs = 321;
+            master.ShowSetup(setup);
+        }
+        CModbusMasterDlg again;
+        QCOMPARE(again.Setup(), setup);
+        QVERIFY(!again.findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("無法讀取")));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -131,6 +132,57 @@ private slots:
         QTest::newRow("log of two ports") << QStringList{"--port", "COM1", "--port", "COM2", "log"} << usage << "一個 --port";
         QTest::newRow("several drives saved to one file")
             << QStringList{"--port", "COM1", "--port", "COM2", "params", "save", "a.txt"} << usage << "{port}";
+        const QStringList modbus{"--port", "COM1", "modbus"};
+        QTest::newRow("modbus alone") << modbus << usage << "read、write、scan 或 poll";
+        QTest::newRow("modbus read without a count") << modbus + QStringList{"read", "--function", "3", "--address", "0"} << usage
+                                                     << "--count";
+        QTest::newRow("id 248") << modbus + QStringList{"read", "--id", "248", "--function", "3", "--address", "0", "--count", "1"}
+                                << usage << "--id";
+        QTest::newRow("function 5") << modbus + QStringList{"read", "--function", "5", "--address", "0", "--count", "1"} << usage
+                                    << "--function";
+        QTest::newRow("address 65536") << modbus + QStringList{"read", "--function", "3", "--address", "65536", "--count", "1"}
+                                       << usage << "65536";
+        QTest::newRow("past the last address") << modbus + QStringList{"read", "--function", "4", "--address", "65535", "--count", "2"}
+                                               << usage << "超過最後的位址";
+        QTest::newRow("2001 coils") << modbus + QStringList{"read", "--function", "1", "--address", "0", "--count", "2001"} << usage
+                                    << "--count";
+        QTest::newRow("126 registers") << modbus + QStringList{"read", "--function", "3", "--address", "0", "--count", "126"} << usage
+                                       << "1 到 125";
+        QTest::newRow("32 bits of an odd count")
+            << modbus + QStringList{"read", "--function", "3", "--address", "0", "--count", "3", "--format", "float-abcd"} << usage
+            << "偶數";
+        QTest::newRow("a format there is not")
+            << modbus + QStringList{"read", "--function", "3", "--address", "0", "--count", "2", "--format", "float"} << usage
+            << "float-abcd";
+        QTest::newRow("parity X") << modbus + QStringList{"scan", "--parity", "X"} << usage << "--parity";
+        QTest::newRow("write without a value") << modbus + QStringList{"write", "--address", "0"} << usage << "VALUE";
+        QTest::newRow("a coil of 2") << modbus + QStringList{"write", "--coil", "--address", "0", "2"} << usage << "「2」不是 0 或 1";
+        QTest::newRow("coils of 32 bits") << modbus + QStringList{"write", "--coil", "--format", "int32-abcd", "--address", "0", "1"}
+                                          << usage << "32 位元";
+        QTest::newRow("124 registers at once") << modbus + QStringList{"write", "--address", "0"} + QStringList(124, "1") << usage
+                                               << "最多寫入 123 個暫存器";
+        QTest::newRow("--coil for a read") << modbus + QStringList{"read", "--coil", "--function", "1", "--address", "0", "--count", "1"}
+                                           << usage << "--coil";
+        QTest::newRow("a scan backwards") << modbus + QStringList{"scan", "--from", "9", "--to", "3"} << usage << "大於";
+        QTest::newRow("a scan limit of 0") << modbus + QStringList{"scan", "--limit-ms", "0"} << usage << "--limit-ms";
+        QTest::newRow("a poll without a period") << modbus + QStringList{"poll", "--row", "1:3:0:1", "--count", "2"} << usage
+                                                 << "--period";
+        QTest::newRow("a poll of both a count and seconds")
+            << modbus + QStringList{"poll", "--row", "1:3:0:1", "--period", "0", "--count", "2", "--seconds", "1"} << usage
+            << "其中一個";
+        QTest::newRow("a row past the limit") << modbus + QStringList{"poll", "--row", "1:3:0:126", "--period", "0", "--count", "1"}
+                                              << usage << "--row 1:3:0:126";
+        QTest::newRow("a row that is not one") << modbus + QStringList{"poll", "--row", "1:3:0", "--period", "0", "--count", "1"}
+                                               << usage << "ID:功能:位址:數量";
+        QTest::newRow("a poll with --json") << modbus + QStringList{"poll", "--row", "1:3:0:1", "--period", "0", "--count", "1", "--json"}
+                                            << usage << "--format json";
+        QTest::newRow("a poll of two ports")
+            << QStringList{"--port", "COM1", "--port", "COM2", "modbus", "poll", "--row", "1:3:0:1", "--period", "0", "--count", "1"}
+            << usage << "一個 --port";
+        QTest::newRow("a scan with a time-out") << modbus + QStringList{"scan", "--timeout", "100"} << usage << "--timeout";
+        QTest::newRow("a read at 8E1")
+            << modbus + QStringList{"read", "--function", "3", "--address", "0", "--count", "1", "--parity", "E", "--data-bits", "8"}
+            << run << "";
     }
     void readsItsCommandLine()
     {
@@ -608,6 +660,168 @@ private slots:
         });
         QCOMPARE(cut.exitCode, 4);
         QVERIFY2(LastJson(cut).value(QStringLiteral("outcome")).toString().contains(QStringLiteral("已斷線")), qPrintable(cut.out));
+    }
+
+    // The master's commands against the drive's slaves (id 1 and 3; 4 silent):
+    // what they print before the table, the exit status, the outcome the
+    // table ends with, and what the slave holds afterwards. A command line
+    // that cannot run is refused before the port opens: nothing reaches the
+    // line.
+    void modbusCommandsEndAsScriptsExpect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("show");  // a "show" for the drive, and its answer
+        QTest::addColumn<QString>("holds");
+        const QStringList read{"modbus", "read", "--function"};
+        const QStringList write{"modbus", "write", "--address"};
+        QTest::newRow("holding registers") << read + QStringList{"3", "--address", "100", "--count", "2"} << 0
+                                           << QStringList{"100 1000", "101 200"} << "已讀取 2 個值（功能 03）" << "" << "";
+        QTest::newRow("a 32-bit integer") << read + QStringList{"3", "--address", "120", "--count", "2", "--format", "int32-abcd"}
+                                          << 0 << QStringList{"120 20260103"} << "已讀取 1 個值（功能 03）" << "" << "";
+        QTest::newRow("a float, of another id") << read + QStringList{"4", "--id", "3", "--address", "5", "--count", "2", "--format", "float-abcd"}
+                                                << 0 << QStringList{"5 36.5"} << "已讀取 1 個值（功能 04）" << "" << "";
+        QTest::newRow("discrete inputs") << read + QStringList{"2", "--address", "0", "--count", "3"} << 0
+                                         << QStringList{"0 1", "1 0", "2 0"} << "已讀取 3 個值（功能 02）" << "" << "";
+        QTest::newRow("an exception") << read + QStringList{"4", "--address", "15", "--count", "2"} << 1 << QStringList{}
+                                      << "例外 02：不合法的資料位址" << "" << "";
+        QTest::newRow("no answer") << read + QStringList{"3", "--id", "4", "--address", "0", "--count", "1", "--timeout", "100"} << 4
+                                   << QStringList{} << "逾時，沒有回應" << "" << "";
+        QTest::newRow("one register") << write + QStringList{"200", "7"} << 0 << QStringList{}
+                                      << "已寫入 1 個暫存器（功能 06），裝置已確認" << "1 holding 200 2" << "ok 7 0";
+        QTest::newRow("several registers") << write + QStringList{"200", "7", "8"} << 0 << QStringList{}
+                                           << "已寫入 2 個暫存器（功能 16），裝置已確認" << "1 holding 200 2" << "ok 7 8";
+        QTest::newRow("one register as 16") << write + QStringList{"200", "--multiple", "9"} << 0 << QStringList{}
+                                            << "已寫入 1 個暫存器（功能 16），裝置已確認" << "1 holding 200 1" << "ok 9";
+        QTest::newRow("a float, word-swapped") << write + QStringList{"300", "--id", "3", "--format", "float-cdab", "1.5"} << 0
+                                               << QStringList{} << "已寫入 2 個暫存器（功能 16），裝置已確認" << "3 holding 300 2"
+                                               << "ok 0 16320";
+        QTest::newRow("a coil") << write + QStringList{"5", "--coil", "1"} << 0 << QStringList{}
+                                << "已寫入 1 個線圈（功能 05），裝置已確認" << "1 coils 4 3" << "ok 0 1 0";
+        QTest::newRow("coils") << write + QStringList{"2", "--coil", "1", "0", "1"} << 0 << QStringList{}
+                               << "已寫入 3 個線圈（功能 15），裝置已確認" << "1 coils 2 3" << "ok 1 0 1";
+        QTest::newRow("a coil past the table") << write + QStringList{"16", "--coil", "1"} << 1 << QStringList{}
+                                               << "例外 02：不合法的資料位址" << "" << "";
+        QTest::newRow("a write no one confirms") << write + QStringList{"200", "--id", "4", "--timeout", "100", "7"} << 4
+                                                 << QStringList{} << "逾時，沒有回應" << "" << "";
+        QTest::newRow("a scan") << QStringList{"modbus", "scan", "--from", "1", "--to", "6", "--limit-ms", "50"} << 0
+                                << QStringList{"1", "3"} << "ID 1 到 6 有 2 個裝置回應：1, 3" << "" << "";
+        QTest::newRow("a scan that finds none") << QStringList{"modbus", "scan", "--from", "4", "--to", "6", "--limit-ms", "50"} << 4
+                                                << QStringList{} << "ID 4 到 6 沒有裝置回應" << "" << "";
+        QTest::newRow("no such port") << QStringList{"--port", "COM7"} + read + QStringList{"3", "--address", "0", "--count", "1"} << 3
+                                      << QStringList{} << "" << "" << "";
+        QTest::newRow("a device that is not there")
+            << QStringList{"--port", "/dev/ttyKorvantGone"} + write + QStringList{"0", "1"} << 3 << QStringList{} << "" << "" << "";
+        QTest::newRow("a value past 16 bits") << write + QStringList{"200", "70000"} << 2 << QStringList{} << "" << "1 holding 200 1"
+                                              << "ok 0";
+        QTest::newRow("126 registers") << read + QStringList{"3", "--address", "0", "--count", "126"} << 2 << QStringList{} << "" << ""
+                                       << "";
+        QTest::newRow("id 0") << write + QStringList{"200", "--id", "0", "1"} << 2 << QStringList{} << "" << "" << "";
+    }
+    void modbusCommandsEndAsScriptsExpect()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, outcome);
+        QFETCH(QString, show);
+        QFETCH(QString, holds);
+        VirtualDrive drive({"--modbus", "--slave-id", "1", "--slave-id", "3", "--slave-id", "4", "--fault", "silent-id=4"});
+        if (!arguments.contains(QStringLiteral("--port")))
+            arguments = QStringList{"--port", "COM1"} + arguments;
+        const Run run = Cli(arguments, QStringLiteral("COM1=") + drive.LinkPath());
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+        QStringList printed = run.out.split(u'\n', Qt::SkipEmptyParts);
+        if (exitCode == 2 || exitCode == 3) {
+            QVERIFY2(exitCode == 3 || (printed.isEmpty() && !run.err.isEmpty()), qPrintable(run.out + run.err));
+            QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")), QByteArray());
+        } else {
+            // The found lines, the table's heading and its one row.
+            QVERIFY2(printed.size() == lines.size() + 2, qPrintable(run.out));
+            QVERIFY2(printed.last().startsWith(QStringLiteral("COM1  ")) && printed.last().endsWith(QStringLiteral("  %1       %2").arg(exitCode).arg(outcome)),
+                     qPrintable(printed.last()));
+            QCOMPARE(printed.mid(0, lines.size()), lines);
+        }
+        if (!show.isEmpty()) {
+            QString held;
+            QVERIFY(drive.Command(QStringLiteral("show ") + show, &held));
+            QCOMPARE(held, holds);
+        }
+    }
+
+    // With --json each of the master's commands answers one object a script
+    // reads; a poll prints its rows as CSV (a heading, a line a cycle) or one
+    // object a cycle, then one object of its counts.
+    void modbusAnswersInJsonAndCsv()
+    {
+        VirtualDrive drive({"--modbus", "--slave-id", "1", "--slave-id", "2", "--fault", "silent-id=2"});
+        const QString ports = QStringLiteral("COM1=") + drive.LinkPath();
+        Run run = Cli({"--port", "COM1", "--json", "modbus", "read", "--function", "3", "--address", "120", "--count", "2",
+                       "--format", "int32-cdab"},
+                      ports);
+        QCOMPARE(run.exitCode, 0);
+        QJsonObject object = LastJson(run);
+        QCOMPARE(object.value(QStringLiteral("exit")).toInt(-1), 0);
+        QCOMPARE(object.value(QStringLiteral("format")).toString(), QStringLiteral("int32-cdab"));
+        QCOMPARE(object.value(QStringLiteral("registers")).toArray(), (QJsonArray{309, 9479}));
+        QCOMPARE(object.value(QStringLiteral("values")).toArray(), QJsonArray{621216053});
+        run = Cli({"--port", "COM1", "--json", "modbus", "read", "--function", "3", "--address", "100", "--count", "1", "--format", "hex"},
+                  ports);
+        QCOMPARE(LastJson(run).value(QStringLiteral("values")).toArray(), QJsonArray{"0x03E8"});
+        run = Cli({"--port", "COM1", "--json", "modbus", "read", "--function", "4", "--address", "16", "--count", "1"}, ports);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(LastJson(run).value(QStringLiteral("exception")).toInt(), 2);
+        run = Cli({"--port", "COM1", "--json", "modbus", "scan", "--to", "3", "--limit-ms", "50"}, ports);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(LastJson(run).value(QStringLiteral("ids")).toArray(), QJsonArray{1});
+        QCOMPARE(LastJson(run).value(QStringLiteral("scanned")).toInt(), 3);
+        run = Cli({"--port", "COM1", "--json", "modbus", "write", "--address", "7", "--format", "signed", "-5"}, ports);
+        QCOMPARE(LastJson(run).value(QStringLiteral("function")).toInt(), 6);
+        QCOMPARE(LastJson(run).value(QStringLiteral("exit")).toInt(-1), 0);
+
+        // Three cycles of a row that answers and one that does not.
+        const QStringList poll{"--port", "COM1", "modbus", "poll", "--row", "1:3:7:2:signed", "--row", "2:4:0:1", "--period", "0",
+                               "--count", "3", "--timeout", "100"};
+        run = Cli(poll, ports);
+        QCOMPARE(run.exitCode, 4);
+        const QStringList csv = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(csv.size(), 4);
+        QCOMPARE(csv[0], QStringLiteral("time,1/03/7,1/03/8,2/04/0"));
+        const QRegularExpression line(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},-5,0,$"));
+        for (const QString& each : csv.mid(1))
+            QVERIFY2(line.match(each).hasMatch(), qPrintable(each));
+        QVERIFY2(run.err.contains(QStringLiteral("輪詢 3 次：6 個要求，3 個回應")), qPrintable(run.err));
+
+        run = Cli(poll + QStringList{"--format", "json"}, ports);
+        QCOMPARE(run.exitCode, 4);
+        const QStringList objects = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(objects.size(), 4);
+        const QJsonArray rows = QJsonDocument::fromJson(objects[2].toUtf8()).object().value(QStringLiteral("rows")).toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject().value(QStringLiteral("values")).toArray(), (QJsonArray{-5, 0}));
+        QCOMPARE(rows[1].toObject().value(QStringLiteral("outcome")).toString(), QStringLiteral("逾時，沒有回應"));
+        QVERIFY(!rows[1].toObject().contains(QStringLiteral("values")));
+        object = LastJson(run);
+        QCOMPARE(object.value(QStringLiteral("polls")).toInt(), 3);
+        const QJsonArray counts = object.value(QStringLiteral("rows")).toArray();
+        QCOMPARE(counts[0].toObject().value(QStringLiteral("answers")).toInt(), 3);
+        QCOMPARE(counts[1].toObject().value(QStringLiteral("timeouts")).toInt(), 3);
+
+        // Stopped by a signal, a poll by seconds has printed whole lines and says so.
+        const qsizetype before = drive.ReadRecord(QStringLiteral("received.bin")).size();
+        run = Cli({"--port", "COM1", "modbus", "poll", "--row", "1:3:100:1", "--period", "20", "--seconds", "60"}, ports,
+                  [&](QProcess& process) {
+                      QTRY_VERIFY(drive.ReadRecord(QStringLiteral("received.bin")).size() >= before + 8 * 3);
+                      ::kill(pid_t(process.processId()), SIGINT);
+                  });
+        QCOMPARE(run.exitCode, 130);
+        QVERIFY(run.out.endsWith(u'\n'));
+        const QStringList stopped = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(stopped.size() >= 3);
+        for (const QString& each : stopped.mid(1))
+            QVERIFY2(each.endsWith(QStringLiteral(",1000")), qPrintable(each));
     }
 
     void listsThePorts()

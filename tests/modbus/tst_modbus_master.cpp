@@ -1,3 +1,4 @@
+#include "core/Crc16Modbus.h"
 #include "modbus/BusScan.h"
 #include "modbus/ModbusMaster.h"
 #include "modbus/PollLog.h"
@@ -6,6 +7,7 @@
 #include "modbus/PollWorker.h"
 #include "serial/PortMap.h"
 
+#include "PtyPeer.h"
 #include "VirtualDrive.h"
 
 #include <QElapsedTimer>
@@ -13,6 +15,15 @@
 #include <QTest>
 
 #include <bit>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +50,90 @@ struct OnTheDrive {
         drive.Command(QStringLiteral("show ") + what, &answer);
         return answer;
     }
+};
+
+// The frame with its CRC, low byte first.
+QByteArray WithCrc(QByteArray frame)
+{
+    const std::uint16_t crc = Crc16Modbus(reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size()));
+    frame.append(char(crc & 0xFF));
+    frame.append(char(crc >> 8));
+    return frame;
+}
+
+// libmodbus as a Modbus TCP server on a loopback port of its own, serving one
+// connection after another on a thread, looking every 50 ms whether to end;
+// its 16 holding registers are read and set under a lock, which the server
+// holds while it answers.
+class TcpSlave {
+public:
+    TcpSlave() : m_context(modbus_new_tcp_pi("127.0.0.1", "0")), m_map(modbus_mapping_new(0, 0, 16, 0))
+    {
+        m_listener = m_context ? modbus_tcp_pi_listen(m_context, 1) : -1;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (m_listener >= 0)
+            modbus_set_indication_timeout(m_context, 0, 50'000);
+        if (m_listener >= 0 && m_map && ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+        if (m_port > 0)
+            m_thread = std::thread(&TcpSlave::Serve, this);
+    }
+    ~TcpSlave()
+    {
+        m_stop = true;
+        if (m_listener >= 0)
+            ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+        modbus_mapping_free(m_map);
+        modbus_free(m_context);
+    }
+    // 0 when the server did not start.
+    int Port() const { return m_port; }
+    std::vector<std::uint16_t> Registers(int address, int count)
+    {
+        const std::lock_guard guard(m_lock);
+        return {m_map->tab_registers + address, m_map->tab_registers + address + count};
+    }
+    void Set(int address, std::uint16_t value)
+    {
+        const std::lock_guard guard(m_lock);
+        m_map->tab_registers[address] = value;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            int listener = m_listener;
+            const int connection = modbus_tcp_pi_accept(m_context, &listener);
+            if (connection < 0)
+                return;
+            std::uint8_t request[MODBUS_TCP_MAX_ADU_LENGTH];
+            while (!m_stop) {
+                const int length = modbus_receive(m_context, request);
+                if (length < 0 && errno == ETIMEDOUT)
+                    continue;
+                if (length < 0)
+                    break;
+                const std::lock_guard guard(m_lock);
+                if (length > 0)
+                    modbus_reply(m_context, request, length, m_map);
+            }
+            ::close(connection);
+        }
+    }
+
+    modbus_t* m_context;
+    modbus_mapping_t* m_map;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::thread m_thread;
 };
 
 }  // namespace
@@ -181,6 +276,80 @@ private slots:
         QCOMPARE(reply.outcome, ModbusOutcome::TimedOut);
     }
 
+    // Answers no request should get: each ends the request as it must, and
+    // the port stays open for the next one.
+    void answersThatAreNotTheOnesAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("exception");
+        QTest::newRow("exception 02") << WithCrc(QByteArray::fromHex("018302")) << int(ModbusOutcome::Exception) << 2;
+        QTest::newRow("exception 00") << WithCrc(QByteArray::fromHex("018300")) << int(ModbusOutcome::Exception) << 0;
+        QTest::newRow("exception 0C, none that is named") << WithCrc(QByteArray::fromHex("01830C")) << int(ModbusOutcome::BadAnswer) << 0;
+        QTest::newRow("a CRC that is wrong") << QByteArray::fromHex("01030200070000") << int(ModbusOutcome::BadCrc) << 0;
+        QTest::newRow("from another id") << WithCrc(QByteArray::fromHex("0203020007")) << int(ModbusOutcome::BadAnswer) << 0;
+        QTest::newRow("another function") << WithCrc(QByteArray::fromHex("0104020007")) << int(ModbusOutcome::BadAnswer) << 0;
+        QTest::newRow("two registers for one") << WithCrc(QByteArray::fromHex("01030400070008")) << int(ModbusOutcome::BadAnswer) << 0;
+        QTest::newRow("nothing") << QByteArray() << int(ModbusOutcome::TimedOut) << 0;
+    }
+    void answersThatAreNotTheOnesAskedFor()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, outcome);
+        QFETCH(int, exception);
+        PtyPeer peer;
+        QByteArray request;
+        peer.SetResponder([&, answered = false](const QByteArray& piece) mutable {
+            request += piece;
+            if (answered || request.size() < 8)
+                return QByteArray();
+            answered = true;
+            return answer;
+        });
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        ModbusMaster master;
+        ModbusLink link;
+        link.responseMs = 300;
+        QCOMPARE(master.Open(link), 0);
+        const ModbusReply reply = master.Read(1, kReadHoldingRegisters, 0, 1);
+        QCOMPARE(int(reply.outcome), outcome);
+        QCOMPARE(reply.exception, exception);
+        QVERIFY(master.IsOpen());
+        QCOMPARE(peer.Received().left(8), WithCrc(QByteArray::fromHex("010300000001")));
+    }
+
+    // Modbus TCP to a server on this machine: the same reads and writes, and
+    // a gateway that is not there is a port that does not open.
+    void overTcp()
+    {
+        ModbusMaster master;
+        ModbusLink link;
+        link.kind = ModbusLink::Kind::Tcp;
+        link.host = QStringLiteral("127.0.0.1");
+        link.responseMs = 500;
+        {
+            TcpSlave slave;
+            QVERIFY(slave.Port() > 0);
+            slave.Set(3, 0x1234);
+            slave.Set(4, 0x5678);
+            link.tcpPort = slave.Port();
+            QCOMPARE(master.Open(link), 0);
+            ModbusReply reply = master.Read(1, kReadHoldingRegisters, 3, 2);
+            QVERIFY2(reply.Answered(), qPrintable(OutcomeText(reply)));
+            QCOMPARE(reply.values, (Words{0x1234, 0x5678}));
+            QVERIFY(master.Write(ModbusWrite{1, false, 7, {4321}, false}).Answered());
+            QVERIFY(master.Write(ModbusWrite{1, false, 8, {1, 2}, false}).Answered());
+            QCOMPARE(slave.Registers(7, 3), (Words{4321, 1, 2}));
+            reply = master.Read(1, kReadHoldingRegisters, 15, 2);
+            QCOMPARE(OutcomeText(reply), QStringLiteral("例外 02：不合法的資料位址"));
+            QVERIFY(master.Read(1, kReadHoldingRegisters, 0, 1).Answered());
+            master.Close();
+        }
+        // Nothing listens on that port now.
+        QCOMPARE(master.Open(link), ECONNREFUSED);
+        QCOMPARE(master.Read(1, kReadHoldingRegisters, 0, 1).outcome, ModbusOutcome::PortFailed);
+    }
+
     void scanFindsTheSlavesOnTheBus()
     {
         OnTheDrive test({"--slave-id", "4", "--slave-id", "17", "--fault", "late-id=17:20"});
@@ -196,7 +365,7 @@ private slots:
     }
 
     // Three rows polled at 100 ms on the worker: every request is counted
-    // once, and the log has a line for each cycle.
+    // once, no request overlaps another, and the log has a line for each cycle.
     void pollCountsAddUpAndTheLogKeepsEveryCycle()
     {
         OnTheDrive test({"--slave-id", "1", "--slave-id", "2", "--fault", "silent-id=2"}, 150);
@@ -216,23 +385,46 @@ private slots:
         link.responseMs = 150;
         worker.Connect(link);
         worker.StartPoll(rows, 100, std::move(log));
-        QTest::qWait(2000);
+        const auto lastRowAsked = [&] { return worker.States().size() == 3 ? worker.States()[2].counters.requests : 0; };
+        QTRY_VERIFY_WITH_TIMEOUT(lastRowAsked() >= 10, 10000);
         worker.StopPoll();
-        QTest::qWait(400);
+        // A scan queued behind the stop ends once the poll has.
+        worker.Scan(BusScan{1, 1, std::chrono::milliseconds(150)});
+        bool ended = false;
+        const auto scanEnded = [&] {
+            for (const PollWorker::Event& event : worker.TakeEvents())
+                ended = ended || event.kind == PollWorker::Event::Kind::ScanEnded;
+            return ended;
+        };
+        QTRY_VERIFY(scanEnded());
         const std::vector<RowState> states = worker.States();
         QCOMPARE(states.size(), std::size_t(3));
+        long long requests = 0;
         for (const RowState& state : states) {
             const RowCounters& c = state.counters;
             QCOMPARE(c.requests, c.answers + c.timeouts + c.Errors());
-            QVERIFY(c.requests >= 8);
+            requests += c.requests;
         }
         QCOMPARE(states[0].counters.answers, states[0].counters.requests);
         QCOMPARE(states[2].counters.timeouts, states[2].counters.requests);
+
+        // Each request went out whole, after the one before, in the rows' order;
+        // the scan's one is last.
+        const QByteArray received = test.drive.ReadRecord(QStringLiteral("received.bin"));
+        const QByteArray cycle = WithCrc(QByteArray::fromHex("010300640002")) + WithCrc(QByteArray::fromHex("010400000002")) +
+                                 WithCrc(QByteArray::fromHex("020300000001"));
+        const QByteArray probe = WithCrc(QByteArray::fromHex("010300000001"));
+        QCOMPARE(received.size(), qsizetype(requests) * 8 + probe.size());
+        QVERIFY(received.endsWith(probe));
+        for (qsizetype at = 0; at < qsizetype(requests) * 8; at += 8)
+            QCOMPARE(received.mid(at, 8), cycle.mid(at % cycle.size(), 8));
+
+        // A line for each cycle that was asked to its end.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.first(), QByteArray("time,1/03/100,1/03/101,1/04/0,2/03/0"));
-        QCOMPARE(lines.size() - 2, int(states[0].counters.requests));  // the heading, and the empty end
+        QCOMPARE(lines.size() - 2, int(states[2].counters.requests));  // the heading, and the empty end
         QVERIFY(lines[1].endsWith(",1000,200,0,"));
     }
 
@@ -300,6 +492,16 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("time,1/03/0\na,1\nb,2\n"));
+
+        // Nor does it open what is no file: a named pipe nobody reads would
+        // hold the window, a device would be written to.
+        const QString fifo = folder.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString& notAFile : {fifo, QStringLiteral("/dev/null"), folder.path()}) {
+            why.clear();
+            QVERIFY(!other.Open(notAFile, QStringLiteral("time,1/03/0"), &why));
+            QCOMPARE(why, notAFile + QStringLiteral(" 不是一般檔案"));
+        }
     }
 };
 

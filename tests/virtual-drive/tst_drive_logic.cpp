@@ -11,6 +11,7 @@
 #include "LinePacer.h"
 #include "RegisterWrite.h"
 #include "ReplyQueue.h"
+#include "SlaveMap.h"
 #include "Transmitter.h"
 
 #include <QByteArrayList>
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <initializer_list>
 #include <limits>
@@ -72,12 +74,23 @@ struct IntakeStep
     qsizetype allowed = 0;
 };
 
+// The motor brought up to `atMs` with the coils and set speed it had since the step
+// before.
+struct MotionStep
+{
+    int atMs = 0;
+    bool servoOn = false;
+    bool run = false;
+    int speedRpm = 0;
+};
+
 }
 
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(HangUpStep)
 Q_DECLARE_METATYPE(Transmission)
 Q_DECLARE_METATYPE(IntakeStep)
+Q_DECLARE_METATYPE(MotionStep)
 
 namespace {
 
@@ -249,6 +262,8 @@ private slots:
     void valueStreamKeepsItsRate();
     void lineIntake_data();
     void lineIntake();
+    void motorMotion_data();
+    void motorMotion();
 };
 
 void tst_DriveLogic::answers_data()
@@ -1475,6 +1490,72 @@ void tst_DriveLogic::lineIntake()
         }
     }
     QCOMPARE(allowed, expected);
+}
+
+void tst_DriveLogic::motorMotion_data()
+{
+    QTest::addColumn<QList<MotionStep>>("steps");
+    // Input registers 0 to 6 and discrete inputs 0 to 2 as a master reads them after the
+    // last step; the others are zero.
+    QTest::addColumn<QList<int>>("registers");
+    QTest::addColumn<QList<int>>("inputs");
+
+    // 1000 rpm of 10000 counts a turn is 10000 counts in 60 ms; 36.5 degrees is the float
+    // 0x42120000; the current ripples by a hundredth of an ampere each 100 ms, over five.
+    QList<MotionStep> slowly;
+    for (int ms = 1; ms <= 60; ++ms)
+        slowly << MotionStep { ms, true, true, 1 };
+    QTest::newRow("at rest") << QList<MotionStep> {} << QList<int> { 0, 0, 0, 0, 3105, 16914, 0 } << QList<int> { 1, 0, 0 };
+    QTest::newRow("the run coil without the servo") << QList<MotionStep> { { 100, false, true, 1000 } }
+                                                    << QList<int> { 0, 0, 0, 0, 3105, 16914, 0 } << QList<int> { 1, 0, 0 };
+    QTest::newRow("the servo holding") << QList<MotionStep> { { 250, true, false, 1000 } }
+                                       << QList<int> { 0, 0, 0, 7, 3105, 16914, 0 } << QList<int> { 1, 1, 0 };
+    QTest::newRow("running at 1000 rpm") << QList<MotionStep> { { 60, true, true, 1000 } }
+                                         << QList<int> { 0, 10000, 1000, 200, 3105, 16914, 0 } << QList<int> { 1, 1, 1 };
+    QTest::newRow("1 rpm looked at every millisecond keeps its fractions")
+        << slowly << QList<int> { 0, 10, 1, 150, 3105, 16914, 0 } << QList<int> { 1, 1, 1 };
+    QTest::newRow("backwards below zero, in two's complement")
+        << QList<MotionStep> { { 60, true, true, -1000 } } << QList<int> { 65535, 55536, 64536, 200, 3105, 16914, 0 }
+        << QList<int> { 1, 1, 1 };
+    QTest::newRow("stopped, what was not yet a count is dropped")
+        << QList<MotionStep> { { 3, true, true, 1 }, { 4, true, false, 1 }, { 7, true, true, 1 } }
+        << QList<int> { 0, 0, 1, 150, 3105, 16914, 0 } << QList<int> { 1, 1, 1 };
+    QTest::newRow("the set speed changed while running")
+        << QList<MotionStep> { { 30, true, true, 1000 }, { 60, true, true, 2000 } }
+        << QList<int> { 0, 15000, 2000, 250, 3105, 16914, 0 } << QList<int> { 1, 1, 1 };
+    QTest::newRow("the position goes round as a 32-bit counter")
+        << QList<MotionStep> { { 7 * 60'000, true, true, 32767 } } << QList<int> { 34998, 61072, 32767, 1788, 3105, 16914, 0 }
+        << QList<int> { 1, 1, 1 };
+    QTest::newRow("the ripple's last step") << QList<MotionStep> { { 499, true, false, 0 } }
+                                            << QList<int> { 0, 0, 0, 9, 3105, 16914, 0 } << QList<int> { 1, 1, 0 };
+    QTest::newRow("the ripple starting again") << QList<MotionStep> { { 500, true, false, 0 } }
+                                               << QList<int> { 0, 0, 0, 5, 3105, 16914, 0 } << QList<int> { 1, 1, 0 };
+    QTest::newRow("the servo off again") << QList<MotionStep> { { 60, true, true, 1000 }, { 120, false, true, 1000 } }
+                                         << QList<int> { 0, 10000, 0, 0, 3105, 16914, 0 } << QList<int> { 1, 0, 0 };
+}
+
+void tst_DriveLogic::motorMotion()
+{
+    QFETCH(QList<MotionStep>, steps);
+    QFETCH(QList<int>, registers);
+    QFETCH(QList<int>, inputs);
+
+    MotorMotion motor { at(0) };
+    for (const MotionStep &step : steps)
+        motor.advance(at(step.atMs), step.servoOn, step.run, static_cast<std::int16_t>(step.speedRpm));
+    std::array<std::uint16_t, slavemap::inputRegisters> held;
+    held.fill(0xFFFF);
+    motor.inputRegisters(held);
+    std::array<std::uint8_t, slavemap::discreteInputs> bits;
+    bits.fill(0xFF);
+    motor.discreteInputs(bits);
+    QList<int> registersRead(held.begin(), held.end());
+    QList<int> inputsRead(bits.begin(), bits.end());
+    QCOMPARE(registersRead, registers + QList<int>(slavemap::inputRegisters - registers.size(), 0));
+    QCOMPARE(inputsRead, inputs + QList<int>(slavemap::discreteInputs - inputs.size(), 0));
+    const auto position = static_cast<std::uint32_t>(registers[0]) << 16 | static_cast<std::uint32_t>(registers[1]);
+    QCOMPARE(motor.position(), static_cast<std::int32_t>(position));
+    QCOMPARE(motor.running(), inputs[2] == 1);
 }
 
 QTEST_APPLESS_MAIN(tst_DriveLogic)
