@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <algorithm>
 
 namespace {
 
@@ -74,30 +73,24 @@ bool Dialogue::Pause(int milliseconds)
     return GoesOn();
 }
 
+// A prompt that came before the wait began counts too: every byte held since
+// the last emptying does, a NUL among them. The session's search keeps
+// where each prompt stands from look to look, so a look costs only what came
+// since the last one.
 bool Dialogue::Await(QByteArrayView prompt, int timeoutMs, bool* found)
 {
     if (found)
         *found = false;
     if (timeoutMs < 0)
         return GoesOn();
-    // The first look takes every byte held (the prompt may have come before
-    // the wait began); each later one only what came since, with the
-    // prompt's length less one before it for a prompt split across the two.
-    // Positions go on across an emptying, so what comes after one stands
-    // after every look before it.
-    const ReceivedBytes& received = m_session.Received();
-    const qint64 overlap = std::max<qint64>(0, prompt.size() - 1);
-    qint64 from = 0;
     for (int cycle = 0; cycle <= timeoutMs / 100; ++cycle) {
         if (!Pause(100))
             return false;
-        const qint64 end = received.End();
-        if (received.Find(prompt, from) >= 0) {  // every byte counts, a NUL among them too
+        if (m_session.Prompts().Holds(prompt)) {
             if (found)
                 *found = true;
             return true;
         }
-        from = std::max(from, end - overlap);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/OpenFailure.h"
 #include "core/PortSettings.h"
+#include "core/PromptSearch.h"
 #include "serial/CSerialPortBase.h"
 #include "serial/ReceivedBytes.h"
 
@@ -65,6 +66,9 @@ public:
 
     ReceivedBytes& Received() { return m_received; }
     const ReceivedBytes& Received() const { return m_received; }
+    // Where the drive's prompts stand among what was received, for the
+    // dialogue that runs.
+    PromptSearch& Prompts() { return m_prompts; }
 
     // Sends the terminal's text or a command, after everything sent before;
     // what goes out is counted. Nothing goes out while no port is open.
@@ -94,6 +98,7 @@ public:
 
 private:
     ReceivedBytes m_received;
+    PromptSearch m_prompts{m_received};
     std::unique_ptr<CSerialPort> m_port;
     // What the reading threads may ask for while the owner opens the port.
     mutable std::mutex m_stateLock;
