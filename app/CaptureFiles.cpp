@@ -5,6 +5,7 @@
 #include "app/CEditStrHex.h"
 #include "app/CPELRIXDlg.h"
 #include "app/CReceiveView.h"
+#include "app/TerminalPanel.h"
 #include "app/DocumentPaths.h"
 #include "app/Locale8Bit.h"
 #include "core/FileReplacing.h"
@@ -13,13 +14,13 @@
 
 void CPELRIXDlg::OnSaveReceive()
 {
-    SaveText(m_receiveView->toPlainText(), QStringLiteral("Text File(*.txt)|Receive.txt||"),
+    SaveText(m_terminal->ReceiveView().toPlainText(), QStringLiteral("Text File(*.txt)|Receive.txt||"),
              QStringLiteral("Receive.txt"));
 }
 
 void CPELRIXDlg::OnSaveSend()
 {
-    SaveText(m_sendBox->WindowText(), QStringLiteral("Text File(*.txt)|*.txt||"), QStringLiteral("Send.txt"));
+    SaveText(m_terminal->SendBox().WindowText(), QStringLiteral("Text File(*.txt)|*.txt||"), QStringLiteral("Send.txt"));
 }
 
 // The text in the locale's 8-bit encoding, nothing added; an existing file is

@@ -3,7 +3,7 @@
 // asked for it.
 
 #include "app/CPELRIXDlg.h"
-#include "app/CReceiveView.h"
+#include "app/TerminalPanel.h"
 #include "app/ViewText.h"
 #include "core/HexText.h"
 #include "core/ReplyBlock.h"
@@ -20,13 +20,7 @@ void CPELRIXDlg::SendCommand(const QString& text)
         DebugOutput(QStringLiteral("not sent, a dialogue is running: %1").arg(text.trimmed()));
         return;
     }
-    SendCounted(LineBytes(text));
-}
-
-void CPELRIXDlg::SendCounted(QByteArrayView bytes)
-{
-    m_session.Send(bytes);
-    ShowSentCount();
+    m_terminal->SendCounted(LineBytes(text));
 }
 
 // The answer is looked for among the bytes received from now on: the page

@@ -2,15 +2,13 @@
 // dialogues' thread, with every control that sends locked meanwhile, a way
 // to cancel, and an ending shown once it comes back.
 
-#include "app/CEditStrHex.h"
 #include "app/CPELRIXDlg.h"
+#include "app/PortPanel.h"
+#include "app/TerminalPanel.h"
 #include "platform/DebugOutput.h"
 #include "platform/TabControl.h"
 
-#include <QCheckBox>
-#include <QLabel>
 #include <QMenuBar>
-#include <QPushButton>
 
 using namespace ids::mainwin;
 
@@ -25,7 +23,7 @@ bool CPELRIXDlg::StartDialogue(DialogueKind kind, Job job, Done done, ProgressSh
     request.port = QStringLiteral("COM%1").arg(m_session.Settings().portNumber);
     if (kind == DialogueKind::FirmwareUpdate) {
         // The loader's line is opened from the COM group, as the user left it.
-        const std::optional<PortSettings> chosen = ChosenPortSettings();
+        const std::optional<PortSettings> chosen = m_ports->ChosenSettings();
         if (!chosen)
             return false;
         request.reopenFrom = *chosen;
@@ -44,7 +42,7 @@ bool CPELRIXDlg::StartDialogue(DialogueKind kind, Job job, Done done, ProgressSh
         return false;
     m_dialogueRunning = true;
     if (kind != DialogueKind::PortOpening)
-        StopWatching();  // the dialogue owns the port now
+        m_ports->StopWatching();  // the dialogue owns the port now
     LockForDialogue(true);
     return true;
 }
@@ -72,8 +70,8 @@ void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
 {
     m_dialogueRunning = false;
     LockForDialogue(false);
-    EndProgress();
-    TakePortBack();
+    m_status->EndProgress();
+    m_ports->TakeBack();
     // A port that did not open already says so, and why. An upload that
     // brought the block leaves the status to whoever asked for it.
     // An open says its own ending.
@@ -84,23 +82,14 @@ void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
     ShowStatus(outcome.text);
     // Said again once the port is back, so that a reconnection does not hide it.
     if (outcome.ending == DialogueEnding::DeviceLost)
-        m_lostEnding = outcome.text;
+        m_ports->KeepLostEnding(outcome.text);
 }
 
 // While a dialogue or query runs the port is its own: what the user or the
 // reader thread asked of it meanwhile is done once it has ended.
-void CPELRIXDlg::TakePortBack()
-{
-    if (m_runner.Running())
-        return;  // the next one (a dialogue that stopped a query) has it now
-    if (std::exchange(m_closeAfterDialogue, false) && m_session.IsOpen())
-        ClosePortAsAsked();
-    OnPortLost();
-}
-
 void CPELRIXDlg::AfterRun()
 {
-    TakePortBack();
+    m_ports->TakeBack();
     if (m_exitRequested && !m_runner.Running())
         OnExit();
 }
@@ -118,9 +107,9 @@ void CPELRIXDlg::ShowDialogueProgress(DialogueKind kind, DialogueHost::Stage sta
     if (kind != DialogueKind::ProgramDownload)
         return;
     if (stage == DialogueHost::Stage::SendingData && sent > 0)
-        ShowProgress(QStringLiteral("程式下載中 %1/%2").arg(sent).arg(total));
+        m_status->ShowProgress(QStringLiteral("程式下載中 %1/%2").arg(sent).arg(total));
     else if (stage == DialogueHost::Stage::WaitingForConfirmation)
-        EndProgress();
+        m_status->EndProgress();
 }
 
 // The window keeps painting and its receive view keeps filling; what could
@@ -130,9 +119,6 @@ void CPELRIXDlg::LockForDialogue(bool lock)
 {
     m_tabCtrl->setEnabled(!lock);
     m_menuBar->setEnabled(!lock);
-    m_sendBox->setEnabled(!lock);
-    Control(this, kAutoSendPeriod)->setEnabled(!lock);
-    Control(this, kSend)->setEnabled(!lock && m_session.IsOpen());
-    Control(this, kAutoSend)->setEnabled(!lock && m_session.IsOpen());
+    m_terminal->Lock(lock);
     Control(this, kCancelDialogue)->setVisible(lock);
 }

@@ -102,12 +102,12 @@ void CPELRIXDlg::WriteCompared(CCompareDlg* compare, const QByteArray& content, 
             const bool reading = StartReadingParameters(
                 [this, show, file, downloaded = loaded.text](const std::optional<QList<DriveParameter>>& after) {
                     if (!after) {
-                        show({std::nullopt, m_status});
+                        show({std::nullopt, m_status->Text()});
                         return;
                     }
                     const QList<ParameterDifference> differences = CompareParameters(*after, file);
                     ShowStatus(VerifiedText(downloaded, ComparisonSummary(differences, file.size())));
-                    show({differences, m_status});
+                    show({differences, m_status->Text()});
                 });
             if (!reading)
                 show({std::nullopt, loaded.text});

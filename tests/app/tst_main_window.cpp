@@ -1,3 +1,4 @@
+#include "app/SessionLogControl.h"
 #include "app/CPELRIXDlg.h"
 #include "app/ElidingLabel.h"
 #include "app/WindowStretch.h"
@@ -538,10 +539,10 @@ private slots:
         QTemporaryDir folder;
         FakeShell shell;
         shell.chosenFile = folder.filePath(QStringLiteral("session.log"));
-        dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
+        dialog.findChild<QAction*>(QString::number(SessionLogControl::kStartCommand))->trigger();
         QVERIFY(QFile::remove(shell.chosenFile));
         QTRY_COMPARE(Text(dialog, kStatus), QStringLiteral("記錄檔已被刪除，記錄已停止：%1").arg(shell.chosenFile));
-        QVERIFY(!dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStopLogCommand))->isEnabled());
+        QVERIFY(!dialog.findChild<QAction*>(QString::number(SessionLogControl::kStopCommand))->isEnabled());
     }
 
     // A session log started and stopped from the menu holds what crossed
@@ -556,9 +557,9 @@ private slots:
         QTemporaryDir folder;
         FakeShell shell;
         shell.chosenFile = folder.filePath(QStringLiteral("session.log"));
-        auto* stop = dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStopLogCommand));
+        auto* stop = dialog.findChild<QAction*>(QString::number(SessionLogControl::kStopCommand));
         QVERIFY(!stop->isEnabled());
-        dialog.findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
+        dialog.findChild<QAction*>(QString::number(SessionLogControl::kStartCommand))->trigger();
         QVERIFY(stop->isEnabled());
         QVERIFY(Text(dialog, kStatus).contains(shell.chosenFile));
         dialog.SendCommand(QStringLiteral("?VER\r\n"));

@@ -1,3 +1,4 @@
+#include "app/SessionLogControl.h"
 #include "resources/ControlIds.h"
 
 #include "FakeShell.h"
@@ -128,7 +129,7 @@ private slots:
         FakeShell shell;
         const QString log = folder.filePath(QStringLiteral("session.log"));
         shell.chosenFile = log;
-        fixture.dialog->findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
+        fixture.dialog->findChild<QAction*>(QString::number(SessionLogControl::kStartCommand))->trigger();
         QByteArray program;
         for (int line = 0; line < 40; ++line)
             program += "MA " + QByteArray::number(line * 100) + "\r\n";
@@ -145,7 +146,7 @@ private slots:
         const QByteArray sent = program.left(program.indexOf("MA " + QByteArray::number(lines * 100) + "\r\n"));
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "MD=5"), "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + sent);
         QTRY_COMPARE(fixture.Item<QLabel>(kSentCount)->text(), QStringLiteral("已發送 : 22"));
-        fixture.dialog->findChild<QAction*>(QString::number(CPELRIXDlg::kStopLogCommand))->trigger();
+        fixture.dialog->findChild<QAction*>(QString::number(SessionLogControl::kStopCommand))->trigger();
         QCOMPARE(SentInLog(ReadTestFile(log)), fixture.peer.ReadRecord(QStringLiteral("received.bin")));
     }
 

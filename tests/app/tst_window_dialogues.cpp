@@ -1,3 +1,4 @@
+#include "app/SessionLogControl.h"
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "pages/CDlgFwUpgrade.h"
@@ -526,7 +527,7 @@ private slots:
         Downloads test;
         test.Item<QCheckBox>(kAutoReconnect)->setChecked(true);
         test.shell.chosenFile = test.folder.filePath(QStringLiteral("session.log"));
-        test.dialog->findChild<QAction*>(QString::number(CPELRIXDlg::kStartLogCommand))->trigger();
+        test.dialog->findChild<QAction*>(QString::number(SessionLogControl::kStartCommand))->trigger();
         test.shell.chosenFile = test.folder.filePath(QStringLiteral("program.txt"));
         qsizetype atReplug = -1;
         WhenStatus unplug(*test.dialog, QStringLiteral("程式下載中 8/"), [&] {
