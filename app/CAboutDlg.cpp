@@ -10,6 +10,6 @@
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     BuildFromTemplate(this, res::DialogTemplate(100));
-    Control<QLabel>(this, ids::about::kVersionText)->setText(QStringLiteral("KORVANT設定器, ") + GetVersionText());
+    Control<QLabel>(this, ids::about::kVersionText)->setText(tr("KORVANT設定器, %1").arg(GetVersionText()));
     connect(Control<QPushButton>(this, ids::about::kOk), &QPushButton::clicked, this, &QDialog::accept);
 }

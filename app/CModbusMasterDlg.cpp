@@ -30,8 +30,8 @@
 
 namespace {
 
-const QString kSetupFilter = QStringLiteral("Modbus 設定 (*.json)|*.json|所有檔案 (*)|*||");
-const QString kLogFilter = QStringLiteral("CSV 檔 (*.csv)|*.csv||");
+const char* const kSetupFilter = QT_TRANSLATE_NOOP("CModbusMasterDlg", "Modbus 設定 (*.json)|*.json|所有檔案 (*)|*||");
+const char* const kLogFilter = QT_TRANSLATE_NOOP("CModbusMasterDlg", "CSV 檔 (*.csv)|*.csv||");
 
 // A value goes to the device only when its edit is confirmed with Enter;
 // leaving the edit otherwise drops what was typed.
@@ -100,14 +100,14 @@ QString Age(const RowState& state)
 CModbusMasterDlg::CModbusMasterDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("modbusMaster"));
-    setWindowTitle(QStringLiteral("Modbus 主站"));
+    setWindowTitle(tr("Modbus 主站"));
     Build();
     QString warning;
     ShowSetup(m_settings.Load(&warning));
     if (!warning.isEmpty())
         m_status->setText(warning);
     if (const std::error_code error = m_worker.Start()) {
-        m_status->setText(QStringLiteral("Modbus 主站無法開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
+        m_status->setText(tr("Modbus 主站無法開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
         m_connect->setEnabled(false);
     }
     connect(&m_refresh, &QTimer::timeout, this, &CModbusMasterDlg::Refresh);
@@ -133,7 +133,7 @@ void CModbusMasterDlg::closeEvent(QCloseEvent* event)
         m_worker.Disconnect();
         m_connected = false;
         m_connecting = false;
-        m_status->setText(QStringLiteral("未連線"));
+        m_status->setText(tr("未連線"));
     }
     m_settings.Save(Setup());
     EnableControls();
@@ -142,9 +142,9 @@ void CModbusMasterDlg::closeEvent(QCloseEvent* event)
 
 void CModbusMasterDlg::Build()
 {
-    auto* connection = new QGroupBox(QStringLiteral("連線"), this);
+    auto* connection = new QGroupBox(tr("連線"), this);
     m_kind = Named(new QComboBox(connection), QStringLiteral("connectionKind"));
-    m_kind->addItems({QStringLiteral("RTU（序列埠）"), QStringLiteral("TCP（閘道）")});
+    m_kind->addItems({tr("RTU（序列埠）"), tr("TCP（閘道）")});
     m_port = Named(new QComboBox(connection), QStringLiteral("port"));
     m_baud = Named(new QComboBox(connection), QStringLiteral("baud"));
     for (const int baud : kModbusBauds)
@@ -158,18 +158,18 @@ void CModbusMasterDlg::Build()
     m_host = NumberEdit(QStringLiteral("host"), {}, connection);
     m_tcpPort = NumberEdit(QStringLiteral("tcpPort"), QStringLiteral("502"), connection);
     m_responseMs = NumberEdit(QStringLiteral("responseMs"), QStringLiteral("1000"), connection);
-    m_connect = Named(new QPushButton(QStringLiteral("連線"), connection), QStringLiteral("connect"));
-    auto* refresh = Named(new QPushButton(QStringLiteral("重整"), connection), QStringLiteral("refreshPorts"));
-    m_status = Named(new QLabel(QStringLiteral("未連線"), connection), QStringLiteral("status"));
+    m_connect = Named(new QPushButton(tr("連線"), connection), QStringLiteral("connect"));
+    auto* refresh = Named(new QPushButton(tr("重整"), connection), QStringLiteral("refreshPorts"));
+    m_status = Named(new QLabel(tr("未連線"), connection), QStringLiteral("status"));
     m_status->setWordWrap(true);
     auto* line = new QHBoxLayout;
     for (QWidget* widget : std::initializer_list<QWidget*>{m_kind, m_port, refresh, m_baud, m_parity, m_dataBits, m_stopBits})
         line->addWidget(widget);
-    line->addWidget(new QLabel(QStringLiteral("主機"), connection));
+    line->addWidget(new QLabel(tr("主機"), connection));
     line->addWidget(m_host);
-    line->addWidget(new QLabel(QStringLiteral("TCP 埠"), connection));
+    line->addWidget(new QLabel(tr("TCP 埠"), connection));
     line->addWidget(m_tcpPort);
-    line->addWidget(new QLabel(QStringLiteral("回應時限 (ms)"), connection));
+    line->addWidget(new QLabel(tr("回應時限 (ms)"), connection));
     line->addWidget(m_responseMs);
     line->addWidget(m_connect);
     auto* connectionLayout = new QVBoxLayout(connection);
@@ -177,23 +177,23 @@ void CModbusMasterDlg::Build()
     connectionLayout->addWidget(m_status);
 
     m_rows = Named(new QTableWidget(0, kRowColumns, this), QStringLiteral("rows"));
-    m_rows->setHorizontalHeaderLabels({QStringLiteral("裝置 ID"), QStringLiteral("功能"), QStringLiteral("位址"),
-                                       QStringLiteral("數量"), QStringLiteral("格式"), QStringLiteral("單一值用 16/15"),
-                                       QStringLiteral("要求"), QStringLiteral("回應"), QStringLiteral("逾時"),
-                                       QStringLiteral("CRC 錯誤"), QStringLiteral("例外"), QStringLiteral("狀態")});
+    m_rows->setHorizontalHeaderLabels({tr("裝置 ID"), tr("功能"), tr("位址"),
+                                       tr("數量"), tr("格式"), tr("單一值用 16/15"),
+                                       tr("要求"), tr("回應"), tr("逾時"),
+                                       tr("CRC 錯誤"), tr("例外"), tr("狀態")});
     m_rows->horizontalHeader()->setStretchLastSection(true);
-    m_addRow = Named(new QPushButton(QStringLiteral("新增列"), this), QStringLiteral("addRow"));
-    m_removeRow = Named(new QPushButton(QStringLiteral("刪除列"), this), QStringLiteral("removeRow"));
+    m_addRow = Named(new QPushButton(tr("新增列"), this), QStringLiteral("addRow"));
+    m_removeRow = Named(new QPushButton(tr("刪除列"), this), QStringLiteral("removeRow"));
     m_period = NumberEdit(QStringLiteral("period"), QStringLiteral("1000"), this);
-    m_poll = Named(new QPushButton(QStringLiteral("開始輪詢"), this), QStringLiteral("poll"));
-    m_log = Named(new QPushButton(QStringLiteral("記錄到檔案…"), this), QStringLiteral("log"));
+    m_poll = Named(new QPushButton(tr("開始輪詢"), this), QStringLiteral("poll"));
+    m_log = Named(new QPushButton(tr("記錄到檔案…"), this), QStringLiteral("log"));
     m_logStatus = Named(new QLabel(this), QStringLiteral("logStatus"));
-    m_save = Named(new QPushButton(QStringLiteral("儲存設定…"), this), QStringLiteral("save"));
-    m_load = Named(new QPushButton(QStringLiteral("載入設定…"), this), QStringLiteral("load"));
+    m_save = Named(new QPushButton(tr("儲存設定…"), this), QStringLiteral("save"));
+    m_load = Named(new QPushButton(tr("載入設定…"), this), QStringLiteral("load"));
     auto* rowButtons = new QHBoxLayout;
     for (QWidget* widget : std::initializer_list<QWidget*>{m_addRow, m_removeRow})
         rowButtons->addWidget(widget);
-    rowButtons->addWidget(new QLabel(QStringLiteral("週期 (ms)"), this));
+    rowButtons->addWidget(new QLabel(tr("週期 (ms)"), this));
     rowButtons->addWidget(m_period);
     for (QWidget* widget : std::initializer_list<QWidget*>{m_poll, m_log, m_logStatus})
         rowButtons->addWidget(widget);
@@ -203,26 +203,26 @@ void CModbusMasterDlg::Build()
 
     m_values = Named(new QTableWidget(0, kValueColumns, this), QStringLiteral("values"));
     m_values->setHorizontalHeaderLabels(
-        {QStringLiteral("列"), QStringLiteral("裝置 ID"), QStringLiteral("位址"), QStringLiteral("值"), QStringLiteral("經過"),
-         QStringLiteral("繪圖")});
+        {tr("列"), tr("裝置 ID"), tr("位址"), tr("值"), tr("經過"),
+         tr("繪圖")});
     m_values->verticalHeader()->hide();
     m_values->setItemDelegate(new EnterOnlyDelegate(m_values, &m_editing));
     m_values->horizontalHeader()->setStretchLastSection(true);
-    m_writeStatus = Named(new QLabel(QStringLiteral("線圈與保持暫存器的值可以改：按 Enter 寫入（幾個值以空白分開：寫入連續的位址）"), this),
+    m_writeStatus = Named(new QLabel(tr("線圈與保持暫存器的值可以改：按 Enter 寫入（幾個值以空白分開：寫入連續的位址）"), this),
                           QStringLiteral("writeStatus"));
     m_writeStatus->setWordWrap(true);
 
-    auto* scan = new QGroupBox(QStringLiteral("掃描匯流排"), this);
+    auto* scan = new QGroupBox(tr("掃描匯流排"), this);
     m_scanFrom = NumberEdit(QStringLiteral("scanFrom"), QStringLiteral("1"), scan);
     m_scanTo = NumberEdit(QStringLiteral("scanTo"), QStringLiteral("247"), scan);
     m_scanLimit = NumberEdit(QStringLiteral("scanLimit"), QStringLiteral("100"), scan);
-    m_scan = Named(new QPushButton(QStringLiteral("掃描"), scan), QStringLiteral("scan"));
+    m_scan = Named(new QPushButton(tr("掃描"), scan), QStringLiteral("scan"));
     m_scanProgress = Named(new QProgressBar(scan), QStringLiteral("scanProgress"));
     m_found = Named(new QListWidget(scan), QStringLiteral("scanFound"));
     auto* scanForm = new QFormLayout;
-    scanForm->addRow(QStringLiteral("從 ID"), m_scanFrom);
-    scanForm->addRow(QStringLiteral("到 ID"), m_scanTo);
-    scanForm->addRow(QStringLiteral("每個 ID 的時限 (ms)"), m_scanLimit);
+    scanForm->addRow(tr("從 ID"), m_scanFrom);
+    scanForm->addRow(tr("到 ID"), m_scanTo);
+    scanForm->addRow(tr("每個 ID 的時限 (ms)"), m_scanLimit);
     auto* scanLayout = new QVBoxLayout(scan);
     scanLayout->addLayout(scanForm);
     scanLayout->addWidget(m_scan);
@@ -330,7 +330,7 @@ std::optional<PollRow> CModbusMasterDlg::RowAt(int index, QString* problem) cons
     row.singleAsMultiple = m_rows->item(index, kSingleAsMultiple)->checkState() == Qt::Checked;
     if (!id || !address || !count) {
         if (problem)
-            *problem = QStringLiteral("裝置 ID、位址與數量都要是整數");
+            *problem = tr("裝置 ID、位址與數量都要是整數");
         return problem ? std::nullopt : std::optional<PollRow>(row);
     }
     if (problem)
@@ -394,17 +394,17 @@ void CModbusMasterDlg::EnableControls()
                                                            m_tcpPort, m_responseMs})
         widget->setEnabled(!m_connected && !m_connecting);
     m_connect->setEnabled(started && !m_connecting && idle);
-    m_connect->setText(m_connected ? QStringLiteral("中斷") : QStringLiteral("連線"));
+    m_connect->setText(m_connected ? tr("中斷") : tr("連線"));
     m_rows->setEnabled(!m_polling);
     m_addRow->setEnabled(!m_polling && m_rows->rowCount() < kMostRows);
     m_removeRow->setEnabled(!m_polling);
     m_period->setEnabled(!m_polling);
     m_poll->setEnabled(m_connected && !m_scanning);
-    m_poll->setText(m_polling ? QStringLiteral("停止輪詢") : QStringLiteral("開始輪詢"));
+    m_poll->setText(m_polling ? tr("停止輪詢") : tr("開始輪詢"));
     m_log->setEnabled(!m_polling);
-    m_log->setText(m_logPath.isEmpty() ? QStringLiteral("記錄到檔案…") : QStringLiteral("不記錄"));
+    m_log->setText(m_logPath.isEmpty() ? tr("記錄到檔案…") : tr("不記錄"));
     m_scan->setEnabled(m_connected && !m_polling);
-    m_scan->setText(m_scanning ? QStringLiteral("取消") : QStringLiteral("掃描"));
+    m_scan->setText(m_scanning ? tr("取消") : tr("掃描"));
     m_save->setEnabled(true);
     m_load->setEnabled(!m_connected && idle);
 }
@@ -414,7 +414,7 @@ void CModbusMasterDlg::OnConnect()
     if (m_connected) {
         m_worker.Disconnect();
         m_connected = false;
-        m_status->setText(QStringLiteral("未連線"));
+        m_status->setText(tr("未連線"));
         EnableControls();
         return;
     }
@@ -425,7 +425,7 @@ void CModbusMasterDlg::OnConnect()
     }
     m_connecting = true;
     ++m_connectsAsked;
-    m_status->setText(QStringLiteral("連線中：%1").arg(LinkText(link)));
+    m_status->setText(tr("連線中：%1").arg(LinkText(link)));
     m_worker.Connect(link);
     m_settings.Save(Setup());
     EnableControls();
@@ -443,7 +443,7 @@ void CModbusMasterDlg::StartPoll()
 {
     const std::optional<int> period = WholeIn(m_period->text());
     if (!period || *period < 0 || *period > kLongestPeriodMs) {
-        m_status->setText(QStringLiteral("週期必須是 0 到 3600000 毫秒"));
+        m_status->setText(tr("週期必須是 0 到 3600000 毫秒"));
         return;
     }
     m_polled.clear();
@@ -460,7 +460,7 @@ void CModbusMasterDlg::StartPoll()
         }
     }
     if (m_polled.isEmpty()) {
-        m_status->setText(QStringLiteral("沒有可以輪詢的列：每一列的狀態說明原因"));
+        m_status->setText(tr("沒有可以輪詢的列：每一列的狀態說明原因"));
         return;
     }
     m_refusals = QStringList(m_polled.size());
@@ -472,7 +472,7 @@ void CModbusMasterDlg::StartPoll()
             m_logStatus->setText(why);
             return;
         }
-        m_logStatus->setText(QStringLiteral("記錄到 %1").arg(m_logPath));
+        m_logStatus->setText(tr("記錄到 %1").arg(m_logPath));
     }
     const QSignalBlocker quiet(m_values);
     m_showing = true;
@@ -512,7 +512,7 @@ void CModbusMasterDlg::StopPoll()
     m_worker.StopPoll();
     m_polling = false;
     if (!m_logPath.isEmpty())
-        m_logStatus->setText(QStringLiteral("已記錄到 %1").arg(m_logPath));
+        m_logStatus->setText(tr("已記錄到 %1").arg(m_logPath));
     EnableControls();
 }
 
@@ -548,13 +548,13 @@ void CModbusMasterDlg::OnLog()
     }
     Shell::FileRequest request;
     request.save = true;
-    request.filter = kLogFilter;
+    request.filter = tr(kLogFilter);
     request.proposedName = QStringLiteral("modbus.csv");
     const QString path = Shell::Current().ChooseFile(this, request);
     if (path.isEmpty())
         return;
     m_logPath = path;
-    m_logStatus->setText(QStringLiteral("輪詢時記錄到 %1").arg(path));
+    m_logStatus->setText(tr("輪詢時記錄到 %1").arg(path));
     EnableControls();
 }
 
@@ -562,38 +562,38 @@ void CModbusMasterDlg::OnSave()
 {
     Shell::FileRequest request;
     request.save = true;
-    request.filter = kSetupFilter;
+    request.filter = tr(kSetupFilter);
     request.proposedName = QStringLiteral("modbus.json");
     const QString path = Shell::Current().ChooseFile(this, request);
     if (path.isEmpty())
         return;
     QString error;
     if (!ReplaceFile(path, SetupJson(Setup()), &error))
-        m_status->setText(QStringLiteral("無法寫入 %1：%2").arg(path, error));
+        m_status->setText(tr("無法寫入 %1：%2").arg(path, error));
     else
-        m_status->setText(QStringLiteral("設定已儲存到 %1").arg(path));
+        m_status->setText(tr("設定已儲存到 %1").arg(path));
 }
 
 void CModbusMasterDlg::OnLoad()
 {
     Shell::FileRequest request;
-    request.filter = kSetupFilter;
+    request.filter = tr(kSetupFilter);
     const QString path = Shell::Current().ChooseFile(this, request);
     if (path.isEmpty())
         return;
     QByteArray content;
     QString why;
     if (!ReadWholeFile(path, &content, &why)) {
-        m_status->setText(QStringLiteral("%1：%2").arg(path, why));
+        m_status->setText(tr("%1：%2").arg(path, why));
         return;
     }
     const std::optional<PollSetup> setup = ReadSetup(content, &why);
     if (!setup) {
-        m_status->setText(QStringLiteral("%1 不是 Modbus 設定：%2（沒有改變任何設定）").arg(path, why));
+        m_status->setText(tr("%1 不是 Modbus 設定：%2（沒有改變任何設定）").arg(path, why));
         return;
     }
     ShowSetup(*setup);
-    m_status->setText(QStringLiteral("已載入 %1").arg(path));
+    m_status->setText(tr("已載入 %1").arg(path));
     EnableControls();
 }
 
@@ -615,13 +615,13 @@ void CModbusMasterDlg::OnValueEdited(QTableWidgetItem* item)
         return;
     QString why;
     const std::optional<ModbusWrite> write = EditWrite(m_polled[r], index, text, &why);
-    m_refusals[r] = write ? QString() : QStringLiteral("沒有寫入：%1").arg(why);
+    m_refusals[r] = write ? QString() : tr("沒有寫入：%1").arg(why);
     if (!write) {
         m_writeStatus->setText(m_refusals[r]);
         ShowStates();
         return;
     }
-    m_writeStatus->setText(QStringLiteral("寫入中：裝置 %1 位址 %2（功能 %3）").arg(write->id).arg(write->address).arg(write->Function(), 2, 10, QLatin1Char('0')));
+    m_writeStatus->setText(tr("寫入中：裝置 %1 位址 %2（功能 %3）").arg(write->id).arg(write->address).arg(write->Function(), 2, 10, QLatin1Char('0')));
     m_worker.Write(*write);
 }
 
@@ -645,22 +645,22 @@ void CModbusMasterDlg::TakeEvent(const PollWorker::Event& event)
         m_connected = event.error == 0;
         const ModbusLink link = Link();
         if (m_connected)
-            m_status->setText(QStringLiteral("已連線：%1").arg(LinkText(link)));
+            m_status->setText(tr("已連線：%1").arg(LinkText(link)));
         else if (link.kind == ModbusLink::Kind::Rtu)
-            m_status->setText(QStringLiteral("無法連線：%1").arg(
+            m_status->setText(tr("無法連線：%1").arg(
                 DescribeOpenFailure(event.error, PortMap::Current().DevicePath(link.port)).reason));
         else
-            m_status->setText(QStringLiteral("無法連線到 %1：%2").arg(LinkText(link), QString::fromLocal8Bit(std::strerror(event.error))));
+            m_status->setText(tr("無法連線到 %1：%2").arg(LinkText(link), QString::fromLocal8Bit(std::strerror(event.error))));
         break;
     }
     case PollWorker::Event::Kind::Written:
         m_writeStatus->setText(event.reply.Answered()
-                                   ? QStringLiteral("已寫入：裝置 %1 位址 %2 起 %3 個（功能 %4），裝置已確認")
+                                   ? tr("已寫入：裝置 %1 位址 %2 起 %3 個（功能 %4），裝置已確認")
                                          .arg(event.write.id)
                                          .arg(event.write.address)
                                          .arg(event.write.values.size())
                                          .arg(event.write.Function(), 2, 10, QLatin1Char('0'))
-                                   : QStringLiteral("沒有寫入：裝置 %1 位址 %2（功能 %3）：%4")
+                                   : tr("沒有寫入：裝置 %1 位址 %2（功能 %3）：%4")
                                          .arg(event.write.id)
                                          .arg(event.write.address)
                                          .arg(event.write.Function(), 2, 10, QLatin1Char('0'))
@@ -673,11 +673,11 @@ void CModbusMasterDlg::TakeEvent(const PollWorker::Event& event)
         break;
     case PollWorker::Event::Kind::ScanEnded:
         m_scanning = false;
-        m_status->setText(event.found.cancelled ? QStringLiteral("掃描已取消：問了 %1 個 ID，%2 個回應").arg(event.found.scanned).arg(event.found.ids.size())
-                                                : QStringLiteral("掃描完成：%1 個 ID 回應").arg(event.found.ids.size()));
+        m_status->setText(event.found.cancelled ? tr("掃描已取消：問了 %1 個 ID，%n 個回應", nullptr, int(event.found.ids.size())).arg(event.found.scanned)
+                                                : tr("掃描完成：%n 個 ID 回應", nullptr, int(event.found.ids.size())));
         break;
     case PollWorker::Event::Kind::LogFailed:
-        m_logStatus->setText(QStringLiteral("記錄停止：%1").arg(event.text));
+        m_logStatus->setText(tr("記錄停止：%1").arg(event.text));
         break;
     }
     EnableControls();
@@ -699,7 +699,7 @@ void CModbusMasterDlg::ShowStates()
             status << m_refusals[r];
         const QStringList cells{QString::number(counters.requests), QString::number(counters.answers),
                                 QString::number(counters.timeouts), QString::number(counters.crcErrors),
-                                counters.ExceptionsText(), status.join(QStringLiteral("；"))};
+                                counters.ExceptionsText(), status.join(tr("；"))};
         for (int column = kRequests; column < kRowColumns; ++column) {
             if (m_rows->item(at, column)->text() != cells[column - kRequests])
                 m_rows->item(at, column)->setText(cells[column - kRequests]);

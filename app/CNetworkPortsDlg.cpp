@@ -23,41 +23,41 @@ CNetworkPortsDlg::CNetworkPortsDlg(QWidget* parent)
       m_problem(new QLabel(this))
 {
     setObjectName(QStringLiteral("networkPorts"));
-    setWindowTitle(QStringLiteral("網路通訊埠"));
+    setWindowTitle(tr("網路通訊埠"));
     m_list->setObjectName(QStringLiteral("networkPortList"));
     m_number->setObjectName(QStringLiteral("networkPortNumber"));
     m_number->setRange(1, PortMap::kHighestPort);
     m_number->setPrefix(QStringLiteral("COM"));
     m_address->setObjectName(QStringLiteral("networkPortAddress"));
-    m_address->setPlaceholderText(QStringLiteral("rfc2217://主機:埠 或 tcp://主機:埠"));
+    m_address->setPlaceholderText(tr("rfc2217://主機:埠 或 tcp://主機:埠"));
     m_timeout->setObjectName(QStringLiteral("networkConnectTimeout"));
     m_timeout->setRange(1, NetworkPortStore::kLongestTimeoutSeconds);
-    m_timeout->setSuffix(QStringLiteral(" 秒"));
+    m_timeout->setSuffix(tr(" 秒"));
     m_timeout->setValue(m_saved.connectTimeoutSeconds);
     m_problem->setObjectName(QStringLiteral("networkPortProblem"));
     m_problem->setWordWrap(true);
 
-    auto* add = new QPushButton(QStringLiteral("新增"), this);
+    auto* add = new QPushButton(tr("新增"), this);
     add->setObjectName(QStringLiteral("networkPortAdd"));
-    auto* change = new QPushButton(QStringLiteral("更新"), this);
+    auto* change = new QPushButton(tr("更新"), this);
     change->setObjectName(QStringLiteral("networkPortChange"));
-    auto* remove = new QPushButton(QStringLiteral("移除"), this);
+    auto* remove = new QPushButton(tr("移除"), this);
     remove->setObjectName(QStringLiteral("networkPortRemove"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("確定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("確定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
 
     auto* entry = new QFormLayout;
-    entry->addRow(QStringLiteral("通訊埠"), m_number);
-    entry->addRow(QStringLiteral("位址"), m_address);
+    entry->addRow(tr("通訊埠"), m_number);
+    entry->addRow(tr("位址"), m_address);
     auto* editing = new QHBoxLayout;
     editing->addWidget(add);
     editing->addWidget(change);
     editing->addWidget(remove);
     auto* limit = new QFormLayout;
-    limit->addRow(QStringLiteral("連線逾時"), m_timeout);
-    auto* note = new QLabel(QStringLiteral("RFC 2217 與原始 TCP 都不加密、不驗證身分：請只在工廠的網路上使用，"
-                                           "或經由 ssh 通道連線。"),
+    limit->addRow(tr("連線逾時"), m_timeout);
+    auto* note = new QLabel(tr("RFC 2217 與原始 TCP 都不加密、不驗證身分：請只在工廠的網路上使用，"
+                               "或經由 ssh 通道連線。"),
                             this);
     note->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
@@ -112,13 +112,13 @@ bool CNetworkPortsDlg::ReadEntry(int keep, int* number, QString* address)
     *number = m_number->value();
     const std::optional<NetworkAddress> parsed = ParseNetworkAddress(m_address->text());
     if (!parsed) {
-        m_problem->setText(QStringLiteral("「%1」不是網路通訊埠的位址：請寫成 rfc2217://主機:埠 或 tcp://主機:埠。")
+        m_problem->setText(tr("「%1」不是網路通訊埠的位址：請寫成 rfc2217://主機:埠 或 tcp://主機:埠。")
                                .arg(m_address->text().trimmed()));
         return false;
     }
     if (*number != keep && m_saved.ports.contains(*number)) {
         m_problem->setText(
-            QStringLiteral("COM%1 已是 %2：請先移除它，或選另一個號碼。").arg(*number).arg(m_saved.ports.value(*number)));
+            tr("COM%1 已是 %2：請先移除它，或選另一個號碼。").arg(*number).arg(m_saved.ports.value(*number)));
         return false;
     }
     *address = parsed->Text();
@@ -140,7 +140,7 @@ void CNetworkPortsDlg::OnChange()
 {
     const QListWidgetItem* item = m_list->currentItem();
     if (!item) {
-        m_problem->setText(QStringLiteral("請先在清單中選擇要更新的通訊埠。"));
+        m_problem->setText(tr("請先在清單中選擇要更新的通訊埠。"));
         return;
     }
     const int old = item->data(Qt::UserRole).toInt();

@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/CPELRIXDlg.h"
 #include "app/CommandLine.h"
+#include "app/LanguageChoice.h"
 #include "app/NetworkPortStore.h"
 #include "app/QtTranslation.h"
 #include "app/VersionText.h"
@@ -10,6 +11,7 @@
 #include "pages/ServiceNumber.h"
 #include "platform/DebugOutput.h"
 #include "platform/DialogUnits.h"
+#include "platform/ProgramTranslation.h"
 #include "serial/PortMap.h"
 
 #include <cstdio>
@@ -33,7 +35,11 @@ bool CPELRIXApp::InitInstance()
         m_exitCode = PrintAnswer(VersionStatement());
         return false;
     }
-    InstallQtTranslation(*this);
+    // Qt's own texts in the language the window shows, which stays Chinese
+    // when the chosen language's translation is missing.
+    const Language language = LanguageChoice::Starting();
+    const bool translated = InstallProgramTranslation(language, TranslationFolders(applicationDirPath()));
+    InstallQtTranslation(*this, translated ? language : Language::Chinese);
 
     // The option, even empty, over the environment, which counts when set to
     // something: an empty option is a mistake to say, not the default.

@@ -9,6 +9,7 @@
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
 #include "app/ElidingLabel.h"
+#include "app/LanguageMenu.h"
 #include "app/PortPanel.h"
 #include "app/SessionLogControl.h"
 #include "app/TerminalPanel.h"
@@ -48,6 +49,12 @@ constexpr int kModbusMasterCommand = 32930;
 constexpr int kPlotCommand = 32931;
 constexpr int kNetworkPortsCommand = 32932;
 
+// A text of the menu resource in the program's language.
+QString MenuText(const char* text)
+{
+    return QCoreApplication::translate("Menu", text);
+}
+
 }  // namespace
 
 CPELRIXDlg::CPELRIXDlg(QWidget* parent)
@@ -62,13 +69,13 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     const int menuHeight = m_menuBar->sizeHint().height();
     BuildFromTemplate(
         this, dialog,
-        [](const res::Control& control, QWidget* parent) -> QWidget* {
+        [](const res::Control& control, const QString& text, QWidget* parent) -> QWidget* {
             if (control.id == kReceiveView)
                 return new CReceiveView(parent);
             if (control.id == kSendBox)
                 return new CEditStrHex(parent);
             if (control.id == kStatus)
-                return new ElidingLabel(QString::fromUtf8(control.text), parent);
+                return new ElidingLabel(text, parent);
             return nullptr;
         },
         menuHeight);
@@ -93,6 +100,7 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
                              }});
     m_logControl = new SessionLogControl(this, m_session, m_log, *m_status);
     AddToolsMenu(m_menuBar);
+    new LanguageMenu(m_menuBar, this);
 
     connect(Control<QPushButton>(this, kCancel), &QPushButton::clicked, this, &CPELRIXDlg::OnExit);
     connect(Control<QPushButton>(this, kCancelDialogue), &QPushButton::clicked, this, &CPELRIXDlg::CancelDialogue);
@@ -138,11 +146,11 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
         if (!entry.text) {
             static_cast<QMenu*>(parent)->addSeparator();
         } else if (isPopup) {
-            auto* popup = new QMenu(QString::fromUtf8(entry.text), parent);
+            auto* popup = new QMenu(MenuText(entry.text), parent);
             parent->addAction(popup->menuAction());
             popups.append(popup);
         } else {
-            auto* action = new QAction(QString::fromUtf8(entry.text), parent);
+            auto* action = new QAction(MenuText(entry.text), parent);
             action->setObjectName(QString::number(entry.id));
             connect(action, &QAction::triggered, this, [this, id = entry.id] { OnCommand(id); });
             parent->addAction(action);
@@ -155,7 +163,7 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
     if (aboutText && *aboutText && !menuBar->actions().isEmpty()) {
         QMenu* fileMenu = menuBar->actions().constFirst()->menu();
         fileMenu->addSeparator();
-        QAction* about = fileMenu->addAction(QString::fromUtf8(aboutText));
+        QAction* about = fileMenu->addAction(QCoreApplication::translate("Strings", aboutText));
         about->setObjectName(QString::number(kAboutCommand));
         connect(about, &QAction::triggered, this, [this] { OnCommand(kAboutCommand); });
     }
@@ -165,25 +173,25 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
 // resource.
 void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
 {
-    auto* tools = menuBar->addMenu(QStringLiteral("工具"));
-    for (const auto& [id, text] : {std::pair{kSaveDriveParametersCommand, "儲存驅動器參數…"},
-                                   std::pair{kCompareWithFileCommand, "與檔案比較…"}}) {
-        QAction* action = tools->addAction(QString::fromUtf8(text));
+    auto* tools = menuBar->addMenu(tr("工具"));
+    for (const auto& [id, text] : {std::pair{kSaveDriveParametersCommand, tr("儲存驅動器參數…")},
+                                   std::pair{kCompareWithFileCommand, tr("與檔案比較…")}}) {
+        QAction* action = tools->addAction(text);
         action->setObjectName(QString::number(id));
         connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
     }
     m_logControl->AddTo(tools, [this](int id) { OnCommand(id); });
     tools->addSeparator();
-    QAction* stamps = tools->addAction(QStringLiteral("顯示時間戳記"));
+    QAction* stamps = tools->addAction(tr("顯示時間戳記"));
     stamps->setObjectName(QString::number(kShowStampsCommand));
     stamps->setCheckable(true);
     connect(stamps, &QAction::toggled, m_terminal, &TerminalPanel::SetStampsShown);
     tools->addSeparator();
-    QAction* history = tools->addAction(QStringLiteral("最近的狀態…"));
+    QAction* history = tools->addAction(tr("最近的狀態…"));
     history->setObjectName(QString::number(kStatusHistoryCommand));
     connect(history, &QAction::triggered, this, [this] { OnCommand(kStatusHistoryCommand); });
     tools->addSeparator();
-    QAction* modbus = tools->addAction(QStringLiteral("Modbus 主站…"));
+    QAction* modbus = tools->addAction(tr("Modbus 主站…"));
     modbus->setObjectName(QString::number(kModbusMasterCommand));
     connect(modbus, &QAction::triggered, this, [this] {
         auto* master = findChild<CModbusMasterDlg*>();
@@ -195,7 +203,7 @@ void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
         master->show();
         master->raise();
     });
-    QAction* plotAction = tools->addAction(QStringLiteral("即時圖表…"));
+    QAction* plotAction = tools->addAction(tr("即時圖表…"));
     plotAction->setObjectName(QString::number(kPlotCommand));
     connect(plotAction, &QAction::triggered, this, [this] {
         auto* plot = findChild<CPlotDlg*>();
@@ -208,7 +216,7 @@ void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
         plot->raise();
     });
     tools->addSeparator();
-    QAction* network = tools->addAction(QStringLiteral("網路通訊埠…"));
+    QAction* network = tools->addAction(tr("網路通訊埠…"));
     network->setObjectName(QString::number(kNetworkPortsCommand));
     connect(network, &QAction::triggered, this, [this] { OnCommand(kNetworkPortsCommand); });
 }
@@ -216,14 +224,14 @@ void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
 void CPELRIXDlg::OnInitDialog()
 {
     setWindowIcon(m_icon);
-    setWindowTitle(QStringLiteral("KORVANT設定器 - ") + GetVersionText());
+    setWindowTitle(tr("KORVANT設定器 - %1").arg(GetVersionText()));
     m_ports->Start();
     m_terminal->Start();
 
     const QSignalBlocker quiet(m_tabCtrl);  // the tab change runs once, below
     const QRect pageRect = m_tabCtrl->PageRect();
     for (const Tab& tab : Tabs()) {
-        m_tabCtrl->addTab(QString::fromUtf8(tab.text));
+        m_tabCtrl->addTab(tr(tab.text));
         tab.page->setParent(m_tabCtrl);
         tab.page->setGeometry(pageRect);
         tab.page->show();
@@ -241,11 +249,11 @@ void CPELRIXDlg::OnInitDialog()
 
 std::array<CPELRIXDlg::Tab, 5> CPELRIXDlg::Tabs()
 {
-    return {{{"通訊模式", &m_tab1},
-             {"參數設定", &m_tab2},
-             {"參數設定2", &m_tab5},
-             {"馬達機種設定", &m_tab3},
-             {"Modbos測試", &m_tab4}}};
+    return {{{QT_TR_NOOP("通訊模式"), &m_tab1},
+             {QT_TR_NOOP("參數設定"), &m_tab2},
+             {QT_TR_NOOP("參數設定2"), &m_tab5},
+             {QT_TR_NOOP("馬達機種設定"), &m_tab3},
+             {QT_TR_NOOP("Modbos測試"), &m_tab4}}};
 }
 
 CTabPage* CPELRIXDlg::CurrentPage()

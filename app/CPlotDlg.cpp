@@ -25,8 +25,8 @@
 
 namespace {
 
-const char kCsvFilter[] = "CSV 檔 (*.csv)|*.csv||";
-const char kPngFilter[] = "PNG 圖檔 (*.png)|*.png||";
+const char* const kCsvFilter = QT_TRANSLATE_NOOP("CPlotDlg", "CSV 檔 (*.csv)|*.csv||");
+const char* const kPngFilter = QT_TRANSLATE_NOOP("CPlotDlg", "PNG 圖檔 (*.png)|*.png||");
 
 // Sixteen colours told apart on a white plot, one for each series.
 constexpr QRgb kColours[SampleRecord::kMostSeries] = {
@@ -52,7 +52,7 @@ CPlotDlg::CPlotDlg(ReceivedBytes& received, QWidget* parent, qint64 capacity)
     : QDialog(parent), m_received(received), m_record(capacity)
 {
     setObjectName(QStringLiteral("plotWindow"));
-    setWindowTitle(QStringLiteral("即時圖表"));
+    setWindowTitle(tr("即時圖表"));
     // Beside the main window, which stays usable while it is open.
     setWindowFlag(Qt::Window);
     setModal(false);
@@ -70,7 +70,7 @@ void CPlotDlg::Build()
     m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     m_plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
     m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
-    m_plot->xAxis->setLabel(QStringLiteral("時間（秒）"));
+    m_plot->xAxis->setLabel(tr("時間（秒）"));
     m_plot->legend->setVisible(true);
     m_plot->setNotAntialiasedElements(QCP::aeAll);
     m_plot->setMinimumSize(320, 200);
@@ -86,10 +86,10 @@ void CPlotDlg::Build()
             OnPress();
     });
 
-    m_pause = Named(new QPushButton(QStringLiteral("暫停"), this), "pause");
+    m_pause = Named(new QPushButton(tr("暫停"), this), "pause");
     m_pause->setCheckable(true);
     connect(m_pause, &QPushButton::toggled, this, &CPlotDlg::SetPaused);
-    auto* clear = Named(new QPushButton(QStringLiteral("清除"), this), "clear");
+    auto* clear = Named(new QPushButton(tr("清除"), this), "clear");
     connect(clear, &QPushButton::clicked, this, &CPlotDlg::OnClear);
     m_spanEdit = Named(new QLineEdit(Number(m_span), this), "span");
     m_spanEdit->setValidator(new QDoubleValidator(0.01, 86400, 3, m_spanEdit));
@@ -101,13 +101,13 @@ void CPlotDlg::Build()
             m_span = span;
         m_spanEdit->setText(Number(m_span));
     });
-    m_autoX = Named(new QCheckBox(QStringLiteral("時間：全部"), this), "autoX");
-    m_autoY = Named(new QCheckBox(QStringLiteral("值：自動"), this), "autoY");
+    m_autoX = Named(new QCheckBox(tr("時間：全部"), this), "autoX");
+    m_autoY = Named(new QCheckBox(tr("值：自動"), this), "autoY");
     m_autoY->setChecked(true);
     connect(m_autoY, &QCheckBox::toggled, this, [this] { m_redraw = true; });
-    auto* exportAll = Named(new QPushButton(QStringLiteral("匯出全部 CSV…"), this), "exportAll");
-    auto* exportShown = Named(new QPushButton(QStringLiteral("匯出顯示範圍 CSV…"), this), "exportShown");
-    auto* exportPng = Named(new QPushButton(QStringLiteral("匯出 PNG…"), this), "exportPng");
+    auto* exportAll = Named(new QPushButton(tr("匯出全部 CSV…"), this), "exportAll");
+    auto* exportShown = Named(new QPushButton(tr("匯出顯示範圍 CSV…"), this), "exportShown");
+    auto* exportPng = Named(new QPushButton(tr("匯出 PNG…"), this), "exportPng");
     connect(exportAll, &QPushButton::clicked, this, [this] { OnExport(false); });
     connect(exportShown, &QPushButton::clicked, this, [this] { OnExport(true); });
     connect(exportPng, &QPushButton::clicked, this, &CPlotDlg::OnExportPng);
@@ -115,7 +115,7 @@ void CPlotDlg::Build()
     auto* top = new QHBoxLayout;
     top->addWidget(m_pause);
     top->addWidget(clear);
-    top->addWidget(new QLabel(QStringLiteral("顯示（秒）"), this));
+    top->addWidget(new QLabel(tr("顯示（秒）"), this));
     top->addWidget(m_spanEdit);
     top->addWidget(m_autoX);
     top->addWidget(m_autoY);
@@ -140,7 +140,7 @@ void CPlotDlg::Build()
     middle->addWidget(m_plot, 1);
     middle->addWidget(m_series);
 
-    m_cursorText = Named(new QLabel(QStringLiteral("游標：把滑鼠移到圖上"), this), "cursor");
+    m_cursorText = Named(new QLabel(tr("游標：把滑鼠移到圖上"), this), "cursor");
     m_cursorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status = Named(new QLabel(this), "status");
 
@@ -161,15 +161,15 @@ QWidget* CPlotDlg::BuildTriggerRow()
     m_triggerLevel = Named(new QLineEdit(QStringLiteral("0"), row), "triggerLevel");
     m_triggerLevel->setMaximumWidth(100);
     m_triggerEdge = Named(new QComboBox(row), "triggerEdge");
-    m_triggerEdge->addItems({QStringLiteral("上升"), QStringLiteral("下降")});
-    m_arm = Named(new QPushButton(QStringLiteral("準備觸發"), row), "arm");
+    m_triggerEdge->addItems({tr("上升"), tr("下降")});
+    m_arm = Named(new QPushButton(tr("準備觸發"), row), "arm");
     connect(m_arm, &QPushButton::clicked, this, &CPlotDlg::OnArm);
-    m_triggerStatus = Named(new QLabel(QStringLiteral("觸發未準備"), row), "triggerStatus");
+    m_triggerStatus = Named(new QLabel(tr("觸發未準備"), row), "triggerStatus");
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(QStringLiteral("觸發："), row));
+    line->addWidget(new QLabel(tr("觸發："), row));
     line->addWidget(m_triggerSeries);
-    line->addWidget(new QLabel(QStringLiteral("越過"), row));
+    line->addWidget(new QLabel(tr("越過"), row));
     line->addWidget(m_triggerLevel);
     line->addWidget(m_triggerEdge);
     line->addWidget(m_arm);
@@ -257,7 +257,7 @@ void CPlotDlg::TakeValues(const QList<LineValue>& values, qint64 msecs)
         if (series < 0) {
             if (!m_refused.contains(value.name)) {
                 m_refused.insert(value.name);
-                m_message = QStringLiteral("最多 %1 個數列：略過 %2").arg(SampleRecord::kMostSeries).arg(value.name);
+                m_message = tr("最多 %1 個數列：略過 %2").arg(SampleRecord::kMostSeries).arg(value.name);
             }
             continue;
         }
@@ -279,7 +279,7 @@ void CPlotDlg::TakeValues(const QList<LineValue>& values, qint64 msecs)
             const double width = to > from ? to - from : m_span;
             SetPaused(true);
             ShowRange(*at - width / 4, *at + width * 3 / 4);
-            m_triggerStatus->setText(QStringLiteral("已觸發：%1 於 %2 s").arg(m_record.Names()[series], Number(*at)));
+            m_triggerStatus->setText(tr("已觸發：%1 於 %2 s").arg(m_record.Names()[series], Number(*at)));
         }
     }
 }
@@ -348,7 +348,7 @@ void CPlotDlg::SetPaused(bool paused)
         const QSignalBlocker quiet(m_pause);
         m_pause->setChecked(paused);
     }
-    m_pause->setText(paused ? QStringLiteral("繼續") : QStringLiteral("暫停"));
+    m_pause->setText(paused ? tr("繼續") : tr("暫停"));
 }
 
 std::pair<double, double> CPlotDlg::ShownRange() const
@@ -383,19 +383,19 @@ void CPlotDlg::ShowCursor()
         parts << QStringLiteral("%1 %2").arg(m_record.Names()[series],
                                              position < 0 ? QStringLiteral("—") : Number(m_record.Value(series, position)));
     }
-    const QString text = QStringLiteral("游標 %1 s：%2").arg(QString::number(*m_cursor, 'f', 3), parts.join(QStringLiteral("　")));
+    const QString text = tr("游標 %1 s：%2").arg(QString::number(*m_cursor, 'f', 3), parts.join(tr("　")));
     if (m_cursorText->text() != text)
         m_cursorText->setText(text);
 }
 
 void CPlotDlg::ShowStatus()
 {
-    QString text = QStringLiteral("%1 筆樣本（最多保留最新的 %2 筆），%3 個數列")
+    QString text = tr("%1 筆樣本（最多保留最新的 %2 筆），%3 個數列")
                        .arg(m_record.End())
                        .arg(m_record.Capacity())
                        .arg(m_record.Names().size());
     if (!m_message.isEmpty())
-        text += QStringLiteral("；") + m_message;
+        text += tr("；") + m_message;
     if (m_status->text() != text)
         m_status->setText(text);
 }
@@ -409,7 +409,7 @@ void CPlotDlg::OnClear()
     m_trigger.Disarm();
     m_refused.clear();
     m_message.clear();
-    m_triggerStatus->setText(QStringLiteral("觸發未準備"));
+    m_triggerStatus->setText(tr("觸發未準備"));
     m_redraw = true;
     Draw();
 }
@@ -419,31 +419,31 @@ void CPlotDlg::OnArm()
     const int series = m_triggerSeries->currentIndex();
     double level = 0;
     if (series < 0) {
-        m_triggerStatus->setText(QStringLiteral("還沒有數列可以觸發"));
+        m_triggerStatus->setText(tr("還沒有數列可以觸發"));
         return;
     }
     if (!ReadNumber(m_triggerLevel->text().trimmed().toUtf8(), &level)) {
-        m_triggerStatus->setText(QStringLiteral("越過的準位不是數字：%1").arg(m_triggerLevel->text()));
+        m_triggerStatus->setText(tr("越過的準位不是數字：%1").arg(m_triggerLevel->text()));
         return;
     }
     const bool rising = m_triggerEdge->currentIndex() == 0;
     m_trigger.Arm(series, level, rising ? LevelTrigger::Edge::Rising : LevelTrigger::Edge::Falling);
     SetPaused(false);
-    m_triggerStatus->setText(QStringLiteral("等待 %1 %2越過 %3…")
-                                 .arg(m_triggerSeries->currentText(), rising ? QStringLiteral("向上") : QStringLiteral("向下"),
+    m_triggerStatus->setText(tr("等待 %1 %2越過 %3…")
+                                 .arg(m_triggerSeries->currentText(), rising ? tr("向上") : tr("向下"),
                                       Number(level)));
 }
 
 void CPlotDlg::OnExport(bool shownOnly)
 {
     if (m_record.Empty()) {
-        m_message = QStringLiteral("沒有樣本可以匯出");
+        m_message = tr("沒有樣本可以匯出");
         ShowStatus();
         return;
     }
     Shell::FileRequest request;
     request.save = true;
-    request.filter = QString::fromUtf8(kCsvFilter);
+    request.filter = tr(kCsvFilter);
     request.proposedName = QStringLiteral("plot.csv");
     const QString path = Shell::Current().ChooseFile(this, request);
     if (path.isEmpty())
@@ -457,8 +457,8 @@ void CPlotDlg::OnExport(bool shownOnly)
     }
     QString error;
     m_message = ReplaceFile(path, RecordCsv(m_record, from, to), &error)
-                    ? QStringLiteral("已匯出 %1 筆到 %2").arg(to - from).arg(path)
-                    : QStringLiteral("無法寫入 %1：%2").arg(path, error);
+                    ? tr("已匯出 %n 筆到 %1", nullptr, int(to - from)).arg(path)
+                    : tr("無法寫入 %1：%2").arg(path, error);
     ShowStatus();
 }
 
@@ -466,7 +466,7 @@ void CPlotDlg::OnExportPng()
 {
     Shell::FileRequest request;
     request.save = true;
-    request.filter = QString::fromUtf8(kPngFilter);
+    request.filter = tr(kPngFilter);
     request.proposedName = QStringLiteral("plot.png");
     const QString path = Shell::Current().ChooseFile(this, request);
     if (path.isEmpty())
@@ -476,8 +476,8 @@ void CPlotDlg::OnExportPng()
     buffer.open(QIODevice::WriteOnly);
     m_plot->toPixmap().save(&buffer, "PNG");
     QString error;
-    m_message = ReplaceFile(path, png, &error) ? QStringLiteral("圖已匯出到 %1").arg(path)
-                                               : QStringLiteral("無法寫入 %1：%2").arg(path, error);
+    m_message = ReplaceFile(path, png, &error) ? tr("圖已匯出到 %1").arg(path)
+                                               : tr("無法寫入 %1：%2").arg(path, error);
     ShowStatus();
 }
 

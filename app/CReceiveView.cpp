@@ -553,9 +553,9 @@ void CReceiveView::keyPressEvent(QKeyEvent* event)
 void CReceiveView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copy = menu.addAction(QStringLiteral("複製(&C)"), this, &CReceiveView::Copy);
+    QAction* copy = menu.addAction(tr("複製(&C)"), this, &CReceiveView::Copy);
     copy->setEnabled(m_anchor != m_caret);
-    menu.addAction(QStringLiteral("全選(&A)"), this, &CReceiveView::SelectAll);
+    menu.addAction(tr("全選(&A)"), this, &CReceiveView::SelectAll);
     menu.exec(event->globalPos());
 }
 

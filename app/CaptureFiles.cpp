@@ -40,7 +40,7 @@ void CPELRIXDlg::SaveText(const QString& text, const QString& filter, const QStr
     if (ReplaceFile(path, ToLocale8Bit(text), &error))
         return;
     DebugOutput(QStringLiteral("not saved: %1: %2").arg(path, error));
-    Shell::Current().ShowMessage(this, QStringLiteral("無法儲存 %1\n%2").arg(path, error));
+    Shell::Current().ShowMessage(this, tr("無法儲存 %1\n%2").arg(path, error));
 }
 
 void CPELRIXDlg::OpenDocument(const QString& relativePath)

@@ -107,7 +107,7 @@ void CPELRIXDlg::ShowDialogueProgress(DialogueKind kind, DialogueHost::Stage sta
     if (kind != DialogueKind::ProgramDownload)
         return;
     if (stage == DialogueHost::Stage::SendingData && sent > 0)
-        m_status->ShowProgress(QStringLiteral("程式下載中 %1/%2").arg(sent).arg(total));
+        m_status->ShowProgress(tr("程式下載中 %1/%2").arg(sent).arg(total));
     else if (stage == DialogueHost::Stage::WaitingForConfirmation)
         m_status->EndProgress();
 }

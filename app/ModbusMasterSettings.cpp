@@ -39,7 +39,7 @@ PollSetup ModbusMasterSettings::Load(QString* warning)
         path = settings.fileName();
         kept = settings.value(kKey).toByteArray();
         if (settings.status() == QSettings::FormatError)
-            why = QStringLiteral("不是設定檔的格式");
+            why = tr("不是設定檔的格式");
     }
     std::optional<PollSetup> setup;
     if (why.isEmpty() && !kept.isEmpty())
@@ -48,10 +48,10 @@ PollSetup ModbusMasterSettings::Load(QString* warning)
         return setup.value_or(Defaults());
     const QString aside = AsideName(path);
     if (QFile::rename(path, aside)) {
-        *warning = QStringLiteral("設定檔 %1 無法讀取（%2）：已移到 %3，Modbus 主站從預設值開始").arg(path, why, aside);
+        *warning = tr("設定檔 %1 無法讀取（%2）：已移到 %3，Modbus 主站從預設值開始").arg(path, why, aside);
     } else {
         m_mayWrite = false;
-        *warning = QStringLiteral("設定檔 %1 無法讀取（%2），也無法移開：Modbus 主站從預設值開始，這次不寫入設定").arg(path, why);
+        *warning = tr("設定檔 %1 無法讀取（%2），也無法移開：Modbus 主站從預設值開始，這次不寫入設定").arg(path, why);
     }
     DebugOutput(*warning);
     return Defaults();

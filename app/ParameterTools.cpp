@@ -40,7 +40,7 @@ void CPELRIXDlg::OnSaveDriveParameters()
         Shell::FileRequest request;
         request.save = true;
         request.filter = QStringLiteral("Text File(*.txt)|*.txt||");
-        request.proposedName = QStringLiteral("COM%1-參數.txt").arg(m_session.Settings().portNumber);
+        request.proposedName = tr("COM%1-參數.txt").arg(m_session.Settings().portNumber);
         const QString path = Shell::Current().ChooseFile(this, request);
         if (path.isEmpty())
             return;
@@ -139,9 +139,9 @@ Backup CPELRIXDlg::KeepBackup(QByteArrayView block)
         return {true, note};
     }
     DebugOutput(QStringLiteral("no backup: %1").arg(kept.problem));
-    if (Shell::Current().AskToGoOn(this, BackupFailedText(kept.problem) + QStringLiteral("\n\n不備份就繼續嗎？"),
-                                   QStringLiteral("不備份，繼續"), QStringLiteral("停止")))
-        return {true, QStringLiteral("參數沒有備份：%1").arg(kept.problem)};
-    ShowStatus(QStringLiteral("已停止：參數無法備份（%1）").arg(kept.problem));
+    if (Shell::Current().AskToGoOn(this, BackupFailedText(kept.problem) + tr("\n\n不備份就繼續嗎？"),
+                                   tr("不備份，繼續"), tr("停止")))
+        return {true, tr("參數沒有備份：%1").arg(kept.problem)};
+    ShowStatus(tr("已停止：參數無法備份（%1）").arg(kept.problem));
     return {false, {}};
 }

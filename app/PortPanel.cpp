@@ -20,8 +20,9 @@ using namespace ids::mainwin;
 
 namespace {
 
-const QString kClose = QStringLiteral("關閉");
-const QString kOpen = QStringLiteral("開啟");
+// The open/close button's captions, translated where they are shown.
+const char* const kClose = QT_TRANSLATE_NOOP("PortPanel", "關閉");
+const char* const kOpen = QT_TRANSLATE_NOOP("PortPanel", "開啟");
 constexpr int kWatchPeriodMs = 500;
 
 }  // namespace
@@ -64,7 +65,7 @@ void PortPanel::Start()
     m_stopBitsList->setCurrentIndex(0);
     m_parityList->setCurrentIndex(0);
     m_flowList->setCurrentIndex(1);
-    m_status.Show(m_portList->count() > 0 ? QStringLiteral("未連線") : QStringLiteral("未找到通訊埠"));
+    m_status.Show(m_portList->count() > 0 ? tr("未連線") : tr("未找到通訊埠"));
 }
 
 void PortPanel::OnTimer(int id)
@@ -104,7 +105,7 @@ void PortPanel::RefreshList()
 std::optional<PortSettings> PortPanel::ChosenSettings(int baudOverride)
 {
     if (m_portList->currentIndex() < 0) {
-        ShowOpenFailure(QStringLiteral("沒有選擇通訊埠"), QStringLiteral("請接上轉換器，然後按「重整」。"), false);
+        ShowOpenFailure(tr("沒有選擇通訊埠"), tr("請接上轉換器，然後按「重整」。"), false);
         return std::nullopt;
     }
     PortSettings settings;
@@ -121,8 +122,8 @@ std::optional<PortSettings> PortPanel::ChosenSettings(int baudOverride)
 
     // Two masters on one line would split the drive's answers between them.
     if (m_hooks.modbusPort() == settings.portNumber) {
-        ShowOpenFailure(QStringLiteral("COM%1 正由 Modbos測試 使用中").arg(settings.portNumber),
-                        QStringLiteral("請先在 Modbos測試 頁按「停止測試」。"), false);
+        ShowOpenFailure(tr("COM%1 正由 Modbos測試 使用中").arg(settings.portNumber),
+                        tr("請先在 Modbos測試 頁按「停止測試」。"), false);
         return std::nullopt;
     }
     return settings;
@@ -168,10 +169,10 @@ void PortPanel::ShowOpened()
     const int port = settings.portNumber;
     m_openedDevice = DescribeSerialDevice(PortMap::Current().DevicePath(port));
     m_terminal.PortOpened();
-    QString text = QStringLiteral("COM%1 已開啟").arg(port);
+    QString text = tr("COM%1 已開啟").arg(port);
     const QString unconfirmed = UnconfirmedSettingsText(settings, m_session.Port().LastUnconfirmedSettings());
     if (PortMap::Current().IsNetworkPort(port) && !unconfirmed.isEmpty())
-        text += QStringLiteral("（%1）").arg(unconfirmed);
+        text += tr("（%1）").arg(unconfirmed);
     m_status.Show(text);
 }
 
@@ -198,7 +199,7 @@ void PortPanel::OnPortReopened(bool opened, bool inPlace)
 
 void PortPanel::ShowOpenFailure(const QString& reason, const QString& remedy, bool tellTheUser)
 {
-    m_status.Show(QStringLiteral("開啟失敗"));
+    m_status.Show(tr("開啟失敗"));
     const QString why = remedy.isEmpty() ? reason : reason + QStringLiteral("\n") + remedy;
     m_status.Explain(why);
     if (tellTheUser)
@@ -214,7 +215,7 @@ void PortPanel::Close()
 void PortPanel::ShowClosed()
 {
     m_terminal.PortClosed();
-    m_status.Show(QStringLiteral("未連線"));
+    m_status.Show(tr("未連線"));
 }
 
 // A close while a dialogue runs stops it; the port closes once it has.
@@ -223,7 +224,7 @@ void PortPanel::OnOpenClose()
     StopWatching();  // the user takes over
     m_lostEnding.clear();
     auto* button = Control<QPushButton>(m_window, kOpenClose);
-    if (button->text() == kClose) {
+    if (button->text() == tr(kClose)) {
         if (m_runner.Running()) {
             m_closeAfterDialogue = true;
             m_runner.Cancel();
@@ -239,7 +240,7 @@ void PortPanel::OnOpenClose()
         ShowOpenResult(opened);
         if (!opened)
             return;
-        Control<QPushButton>(m_window, kOpenClose)->setText(kClose);
+        Control<QPushButton>(m_window, kOpenClose)->setText(tr(kClose));
         EnableComGroup(false);
         m_hooks.opened();
     });
@@ -247,14 +248,14 @@ void PortPanel::OnOpenClose()
 
 void PortPanel::CloseAsAsked()
 {
-    Control<QPushButton>(m_window, kOpenClose)->setText(kOpen);
+    Control<QPushButton>(m_window, kOpenClose)->setText(tr(kOpen));
     EnableComGroup(true);
     Close();
 }
 
 void PortPanel::CloseForUpdate()
 {
-    if (Control<QPushButton>(m_window, kOpenClose)->text() == kClose)
+    if (Control<QPushButton>(m_window, kOpenClose)->text() == tr(kClose))
         OnOpenClose();
 }
 
@@ -263,7 +264,7 @@ void PortPanel::CloseForUpdate()
 void PortPanel::ShowState()
 {
     const bool open = m_session.IsOpen();
-    Control<QPushButton>(m_window, kOpenClose)->setText(open ? kClose : kOpen);
+    Control<QPushButton>(m_window, kOpenClose)->setText(tr(open ? kClose : kOpen));
     EnableComGroup(!open);
     if (!open)
         return;
@@ -280,11 +281,11 @@ void PortPanel::OnPortLost()
 {
     if (m_runner.Running() || !m_session.IsOpen() || !m_session.DeviceLost())
         return;  // a dialogue's still, already closed, or opened again since
-    Control<QPushButton>(m_window, kOpenClose)->setText(kOpen);
+    Control<QPushButton>(m_window, kOpenClose)->setText(tr(kOpen));
     EnableComGroup(true);
     Close();
     const int port = m_session.Settings().portNumber;
-    m_status.Show(QStringLiteral("COM%1 已斷線").arg(port));
+    m_status.Show(tr("COM%1 已斷線").arg(port));
     if (PortMap::Current().IsNetworkPort(port))
         m_status.Explain(LostConnectionText(m_session.Port().LostError()));
     WatchForReturn();
@@ -358,9 +359,9 @@ void PortPanel::OnReconnectTick()
         m_terminal.ViewFromEmptying();
         m_terminal.PortOpened();
         ShowState();
-        QString text = QStringLiteral("COM%1 已重新連線").arg(m_lostSettings.portNumber);
+        QString text = tr("COM%1 已重新連線").arg(m_lostSettings.portNumber);
         if (!m_lostEnding.isEmpty())
-            text += QStringLiteral("（%1）").arg(std::exchange(m_lostEnding, {}));
+            text += tr("（%1）").arg(std::exchange(m_lostEnding, {}));
         m_status.Show(text);
         // The drive may have changed while it was away (or been replaced).
         m_hooks.reconnected();

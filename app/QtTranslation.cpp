@@ -7,29 +7,17 @@
 #include <QLocale>
 #include <QTranslator>
 
-QString QtTranslationLocale(const QString& messagesLocale)
+QString QtTranslationLocale(Language language, const QString& messagesLocale)
 {
-    // "language_TERRITORY.codeset@modifier": the codeset and the modifier
-    // choose no other translation.
-    const QString name = messagesLocale.section(u'@', 0, 0).section(u'.', 0, 0);
-    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
-        return QStringLiteral("zh_TW");
-    return name;
+    const QString code = LanguageCode(messagesLocale);
+    if (code == (language == Language::Chinese ? QLatin1String("zh") : QLatin1String("en")))
+        return messagesLocale.section(u'@', 0, 0).section(u'.', 0, 0);
+    return language == Language::Chinese ? QStringLiteral("zh_TW") : QStringLiteral("en");
 }
 
-QString MessagesLocaleName()
+bool InstallQtTranslation(QCoreApplication& application, Language language)
 {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty())
-            return value;
-    }
-    return {};
-}
-
-bool InstallQtTranslation(QCoreApplication& application)
-{
-    const QString locale = QtTranslationLocale(MessagesLocaleName());
+    const QString locale = QtTranslationLocale(language, MessagesLocaleName());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(&application);
     if (!translator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {

@@ -28,14 +28,14 @@ void SessionLogControl::Start(SessionLog::Form form)
         return;
     QString error;
     if (!m_log.Start(path, form, &error)) {
-        Shell::Current().ShowMessage(m_window, QStringLiteral("無法記錄到 %1\n%2").arg(path, error));
+        Shell::Current().ShowMessage(m_window, tr("無法記錄到 %1\n%2").arg(path, error));
         return;
     }
     m_session.SetTap(&m_log);
     m_failureShown = false;
     m_stopAction->setEnabled(true);
     DebugOutput(QStringLiteral("session log: %1").arg(path));
-    m_status.Show(QStringLiteral("記錄中：%1").arg(path));
+    m_status.Show(tr("記錄中：%1").arg(path));
 }
 
 void SessionLogControl::Stop()
@@ -43,7 +43,7 @@ void SessionLogControl::Stop()
     m_session.SetTap(nullptr);
     m_log.Stop();
     m_stopAction->setEnabled(false);
-    m_status.Show(QStringLiteral("記錄已停止：%1").arg(m_log.Path()));
+    m_status.Show(tr("記錄已停止：%1").arg(m_log.Path()));
 }
 
 // A log that cannot be written (a full disk) is said once in the status
@@ -58,7 +58,7 @@ void SessionLogControl::Check()
         const QString path = m_log.Path();
         Stop();
         DebugOutput(QStringLiteral("session log deleted: %1").arg(path));
-        m_status.Show(QStringLiteral("記錄檔已被刪除，記錄已停止：%1").arg(path));
+        m_status.Show(tr("記錄檔已被刪除，記錄已停止：%1").arg(path));
         return;
     }
     const QString failure = m_log.Failure();
@@ -66,23 +66,23 @@ void SessionLogControl::Check()
         return;
     m_failureShown = !failure.isEmpty();
     if (m_failureShown)
-        m_status.Show(QStringLiteral("記錄寫入失敗：%1（%2）").arg(failure, m_log.Path()));
+        m_status.Show(tr("記錄寫入失敗：%1（%2）").arg(failure, m_log.Path()));
     else
-        m_status.Show(QStringLiteral("記錄恢復寫入，%1 個位元組沒有記錄（%2）").arg(m_log.Unlogged()).arg(m_log.Path()));
+        m_status.Show(tr("記錄恢復寫入，%1 個位元組沒有記錄（%2）").arg(m_log.Unlogged()).arg(m_log.Path()));
 }
 
 void SessionLogControl::AddTo(QMenu* menu, const std::function<void(int id)>& command)
 {
     menu->addSeparator();
-    const auto add = [&](int id, const char* text) {
-        QAction* action = menu->addAction(QString::fromUtf8(text));
+    const auto add = [&](int id, const QString& text) {
+        QAction* action = menu->addAction(text);
         action->setObjectName(QString::number(id));
         connect(action, &QAction::triggered, this, [command, id] { command(id); });
         return action;
     };
-    add(kStartCommand, "開始記錄…");
-    add(kStartPlainCommand, "開始記錄收到的位元組…");
-    m_stopAction = add(kStopCommand, "停止記錄");
+    add(kStartCommand, tr("開始記錄…"));
+    add(kStartPlainCommand, tr("開始記錄收到的位元組…"));
+    m_stopAction = add(kStopCommand, tr("停止記錄"));
     m_stopAction->setEnabled(false);
 }
 

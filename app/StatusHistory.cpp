@@ -1,5 +1,6 @@
 #include "app/StatusHistory.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -26,7 +27,7 @@ void ShowStatusHistory(QWidget* parent, const StatusHistory& history)
 {
     QDialog window(parent);
     window.setObjectName(QStringLiteral("statusHistory"));
-    window.setWindowTitle(QStringLiteral("最近的狀態"));
+    window.setWindowTitle(QCoreApplication::translate("StatusHistory", "最近的狀態"));
     auto* text = new QPlainTextEdit(&window);
     text->setObjectName(QStringLiteral("lines"));
     text->setReadOnly(true);

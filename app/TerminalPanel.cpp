@@ -166,7 +166,7 @@ void TerminalPanel::RefreshReceiveView()
     if (fresh.bytes.isEmpty())
         return;  // the count stays until new bytes come, as after the window's own emptying
     m_receiveView->AppendBytes(fresh.bytes, fresh.arrivals);
-    Control<QLabel>(m_window, kReceivedCount)->setText(QStringLiteral("已接收 : %1").arg(m_receiveView->BytesCounted()));
+    Control<QLabel>(m_window, kReceivedCount)->setText(tr("已接收 : %1").arg(m_receiveView->BytesCounted()));
 }
 
 void TerminalPanel::OnReceiveMode()
@@ -257,7 +257,7 @@ void TerminalPanel::ClearSend()
 void TerminalPanel::ShowSentCount()
 {
     auto* label = Control<QLabel>(m_window, kSentCount);
-    const QString text = QStringLiteral("已發送 : %1").arg(m_session.SentCount());
+    const QString text = tr("已發送 : %1").arg(m_session.SentCount());
     if (label->text() != text)
         label->setText(text);
 }

@@ -66,7 +66,7 @@ void CPELRIXDlg::DownloadProgram()
     const ProgramFileCheck check = CheckProgramFile(file->content);
     if (!check.ok) {
         DebugOutput(QStringLiteral("program file %1 refused: %2").arg(file->path, check.problem));
-        Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2\n驅動器沒有收到任何資料。").arg(file->path, check.problem));
+        Shell::Current().ShowMessage(this, tr("%1\n%2\n驅動器沒有收到任何資料。").arg(file->path, check.problem));
         ShowStatus(EndingText(DialogueKind::ProgramDownload, DialogueEnding::InvalidFile));
         return;
     }

@@ -1,6 +1,13 @@
 #include "core/DialogueEnding.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(DialogueEnding)
+};
 
 struct Texts {
     const char* confirmed;
@@ -11,19 +18,26 @@ Texts CompletionTexts(DialogueKind kind)
 {
     switch (kind) {
     case DialogueKind::ParameterDownload:
-        return {"參數下載完成", "參數下載未確認"};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "參數下載完成"),
+                QT_TRANSLATE_NOOP("DialogueEnding", "參數下載未確認")};
     case DialogueKind::ProgramDownload:
-        return {"程式下載完成", "程式下載未確認"};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "程式下載完成"),
+                QT_TRANSLATE_NOOP("DialogueEnding", "程式下載未確認")};
     case DialogueKind::MotorSetup:
-        return {"馬達機種設定完成", "馬達機種設定未確認"};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "馬達機種設定完成"),
+                QT_TRANSLATE_NOOP("DialogueEnding", "馬達機種設定未確認")};
     case DialogueKind::FirmwareUpdate:
-        return {"驅動器韌體上傳完成", "驅動器韌體上傳失敗"};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "驅動器韌體上傳完成"),
+                QT_TRANSLATE_NOOP("DialogueEnding", "驅動器韌體上傳失敗")};
     case DialogueKind::ParameterUpload:
-        return {"參數已讀取", "驅動器沒有回應參數區塊"};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "參數已讀取"),
+                QT_TRANSLATE_NOOP("DialogueEnding", "驅動器沒有回應參數區塊")};
     case DialogueKind::VersionQuery:
-        return {"版本已讀取", "驅動器沒有回應 ?VER"};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "版本已讀取"),
+                QT_TRANSLATE_NOOP("DialogueEnding", "驅動器沒有回應 ?VER")};
     case DialogueKind::PortOpening:
-        return {"已開啟", "開啟失敗"};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "已開啟"),
+                QT_TRANSLATE_NOOP("DialogueEnding", "開啟失敗")};
     }
     return {"", ""};
 }
@@ -86,11 +100,11 @@ QString TransferLeft(DialogueKind kind, TransferProgress progress)
     const bool whole = progress.sent >= progress.total;
     switch (kind) {
     case DialogueKind::ProgramDownload:
-        return whole ? QStringLiteral("程式已全部送出，沒有存檔")
-                     : QStringLiteral("程式只送出 %1/%2 行，沒有存檔").arg(progress.sent).arg(progress.total);
+        return whole ? Words::tr("程式已全部送出，沒有存檔")
+                     : Words::tr("程式只送出 %1/%2 行，沒有存檔").arg(progress.sent).arg(progress.total);
     case DialogueKind::FirmwareUpdate:
-        return whole ? QStringLiteral("韌體檔已全部送出，驅動器沒有確認")
-                     : QStringLiteral("韌體只送出 %1/%2 行").arg(progress.sent).arg(progress.total);
+        return whole ? Words::tr("韌體檔已全部送出，驅動器沒有確認")
+                     : Words::tr("韌體只送出 %1/%2 行").arg(progress.sent).arg(progress.total);
     default:
         return {};
     }
@@ -100,29 +114,29 @@ QString BareEndingText(DialogueKind kind, DialogueEnding ending, const QString& 
 {
     switch (ending) {
     case DialogueEnding::Confirmed:
-        return QString::fromUtf8(CompletionTexts(kind).confirmed);
+        return Words::tr(CompletionTexts(kind).confirmed);
     case DialogueEnding::Unconfirmed:
-        return QString::fromUtf8(CompletionTexts(kind).unconfirmed);
+        return Words::tr(CompletionTexts(kind).unconfirmed);
     case DialogueEnding::Cancelled:
     case DialogueEnding::PortClosed:
-        return QStringLiteral("已取消");
+        return Words::tr("已取消");
     case DialogueEnding::DeviceLost:
-        return QStringLiteral("%1 已斷線").arg(port);
+        return Words::tr("%1 已斷線").arg(port);
     case DialogueEnding::WriteCutShort:
-        return QStringLiteral("傳送受阻，沒有送完");
+        return Words::tr("傳送受阻，沒有送完");
     case DialogueEnding::NotOpen:
-        return QStringLiteral("未連線");
+        return Words::tr("未連線");
     case DialogueEnding::NothingToSend:
-        return QStringLiteral("參數檔沒有參數區塊，沒有下載");
+        return Words::tr("參數檔沒有參數區塊，沒有下載");
     case DialogueEnding::FileUnreadable:
-        return QStringLiteral("檔案無法讀取，沒有下載");
+        return Words::tr("檔案無法讀取，沒有下載");
     case DialogueEnding::InvalidFile:
-        return kind == DialogueKind::ProgramDownload ? QStringLiteral("不是可下載的程式檔，沒有下載")
-                                                     : QStringLiteral("不是 Intel HEX 檔，沒有下載");
+        return kind == DialogueKind::ProgramDownload ? Words::tr("不是可下載的程式檔，沒有下載")
+                                                     : Words::tr("不是 Intel HEX 檔，沒有下載");
     case DialogueEnding::OpenFailed:
-        return QStringLiteral("開啟失敗");
+        return Words::tr("開啟失敗");
     case DialogueEnding::Busy:
-        return QStringLiteral("另一個作業進行中");
+        return Words::tr("另一個作業進行中");
     }
     return {};
 }
@@ -136,7 +150,7 @@ QString EndingText(DialogueKind kind, DialogueEnding ending, const QString& port
                          ending == DialogueEnding::DeviceLost || ending == DialogueEnding::WriteCutShort;
     if (!stopped || progress.total <= 0)
         return text;
-    return QStringLiteral("%1：%2").arg(text, TransferLeft(kind, progress));
+    return Words::tr("%1：%2").arg(text, TransferLeft(kind, progress));
 }
 
 QString EndingTrace(DialogueKind kind, DialogueEnding ending)

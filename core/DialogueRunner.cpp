@@ -3,16 +3,26 @@
 #include "core/Session.h"
 #include "platform/DebugOutput.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(DialogueRunner)
+};
+
+}  // namespace
+
 QString OutcomeText(DialogueKind kind, DialogueEnding ending, bool answered, const QString& port,
                     TransferProgress transfer)
 {
     if (ending == DialogueEnding::Unconfirmed && !answered)
-        return QStringLiteral("驅動器沒有回應（沒有收到任何位元組）");
+        return Words::tr("驅動器沒有回應（沒有收到任何位元組）");
     return EndingText(kind, ending, port, transfer);
 }
 
@@ -199,7 +209,7 @@ DialogueOutcome DialogueRunner::Execute(const Request& request, bool queued)
     outcome.answered = m_receivedBefore + (m_session.Port().ReceivedSinceOpen() - m_countedFrom) > 0;
     outcome.text = OutcomeText(request.kind, ending, outcome.answered, request.port, outcome.transfer);
     if (!request.note.isEmpty())
-        outcome.text += QStringLiteral("（%1）").arg(request.note);
+        outcome.text += Words::tr("（%1）").arg(request.note);
     return outcome;
 }
 

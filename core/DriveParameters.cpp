@@ -4,6 +4,17 @@
 #include "core/ParameterFile.h"
 #include "core/ParameterUpload.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(DriveParameters)
+};
+
+}  // namespace
+
 DialogueEnding ReadParameters(Session& session, DialogueHost& host, ParameterRead* read, int timeoutMs)
 {
     ParameterUpload upload(session, host, timeoutMs);
@@ -14,7 +25,7 @@ DialogueEnding ReadParameters(Session& session, DialogueHost& host, ParameterRea
     read->ok = reading.ok;
     read->parameters = reading.parameters;
     if (!reading.ok)
-        read->problem = QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem);
+        read->problem = Words::tr("驅動器的回應不是參數區塊：%1").arg(reading.problem);
     return ending;
 }
 
@@ -27,17 +38,17 @@ ParametersSaved SaveParameters(const QList<DriveParameter>& parameters, const QS
 {
     QString error;
     if (!ReplaceFile(path, ParameterBlockText(parameters), &error))
-        return {false, QStringLiteral("無法寫入 %1：%2").arg(path, error)};
+        return {false, Words::tr("無法寫入 %1：%2").arg(path, error)};
     return {true, SavedParametersText(parameters.size(), path)};
 }
 
 QString ComparisonSummary(const QList<ParameterDifference>& differences, qsizetype compared)
 {
-    return differences.isEmpty() ? QStringLiteral("%1 個參數全部相同").arg(compared)
-                                 : QStringLiteral("%1 個參數不同").arg(differences.size());
+    return differences.isEmpty() ? Words::tr("%n 個參數全部相同", nullptr, int(compared))
+                                 : Words::tr("%n 個參數不同", nullptr, int(differences.size()));
 }
 
 QString VerifiedText(const QString& download, const QString& summary)
 {
-    return QStringLiteral("%1，讀回驗證：%2").arg(download, summary);
+    return Words::tr("%1，讀回驗證：%2").arg(download, summary);
 }

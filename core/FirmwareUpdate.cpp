@@ -2,6 +2,17 @@
 
 #include "core/Commands.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(FirmwareUpdate)
+};
+
+}  // namespace
+
 FirmwareUpdate::FirmwareUpdate(Session& session, DialogueHost& host, QByteArray firmware, int finishWaitMs)
     : Dialogue(session, host), m_firmware(std::move(firmware)), m_finishWaitMs(finishWaitMs)
 {
@@ -38,19 +49,19 @@ DialogueEnding FirmwareUpdate::Run()
 QString FirmwareAftermath(DialogueEnding ending, bool loaderReached, bool fileSent)
 {
     if (ending == DialogueEnding::Confirmed)
-        return QStringLiteral("請重新開機");
+        return Words::tr("請重新開機");
     if (!loaderReached)
         return {};
     const bool lost = ending == DialogueEnding::DeviceLost;
     QString what;
     if (ending == DialogueEnding::Unconfirmed)
-        what = QStringLiteral("驅動器沒有回報韌體上傳完成。");
+        what = Words::tr("驅動器沒有回報韌體上傳完成。");
     else if (ending == DialogueEnding::WriteCutShort)
-        what = QStringLiteral("傳送受阻，韌體沒有傳完。");
+        what = Words::tr("傳送受阻，韌體沒有傳完。");
     else if (fileSent)
-        what = lost ? QStringLiteral("連線中斷：韌體檔已全部送出，驅動器沒有確認完成。")
-                    : QStringLiteral("韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。");
+        what = lost ? Words::tr("連線中斷：韌體檔已全部送出，驅動器沒有確認完成。")
+                    : Words::tr("韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。");
     else
-        what = lost ? QStringLiteral("連線中斷，韌體沒有傳完。") : QStringLiteral("韌體更新已取消，韌體沒有傳完。");
-    return what + QStringLiteral("\n驅動器仍在載入程式中等待，可以再更新一次。");
+        what = lost ? Words::tr("連線中斷，韌體沒有傳完。") : Words::tr("韌體更新已取消，韌體沒有傳完。");
+    return what + Words::tr("\n驅動器仍在載入程式中等待，可以再更新一次。");
 }

@@ -1,9 +1,16 @@
 #include "core/IntelHex.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(IntelHex)
+};
 
 int HexValue(char c)
 {
@@ -26,10 +33,10 @@ QString HexByte(int value)
 QString DescribeCharacter(char c)
 {
     if (c == ' ')
-        return QStringLiteral("空白");
+        return Words::tr("空白");
     if (c > ' ' && c < 0x7F)
         return QStringLiteral("'%1'").arg(QLatin1Char(c));
-    return QStringLiteral("位元組 0x%1").arg(HexByte(static_cast<unsigned char>(c)));
+    return Words::tr("位元組 0x%1").arg(HexByte(static_cast<unsigned char>(c)));
 }
 
 // The data length a record type demands; -1 for data records (00), which may carry any.
@@ -53,19 +60,19 @@ int DataLengthOfType(int type)
 QString RecordFault(QByteArrayView line, int* type)
 {
     if (line.contains('\0'))
-        return QStringLiteral("含有 NUL 位元組，這是二進位檔而不是 Intel HEX 文字檔");
+        return Words::tr("含有 NUL 位元組，這是二進位檔而不是 Intel HEX 文字檔");
     if (line.contains('\r'))
-        return QStringLiteral("行中有單獨的 CR 字元（行尾只能是 LF 或 CR LF）");
+        return Words::tr("行中有單獨的 CR 字元（行尾只能是 LF 或 CR LF）");
     if (line.front() != ':')
-        return QStringLiteral("不是以 ':' 開頭");
+        return Words::tr("不是以 ':' 開頭");
     for (qsizetype i = 1; i < line.size(); ++i) {
         if (HexValue(line[i]) < 0)
-            return QStringLiteral("第 %1 個字元 %2 不是十六進位數字")
+            return Words::tr("第 %1 個字元 %2 不是十六進位數字")
                 .arg(QString::number(i + 1), DescribeCharacter(line[i]));
     }
     const qsizetype digits = line.size() - 1;
     if (digits % 2 != 0)
-        return QStringLiteral("十六進位數字的個數是奇數（%1 個），記錄不完整").arg(digits);
+        return Words::tr("十六進位數字的個數是奇數（%1 個），記錄不完整").arg(digits);
 
     // Byte count, two address bytes, type, data, checksum. The count is
     // checked before the bytes are added up, so an endless line of hex
@@ -76,10 +83,10 @@ QString RecordFault(QByteArrayView line, int* type)
     };
     const qsizetype length = digits / 2;
     if (length < kFrameBytes)
-        return QStringLiteral("記錄太短（只有 %1 個位元組，至少要 %2 個）").arg(length).arg(kFrameBytes);
+        return Words::tr("記錄太短（只有 %n 個位元組，至少要 %1 個）", nullptr, int(length)).arg(kFrameBytes);
     const qsizetype dataLength = length - kFrameBytes;
     if (byteAt(0) != dataLength)
-        return QStringLiteral("長度欄位為 %1（%2 個資料位元組），但記錄中有 %3 個資料位元組")
+        return Words::tr("長度欄位為 %1（%2 個資料位元組），但記錄中有 %3 個資料位元組")
             .arg(HexByte(byteAt(0)))
             .arg(byteAt(0))
             .arg(dataLength);
@@ -90,14 +97,14 @@ QString RecordFault(QByteArrayView line, int* type)
     const int expected = -sum & 0xFF;
     const int checksum = byteAt(length - 1);
     if (checksum != expected)
-        return QStringLiteral("檢查碼錯誤（應為 %1，檔案中為 %2）").arg(HexByte(expected), HexByte(checksum));
+        return Words::tr("檢查碼錯誤（應為 %1，檔案中為 %2）").arg(HexByte(expected), HexByte(checksum));
 
     *type = byteAt(3);
     if (*type > 5)
-        return QStringLiteral("記錄類型 %1 不存在（只能是 00 到 05）").arg(HexByte(*type));
+        return Words::tr("記錄類型 %1 不存在（只能是 00 到 05）").arg(HexByte(*type));
     const int required = DataLengthOfType(*type);
     if (required >= 0 && dataLength != required)
-        return QStringLiteral("類型 %1 的記錄應有 %2 個資料位元組，但有 %3 個")
+        return Words::tr("類型 %1 的記錄應有 %2 個資料位元組，但有 %3 個")
             .arg(HexByte(*type))
             .arg(required)
             .arg(dataLength);
@@ -109,7 +116,7 @@ QString RecordFault(QByteArrayView line, int* type)
 IntelHexCheck LineFault(qsizetype line, const QString& what)
 {
     const int field = int(std::min<qsizetype>(line, std::numeric_limits<int>::max()));
-    return {false, field, QStringLiteral("第 %1 行：%2").arg(QString::number(line), what), 0};
+    return {false, field, Words::tr("第 %1 行：%2").arg(QString::number(line), what), 0};
 }
 
 IntelHexCheck FileFault(const QString& what)
@@ -122,7 +129,7 @@ IntelHexCheck FileFault(const QString& what)
 IntelHexCheck CheckIntelHex(QByteArrayView file)
 {
     if (file.isEmpty())
-        return FileFault(QStringLiteral("檔案是空的"));
+        return FileFault(Words::tr("檔案是空的"));
 
     IntelHexCheck check;
     qsizetype number = 0;
@@ -143,9 +150,9 @@ IntelHexCheck CheckIntelHex(QByteArrayView file)
             continue;
         }
         if (firstBlank != 0)
-            return LineFault(firstBlank, QStringLiteral("空白行（記錄之間不可有空行）"));
+            return LineFault(firstBlank, Words::tr("空白行（記錄之間不可有空行）"));
         if (ended)
-            return LineFault(number, QStringLiteral("結束記錄之後還有資料"));
+            return LineFault(number, Words::tr("結束記錄之後還有資料"));
         int type = 0;
         const QString fault = RecordFault(line, &type);
         if (!fault.isEmpty())
@@ -154,9 +161,9 @@ IntelHexCheck CheckIntelHex(QByteArrayView file)
         ended = type == 1;
     }
     if (check.records == 0)
-        return FileFault(QStringLiteral("檔案中沒有任何記錄，只有空行"));
+        return FileFault(Words::tr("檔案中沒有任何記錄，只有空行"));
     if (!ended)
-        return FileFault(QStringLiteral("檔案沒有結束記錄 (:00000001FF)，檔案可能不完整"));
+        return FileFault(Words::tr("檔案沒有結束記錄 (:00000001FF)，檔案可能不完整"));
     check.ok = true;
     return check;
 }

@@ -4,12 +4,19 @@
 #include "serial/NetworkLink.h"
 #include "serial/NetworkOptions.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 
 #include <netdb.h>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(NetworkFailure)
+};
 
 OpenFailureKind KindOf(int error)
 {
@@ -64,47 +71,47 @@ OpenFailure WordNetworkFailure(OpenFailure failure)
     const std::optional<NetworkAddress> address = ParseNetworkAddress(failure.device);
     const QString where = failure.device;
     const QString rawForm = address ? NetworkAddress{NetworkAddress::Kind::RawTcp, address->host, address->port}.Text()
-                                    : QStringLiteral("tcp://主機:埠");
+                                    : Words::tr("tcp://主機:埠");
     switch (failure.kind) {
     case OpenFailureKind::BadAddress:
-        failure.reason = QStringLiteral("%1 不是網路通訊埠的位址").arg(where);
-        failure.remedy = QStringLiteral("請寫成 rfc2217://主機:埠 或 tcp://主機:埠（埠為 1 到 65535，IPv6 位址加方括號）。");
+        failure.reason = Words::tr("%1 不是網路通訊埠的位址").arg(where);
+        failure.remedy = Words::tr("請寫成 rfc2217://主機:埠 或 tcp://主機:埠（埠為 1 到 65535，IPv6 位址加方括號）。");
         break;
     case OpenFailureKind::HostNotFound:
-        failure.reason = QStringLiteral("找不到主機 %1（%2）")
+        failure.reason = Words::tr("找不到主機 %1（%2）")
                              .arg(address ? address->host : where, QString::fromLocal8Bit(::gai_strerror(failure.error)));
-        failure.remedy = QStringLiteral("請檢查主機名稱，或改用 IP 位址。");
+        failure.remedy = Words::tr("請檢查主機名稱，或改用 IP 位址。");
         break;
     case OpenFailureKind::ConnectionRefused:
-        failure.reason = QStringLiteral("%1 拒絕連線").arg(where);
-        failure.remedy = QStringLiteral("請確認伺服器（例如 ser2net）正在執行，並在這個埠接受連線。");
+        failure.reason = Words::tr("%1 拒絕連線").arg(where);
+        failure.remedy = Words::tr("請確認伺服器（例如 ser2net）正在執行，並在這個埠接受連線。");
         break;
     case OpenFailureKind::NoAnswer:
         if (failure.error == NetworkLink::kNoNegotiation) {
-            failure.reason = QStringLiteral("%1 在 %2 秒內沒有回應 RFC 2217 的選項協商")
+            failure.reason = Words::tr("%1 在 %2 秒內沒有回應 RFC 2217 的選項協商")
                                  .arg(where, Seconds(network::ConnectTimeout()));
-            failure.remedy = QStringLiteral("若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。").arg(rawForm);
+            failure.remedy = Words::tr("若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。").arg(rawForm);
         } else {
-            failure.reason = QStringLiteral("%1 在 %2 秒內沒有回應").arg(where, Seconds(network::ConnectTimeout()));
-            failure.remedy = QStringLiteral("請檢查網路、位址與防火牆；等待的時間可在「工具」的「網路通訊埠…」中設定。");
+            failure.reason = Words::tr("%1 在 %2 秒內沒有回應").arg(where, Seconds(network::ConnectTimeout()));
+            failure.remedy = Words::tr("請檢查網路、位址與防火牆；等待的時間可在「工具」的「網路通訊埠…」中設定。");
         }
         break;
     case OpenFailureKind::NotRfc2217:
         failure.reason = failure.error == NetworkLink::kProtocolBroken
-                             ? QStringLiteral("%1 違反了 telnet／RFC 2217 協定").arg(where)
-                             : QStringLiteral("%1 不是 RFC 2217 伺服器（拒絕 COM-PORT-OPTION）").arg(where);
-        failure.remedy = QStringLiteral("若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。").arg(rawForm);
+                             ? Words::tr("%1 違反了 telnet／RFC 2217 協定").arg(where)
+                             : Words::tr("%1 不是 RFC 2217 伺服器（拒絕 COM-PORT-OPTION）").arg(where);
+        failure.remedy = Words::tr("若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。").arg(rawForm);
         break;
     case OpenFailureKind::ConnectionDropped:
-        failure.reason = QStringLiteral("%1 在開啟時中斷了連線").arg(where);
-        failure.remedy = QStringLiteral("伺服器的這個埠可能正由另一個連線使用；請關閉那個連線，然後再試一次。");
+        failure.reason = Words::tr("%1 在開啟時中斷了連線").arg(where);
+        failure.remedy = Words::tr("伺服器的這個埠可能正由另一個連線使用；請關閉那個連線，然後再試一次。");
         break;
     case OpenFailureKind::Cancelled:
-        failure.reason = QStringLiteral("已取消連線到 %1").arg(where);
+        failure.reason = Words::tr("已取消連線到 %1").arg(where);
         failure.remedy.clear();
         break;
     default:
-        failure.reason = QStringLiteral("無法連線到 %1：%2（錯誤碼 %3）")
+        failure.reason = Words::tr("無法連線到 %1：%2（錯誤碼 %3）")
                              .arg(where, SystemMessage(failure.error), QString::number(failure.error));
         failure.remedy.clear();
         break;
@@ -116,15 +123,15 @@ QString LostConnectionText(int error)
 {
     switch (error) {
     case 0:
-        return QStringLiteral("伺服器關閉了連線");
+        return Words::tr("伺服器關閉了連線");
     case EPROTO:
-        return QStringLiteral("伺服器違反了 telnet／RFC 2217 協定，連線已中止");
+        return Words::tr("伺服器違反了 telnet／RFC 2217 協定，連線已中止");
     case ETIMEDOUT:
-        return QStringLiteral("伺服器沒有回應，連線逾時");
+        return Words::tr("伺服器沒有回應，連線逾時");
     case ECONNRESET:
-        return QStringLiteral("伺服器重設了連線");
+        return Words::tr("伺服器重設了連線");
     default:
-        return QStringLiteral("連線中斷：%1（錯誤碼 %2）").arg(SystemMessage(error)).arg(error);
+        return Words::tr("連線中斷：%1（錯誤碼 %2）").arg(SystemMessage(error)).arg(error);
     }
 }
 
@@ -132,5 +139,5 @@ QString UnconfirmedSettingsText(const PortSettings& settings, unsigned unconfirm
 {
     if (unconfirmed == 0)
         return {};
-    return QStringLiteral("伺服器沒有確認：%1").arg(LineSettingWords(settings, unconfirmed).join(QStringLiteral("、")));
+    return Words::tr("伺服器沒有確認：%1").arg(LineSettingWords(settings, unconfirmed).join(Words::tr("、")));
 }

@@ -5,6 +5,7 @@
 
 #include "serial/LineSettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -25,6 +26,11 @@
 #include <unistd.h>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(OpenFailure)
+};
 
 OpenFailureKind KindOf(int error)
 {
@@ -111,19 +117,19 @@ QString FileTypeText(unsigned fileType)
 {
     switch (fileType) {
     case S_IFREG:
-        return QStringLiteral("一般檔案");
+        return Words::tr("一般檔案");
     case S_IFIFO:
-        return QStringLiteral("具名管道");
+        return Words::tr("具名管道");
     case S_IFCHR:
-        return QStringLiteral("不是終端機的字元裝置");
+        return Words::tr("不是終端機的字元裝置");
     case S_IFDIR:
-        return QStringLiteral("資料夾");
+        return Words::tr("資料夾");
     case S_IFBLK:
-        return QStringLiteral("區塊裝置");
+        return Words::tr("區塊裝置");
     case S_IFSOCK:
-        return QStringLiteral("通訊端");
+        return Words::tr("通訊端");
     default:
-        return QStringLiteral("不是終端機");
+        return Words::tr("不是終端機");
     }
 }
 
@@ -205,18 +211,18 @@ QStringList LineSettingWords(const PortSettings& settings, unsigned refused)
     static const QHash<char, QString> parities{{'N', QStringLiteral("None")}, {'E', QStringLiteral("Even")},
                                                {'M', QStringLiteral("Mark")}, {'O', QStringLiteral("Odd")},
                                                {'S', QStringLiteral("Space")}};
-    static const QStringList flows{QStringLiteral("None"), QStringLiteral("XOn\\XOff"), QStringLiteral("硬體")};
+    const QStringList flows{QStringLiteral("None"), QStringLiteral("XOn\\XOff"), Words::tr("硬體")};
     QStringList words;
     if (refused & kLineSpeed)
-        words << QStringLiteral("鮑率 %1").arg(settings.baud);
+        words << Words::tr("鮑率 %1").arg(settings.baud);
     if (refused & kLineDataBits)
-        words << QStringLiteral("資料位元 %1").arg(settings.dataBits);
+        words << Words::tr("資料位元 %1").arg(settings.dataBits);
     if (refused & kLineParity)
-        words << QStringLiteral("同位 %1").arg(parities.value(settings.parity, QString(QLatin1Char(settings.parity))));
+        words << Words::tr("同位 %1").arg(parities.value(settings.parity, QString(QLatin1Char(settings.parity))));
     if (refused & kLineStopBits)
-        words << QStringLiteral("停止位元 %1").arg(settings.stopBits);
+        words << Words::tr("停止位元 %1").arg(settings.stopBits);
     if (refused & kLineFlowControl)
-        words << QStringLiteral("流量控制 %1").arg(flows.value(settings.flowControl));
+        words << Words::tr("流量控制 %1").arg(flows.value(settings.flowControl));
     if (refused & kLineDtr)
         words << QStringLiteral("DTR");
     if (refused & kLineRts)
@@ -253,53 +259,53 @@ OpenFailure DescribeRefusedSettings(const QString& device, const PortSettings& s
 
 OpenFailure WordOpenFailure(OpenFailure failure, const QString& user)
 {
-    const QString device = failure.device.isEmpty() ? QStringLiteral("（未指定裝置）") : failure.device;
+    const QString device = failure.device.isEmpty() ? Words::tr("（未指定裝置）") : failure.device;
     switch (failure.kind) {
     case OpenFailureKind::NoPermission:
         if (failure.group.isEmpty()) {
-            failure.reason = QStringLiteral("沒有權限開啟 %1").arg(device);
+            failure.reason = Words::tr("沒有權限開啟 %1").arg(device);
         } else {
-            failure.reason = QStringLiteral("沒有權限開啟 %1（裝置屬於 %2 群組）").arg(device, failure.group);
+            failure.reason = Words::tr("沒有權限開啟 %1（裝置屬於 %2 群組）").arg(device, failure.group);
         }
         // Joining the root group would hand the account far more than the
         // device; that call is the administrator's.
         if (failure.group.isEmpty() || failure.group == QLatin1String("root")) {
-            failure.remedy = QStringLiteral("請系統管理員開放 %1 的讀寫權限給使用者 %2。")
-                                 .arg(device, user.isEmpty() ? QStringLiteral("（目前的使用者）") : user);
+            failure.remedy = Words::tr("請系統管理員開放 %1 的讀寫權限給使用者 %2。")
+                                 .arg(device, user.isEmpty() ? Words::tr("（目前的使用者）") : user);
         } else {
             failure.remedy =
-                QStringLiteral("請在終端機執行 sudo usermod -aG %1 %2，然後登出再登入，讓新的群組生效。")
+                Words::tr("請在終端機執行 sudo usermod -aG %1 %2，然後登出再登入，讓新的群組生效。")
                     .arg(ShellWord(failure.group), user.isEmpty() ? QStringLiteral("$USER") : ShellWord(user));
         }
         break;
     case OpenFailureKind::HeldByOther:
         if (failure.holders.isEmpty()) {
-            failure.reason = QStringLiteral("%1 正被其他程式使用").arg(device);
+            failure.reason = Words::tr("%1 正被其他程式使用").arg(device);
             failure.remedy =
-                QStringLiteral("請關閉正在使用此連接埠的程式（例如終端機程式或本程式的另一個視窗），然後再試一次。");
+                Words::tr("請關閉正在使用此連接埠的程式（例如終端機程式或本程式的另一個視窗），然後再試一次。");
         } else {
             QStringList holders;
             for (const DeviceHolder& holder : failure.holders)
                 holders << HolderText(holder);
-            const QString named = holders.join(QStringLiteral("、"));
-            failure.reason = QStringLiteral("%1 正被其他程式使用：%2").arg(device, named);
-            failure.remedy = QStringLiteral("請關閉 %1，然後再試一次。").arg(named);
+            const QString named = holders.join(Words::tr("、"));
+            failure.reason = Words::tr("%1 正被其他程式使用：%2").arg(device, named);
+            failure.remedy = Words::tr("請關閉 %1，然後再試一次。").arg(named);
         }
         break;
     case OpenFailureKind::Missing:
-        failure.reason = QStringLiteral("找不到裝置 %1，可能已拔除").arg(device);
-        failure.remedy = QStringLiteral("請檢查傳輸線與 USB 轉換器是否接好，然後按「重整」。");
+        failure.reason = Words::tr("找不到裝置 %1，可能已拔除").arg(device);
+        failure.remedy = Words::tr("請檢查傳輸線與 USB 轉換器是否接好，然後按「重整」。");
         break;
     case OpenFailureKind::NotATerminal:
-        failure.reason = QStringLiteral("%1 不是序列埠：%2").arg(device, FileTypeText(failure.fileType));
-        failure.remedy = QStringLiteral("請選擇序列埠的裝置，例如 /dev/ttyUSB0。");
+        failure.reason = Words::tr("%1 不是序列埠：%2").arg(device, FileTypeText(failure.fileType));
+        failure.remedy = Words::tr("請選擇序列埠的裝置，例如 /dev/ttyUSB0。");
         break;
     case OpenFailureKind::SettingsRefused:
-        failure.reason = QStringLiteral("%1 不接受這些設定：%2").arg(device, failure.settings.join(QStringLiteral("、")));
-        failure.remedy = QStringLiteral("請改用這個裝置支援的設定，然後再開啟。");
+        failure.reason = Words::tr("%1 不接受這些設定：%2").arg(device, failure.settings.join(Words::tr("、")));
+        failure.remedy = Words::tr("請改用這個裝置支援的設定，然後再開啟。");
         break;
     case OpenFailureKind::Other:
-        failure.reason = QStringLiteral("無法開啟 %1：%2（錯誤碼 %3）")
+        failure.reason = Words::tr("無法開啟 %1：%2（錯誤碼 %3）")
                              .arg(device, SystemMessage(failure.error), QString::number(failure.error));
         failure.remedy.clear();
         break;

@@ -23,7 +23,7 @@ struct PageSetting {
     int parameter;
     SettingKind kind;
     int place;         // the (first) character, 1 to 5 from the left; 0 for a whole value
-    const char* name;  // UTF-8: what the page calls it, the caption beside its edit
+    const char* name;  // UTF-8: what the page calls it, the caption beside its edit, untranslated
 };
 
 // The parameter page (template 105) and parameter page 2 (108), each in the
@@ -31,8 +31,8 @@ struct PageSetting {
 std::span<const PageSetting> ParameterPageSettings();
 std::span<const PageSetting> ParameterPage2Settings();
 
-// What the pages call the settings of parameter n, joined with " / ", in
-// page order; with `places` (a bit for each character 1 to 5 from the left)
-// only those that sit in one of them, whole values always. Empty when no
-// page shows the parameter.
+// What the pages call the settings of parameter n, in the program's
+// language, joined with " / ", in page order; with `places` (a bit for each
+// character 1 to 5 from the left) only those that sit in one of them, whole
+// values always. Empty when no page shows the parameter.
 QString SettingNames(int n, unsigned places = 0x3E);

@@ -3,8 +3,18 @@
 #include "core/FileReplacing.h"
 #include "core/ParameterList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(ParameterBackup)
+};
+
+}  // namespace
 
 QString BackupFolder()
 {
@@ -27,7 +37,7 @@ bool SaveBackup(QByteArrayView block, const QString& portName, QString* path, QS
 {
     const QString folder = BackupFolder();
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("無法建立資料夾 %1").arg(folder);
+        *error = Words::tr("無法建立資料夾 %1").arg(folder);
         return false;
     }
     *path = BackupPath(folder, portName, QDateTime::currentDateTime());
@@ -38,7 +48,7 @@ KeptBackup KeepDriveBlock(QByteArrayView block, const QString& portName)
 {
     const ParameterListReading reading = ReadDriveParameters(block);
     if (!reading.ok)
-        return {false, {}, QStringLiteral("驅動器的回應不是參數區塊：%1").arg(reading.problem)};
+        return {false, {}, Words::tr("驅動器的回應不是參數區塊：%1").arg(reading.problem)};
     KeptBackup kept;
     kept.ok = SaveBackup(ParameterBlockText(reading.parameters), portName, &kept.path, &kept.problem);
     return kept;
@@ -46,15 +56,15 @@ KeptBackup KeepDriveBlock(QByteArrayView block, const QString& portName)
 
 QString BackupKeptNote(const QString& path)
 {
-    return QStringLiteral("參數已備份到 %1").arg(path);
+    return Words::tr("參數已備份到 %1").arg(path);
 }
 
 QString NoBlockToBackUpNote()
 {
-    return QStringLiteral("驅動器沒有回應參數區塊，參數沒有備份");
+    return Words::tr("驅動器沒有回應參數區塊，參數沒有備份");
 }
 
 QString BackupFailedText(const QString& problem)
 {
-    return QStringLiteral("參數無法備份：%1").arg(problem);
+    return Words::tr("參數無法備份：%1").arg(problem);
 }

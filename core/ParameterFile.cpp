@@ -2,8 +2,18 @@
 
 #include "platform/NumberReading.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(ParameterFile)
+};
+
+}  // namespace
 
 bool IsDownloadedParameter(int number)
 {
@@ -33,10 +43,10 @@ QByteArray ParameterBlockFromFile(const QByteArray& file)
 
 QString DownloadNote(int number)
 {
-    return IsDownloadedParameter(number) ? QString() : QStringLiteral("（參數下載不寫入此參數）");
+    return IsDownloadedParameter(number) ? QString() : Words::tr("（參數下載不寫入此參數）");
 }
 
 QString SavedParametersText(qsizetype count, const QString& path)
 {
-    return QStringLiteral("%1 個參數已存入 %2").arg(count).arg(path);
+    return Words::tr("%n 個參數已存入 %1", nullptr, int(count)).arg(path);
 }

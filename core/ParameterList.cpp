@@ -3,9 +3,15 @@
 #include "core/PageSettings.h"
 #include "core/TextBytes.h"
 
+#include <QCoreApplication>
 #include <QMap>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(ParameterList)
+};
 
 constexpr int kHighestParameter = 999;
 
@@ -59,7 +65,7 @@ unsigned DifferingPlaces(const QByteArray& a, const QByteArray& b)
 ParameterListReading ReadParameterList(QByteArrayView text)
 {
     if (const int line = FirstNonTextLine(text); line > 0)
-        return Refused(line, QStringLiteral("不是文字檔（第 %1 行含有控制字元或 NUL 位元組）").arg(line));
+        return Refused(line, Words::tr("不是文字檔（第 %1 行含有控制字元或 NUL 位元組）").arg(line));
     ParameterListReading reading;
     bool inBlock = false;
     QMap<int, int> seenOnLine;
@@ -85,12 +91,12 @@ ParameterListReading ReadParameterList(QByteArrayView text)
             continue;
         const std::optional<DriveParameter> parameter = ParameterLine(line);
         if (!parameter) {
-            return Refused(lineNumber, QStringLiteral("第 %1 行不是 PN<編號>=<值>：%2")
+            return Refused(lineNumber, Words::tr("第 %1 行不是 PN<編號>=<值>：%2")
                                            .arg(lineNumber)
                                            .arg(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)).toByteArray())));
         }
         if (seenOnLine.contains(parameter->number)) {
-            return Refused(lineNumber, QStringLiteral("第 %1 行：PN%2 已在第 %3 行出現過")
+            return Refused(lineNumber, Words::tr("第 %1 行：PN%2 已在第 %3 行出現過")
                                            .arg(lineNumber)
                                            .arg(parameter->number)
                                            .arg(seenOnLine[parameter->number]));
@@ -98,14 +104,14 @@ ParameterListReading ReadParameterList(QByteArrayView text)
         seenOnLine[parameter->number] = lineNumber;
         reading.parameters.append(*parameter);
     }
-    return Refused(0, inBlock ? QStringLiteral("參數區塊沒有結束（沒有 } 行）") : QStringLiteral("沒有參數區塊（沒有 { 行）"));
+    return Refused(0, inBlock ? Words::tr("參數區塊沒有結束（沒有 } 行）") : Words::tr("沒有參數區塊（沒有 { 行）"));
 }
 
 ParameterListReading ReadDriveParameters(QByteArrayView block)
 {
     ParameterListReading reading = ReadParameterList(block);
     if (reading.ok && reading.parameters.isEmpty())
-        return Refused(0, QStringLiteral("參數區塊是空的，沒有任何參數"));
+        return Refused(0, Words::tr("參數區塊是空的，沒有任何參數"));
     return reading;
 }
 

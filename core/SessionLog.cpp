@@ -1,5 +1,6 @@
 #include "core/SessionLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -12,6 +13,11 @@
 #include <unistd.h>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(SessionLog)
+};
 
 QString Stamp(const QDateTime& time)
 {
@@ -150,7 +156,7 @@ void SessionLog::Queue(QByteArray bytes, qint64 runBytes, bool received)
             m_queue.back().until = now;
             const std::lock_guard guard(m_stateLock);
             m_unlogged += runBytes;
-            m_failure = QStringLiteral("磁碟寫入太慢，記錄跟不上");
+            m_failure = Words::tr("磁碟寫入太慢，記錄跟不上");
             m_lastLost = order;
         }
     }
@@ -196,7 +202,7 @@ void SessionLog::WriteRecord(const Pending& pending)
                               : pending.runBytes == 0 ? MarkedNote(pending.at, QString::fromUtf8(pending.bytes))
                                                       : MarkedRun(pending.at, pending.received, pending.bytes);
     const bool gapSaid = m_gapBytes == 0 || !marked ||
-                         Append(MarkedNote(pending.at, QStringLiteral("%1 個位元組沒有記錄（%2 到 %3：%4）")
+                         Append(MarkedNote(pending.at, Words::tr("%1 個位元組沒有記錄（%2 到 %3：%4）")
                                                            .arg(m_gapBytes)
                                                            .arg(Stamp(m_gapFrom), Stamp(m_gapTo), Failure())));
     if (gapSaid && Append(record)) {

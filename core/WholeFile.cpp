@@ -1,12 +1,22 @@
 #include "core/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(WholeFile)
+};
+
+}  // namespace
 
 bool ReadWholeFile(const QString& path, QByteArray* content, QString* error)
 {
     if (QFileInfo(path).isDir()) {
-        *error = QStringLiteral("是資料夾，不是檔案");
+        *error = Words::tr("是資料夾，不是檔案");
         return false;
     }
     QFile file(path);

@@ -1,5 +1,6 @@
 #include "modbus/PollLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -10,6 +11,11 @@
 #include <unistd.h>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(PollLog)
+};
 
 QString SystemError(int error)
 {
@@ -39,7 +45,7 @@ bool PollLog::Open(const QString& path, const QString& heading, QString* why)
     Close();
     const QByteArray name = QFile::encodeName(path);
     const auto notAFile = [&] {
-        *why = QStringLiteral("%1 不是一般檔案").arg(path);
+        *why = Words::tr("%1 不是一般檔案").arg(path);
         return false;
     };
     // Anything but a file is not even opened (a device would be touched, a
@@ -52,7 +58,7 @@ bool PollLog::Open(const QString& path, const QString& heading, QString* why)
     if (fd < 0 && errno == ENXIO)
         return notAFile();
     if (fd < 0) {
-        *why = QStringLiteral("無法開啟 %1：%2").arg(path, SystemError(errno));
+        *why = Words::tr("無法開啟 %1：%2").arg(path, SystemError(errno));
         return false;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -71,7 +77,7 @@ bool PollLog::Open(const QString& path, const QString& heading, QString* why)
         ::close(reader);
     if (first != wanted && first != wanted + '\r') {
         Close();
-        *why = QStringLiteral("%1 已有其他內容（它的第一行不是這個表的欄位）：請選新的檔案").arg(path);
+        *why = Words::tr("%1 已有其他內容（它的第一行不是這個表的欄位）：請選新的檔案").arg(path);
         return false;
     }
     return true;
@@ -80,7 +86,7 @@ bool PollLog::Open(const QString& path, const QString& heading, QString* why)
 bool PollLog::Add(const QString& line, QString* why)
 {
     if (!IsOpen()) {
-        *why = QStringLiteral("記錄檔沒有開啟");
+        *why = Words::tr("記錄檔沒有開啟");
         return false;
     }
     return WriteAll(line.toUtf8() + '\n', why);
@@ -94,7 +100,7 @@ bool PollLog::WriteAll(const QByteArray& bytes, QString* why)
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            *why = QStringLiteral("無法寫入 %1：%2").arg(m_path, SystemError(count < 0 ? errno : EIO));
+            *why = Words::tr("無法寫入 %1：%2").arg(m_path, SystemError(count < 0 ? errno : EIO));
             return false;
         }
         written += qsizetype(count);

@@ -1,5 +1,6 @@
 #include "modbus/PollSetup.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +9,11 @@
 #include <limits>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(PollSetup)
+};
 
 // Reads the fields of one object, each of the kind asked for; the first one
 // that is not stops the reading, with its name.
@@ -23,7 +29,7 @@ public:
         const double number = field.toDouble(std::nan(""));
         if (!field.isDouble() || number != std::floor(number) || number < std::numeric_limits<int>::min() ||
             number > std::numeric_limits<int>::max())
-            return Refuse(name, QStringLiteral("不是整數"));
+            return Refuse(name, Words::tr("不是整數"));
         *value = int(number);
     }
     void Bool(const char* name, bool* value)
@@ -32,7 +38,7 @@ public:
         if (field.isUndefined() || !ok)
             return;
         if (!field.isBool())
-            return Refuse(name, QStringLiteral("不是 true 或 false"));
+            return Refuse(name, Words::tr("不是 true 或 false"));
         *value = field.toBool();
     }
     void String(const char* name, QString* value)
@@ -41,13 +47,13 @@ public:
         if (field.isUndefined() || !ok)
             return;
         if (!field.isString())
-            return Refuse(name, QStringLiteral("不是文字"));
+            return Refuse(name, Words::tr("不是文字"));
         *value = field.toString();
     }
     void Refuse(const char* name, const QString& reason)
     {
         if (ok)
-            problem = QStringLiteral("%1的 %2 %3").arg(m_where, QLatin1String(name), reason);
+            problem = Words::tr("%1的 %2 %3").arg(m_where, QLatin1String(name), reason);
         ok = false;
     }
 
@@ -74,7 +80,7 @@ QJsonObject LinkJson(const ModbusLink& link)
 
 bool ReadLink(const QJsonObject& object, ModbusLink* link, QString* why)
 {
-    Fields fields(object, QStringLiteral("連線"));
+    Fields fields(object, Words::tr("連線"));
     QString kind = link->kind == ModbusLink::Kind::Tcp ? QStringLiteral("tcp") : QStringLiteral("rtu");
     QString parity(QChar::fromLatin1(link->parity));
     fields.String("kind", &kind);
@@ -87,9 +93,9 @@ bool ReadLink(const QJsonObject& object, ModbusLink* link, QString* why)
     fields.Int("tcpPort", &link->tcpPort);
     fields.Int("responseMs", &link->responseMs);
     if (fields.ok && kind != QLatin1String("rtu") && kind != QLatin1String("tcp"))
-        fields.Refuse("kind", QStringLiteral("不是 rtu 或 tcp"));
+        fields.Refuse("kind", Words::tr("不是 rtu 或 tcp"));
     if (fields.ok && (parity.size() != 1 || !QStringLiteral("NEO").contains(parity)))
-        fields.Refuse("parity", QStringLiteral("不是 N、E 或 O"));
+        fields.Refuse("parity", Words::tr("不是 N、E 或 O"));
     if (!fields.ok) {
         *why = fields.problem;
         return false;
@@ -124,8 +130,8 @@ std::optional<PollSetup> ReadSetup(const QByteArray& json, QString* why)
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         *why = error.error != QJsonParseError::NoError
-                   ? QStringLiteral("不是 JSON 文字（第 %1 個字元：%2）").arg(error.offset + 1).arg(error.errorString())
-                   : QStringLiteral("不是一個 JSON 物件");
+                   ? Words::tr("不是 JSON 文字（第 %1 個字元：%2）").arg(error.offset + 1).arg(error.errorString())
+                   : Words::tr("不是一個 JSON 物件");
         return std::nullopt;
     }
     const QJsonObject object = document.object();
@@ -133,34 +139,34 @@ std::optional<PollSetup> ReadSetup(const QByteArray& json, QString* why)
     const QJsonValue connection = object.value(QStringLiteral("connection"));
     if (!connection.isUndefined()) {
         if (!connection.isObject()) {
-            *why = QStringLiteral("connection 不是物件");
+            *why = Words::tr("connection 不是物件");
             return std::nullopt;
         }
         if (!ReadLink(connection.toObject(), &setup.link, why))
             return std::nullopt;
     }
-    Fields top(object, QStringLiteral("設定"));
+    Fields top(object, Words::tr("設定"));
     top.Int("periodMs", &setup.periodMs);
     if (top.ok && (setup.periodMs < 0 || setup.periodMs > kLongestPeriodMs))
-        top.Refuse("periodMs", QStringLiteral("不是 0 到 3600000"));
+        top.Refuse("periodMs", Words::tr("不是 0 到 3600000"));
     if (!top.ok) {
         *why = top.problem;
         return std::nullopt;
     }
     const QJsonValue rows = object.value(QStringLiteral("rows"));
     if (!rows.isUndefined() && !rows.isArray()) {
-        *why = QStringLiteral("rows 不是陣列");
+        *why = Words::tr("rows 不是陣列");
         return std::nullopt;
     }
     const QJsonArray array = rows.toArray();
     if (array.size() > kMostRows) {
-        *why = QStringLiteral("最多 %1 列，這裡有 %2 列").arg(kMostRows).arg(array.size());
+        *why = Words::tr("最多 %1 列，這裡有 %2 列").arg(kMostRows).arg(array.size());
         return std::nullopt;
     }
     for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString where = QStringLiteral("第 %1 列").arg(i + 1);
+        const QString where = Words::tr("第 %1 列").arg(i + 1);
         if (!array[i].isObject()) {
-            *why = where + QStringLiteral("不是物件");
+            *why = Words::tr("%1不是物件").arg(where);
             return std::nullopt;
         }
         PollRow row;
@@ -174,7 +180,7 @@ std::optional<PollSetup> ReadSetup(const QByteArray& json, QString* why)
         fields.Bool("singleAsMultiple", &row.singleAsMultiple);
         const std::optional<ValueFormat> named = FormatNamed(format);
         if (fields.ok && !named)
-            fields.Refuse("format", QStringLiteral("不是格式之一（%1）").arg(FormatNames()));
+            fields.Refuse("format", Words::tr("不是格式之一（%1）").arg(FormatNames()));
         if (!fields.ok) {
             *why = fields.problem;
             return std::nullopt;

@@ -1,6 +1,16 @@
 #include "modbus/RowCounters.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(RowCounters)
+};
+
+}  // namespace
 
 void RowCounters::Count(const ModbusReply& reply)
 {
@@ -38,5 +48,5 @@ QString RowCounters::ExceptionsText() const
     QStringList parts;
     for (const auto& [code, times] : exceptions)
         parts << QStringLiteral("%1 %2 ×%3").arg(code, 2, 10, QLatin1Char('0')).arg(ExceptionName(code)).arg(times);
-    return parts.join(QStringLiteral("，"));
+    return parts.join(Words::tr("，"));
 }

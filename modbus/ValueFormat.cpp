@@ -1,11 +1,18 @@
 #include "modbus/ValueFormat.h"
 
+#include <QCoreApplication>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(ValueFormat)
+};
 
 struct FormatInfo {
     ValueFormat format;
@@ -14,18 +21,18 @@ struct FormatInfo {
 };
 
 constexpr FormatInfo kInfo[] = {
-    {ValueFormat::Unsigned, "unsigned", "無號 16 位元"},
-    {ValueFormat::Signed, "signed", "有號 16 位元"},
-    {ValueFormat::Hex, "hex", "十六進位"},
-    {ValueFormat::Binary, "binary", "二進位"},
-    {ValueFormat::Int32Abcd, "int32-abcd", "32 位元整數 ABCD"},
-    {ValueFormat::Int32Cdab, "int32-cdab", "32 位元整數 CDAB"},
-    {ValueFormat::Int32Badc, "int32-badc", "32 位元整數 BADC"},
-    {ValueFormat::Int32Dcba, "int32-dcba", "32 位元整數 DCBA"},
-    {ValueFormat::FloatAbcd, "float-abcd", "浮點數 ABCD"},
-    {ValueFormat::FloatCdab, "float-cdab", "浮點數 CDAB"},
-    {ValueFormat::FloatBadc, "float-badc", "浮點數 BADC"},
-    {ValueFormat::FloatDcba, "float-dcba", "浮點數 DCBA"},
+    {ValueFormat::Unsigned, "unsigned", QT_TRANSLATE_NOOP("ValueFormat", "無號 16 位元")},
+    {ValueFormat::Signed, "signed", QT_TRANSLATE_NOOP("ValueFormat", "有號 16 位元")},
+    {ValueFormat::Hex, "hex", QT_TRANSLATE_NOOP("ValueFormat", "十六進位")},
+    {ValueFormat::Binary, "binary", QT_TRANSLATE_NOOP("ValueFormat", "二進位")},
+    {ValueFormat::Int32Abcd, "int32-abcd", QT_TRANSLATE_NOOP("ValueFormat", "32 位元整數 ABCD")},
+    {ValueFormat::Int32Cdab, "int32-cdab", QT_TRANSLATE_NOOP("ValueFormat", "32 位元整數 CDAB")},
+    {ValueFormat::Int32Badc, "int32-badc", QT_TRANSLATE_NOOP("ValueFormat", "32 位元整數 BADC")},
+    {ValueFormat::Int32Dcba, "int32-dcba", QT_TRANSLATE_NOOP("ValueFormat", "32 位元整數 DCBA")},
+    {ValueFormat::FloatAbcd, "float-abcd", QT_TRANSLATE_NOOP("ValueFormat", "浮點數 ABCD")},
+    {ValueFormat::FloatCdab, "float-cdab", QT_TRANSLATE_NOOP("ValueFormat", "浮點數 CDAB")},
+    {ValueFormat::FloatBadc, "float-badc", QT_TRANSLATE_NOOP("ValueFormat", "浮點數 BADC")},
+    {ValueFormat::FloatDcba, "float-dcba", QT_TRANSLATE_NOOP("ValueFormat", "浮點數 DCBA")},
 };
 
 const FormatInfo& Info(ValueFormat format)
@@ -149,7 +156,7 @@ QString FormatNames()
 
 QString FormatLabel(ValueFormat format)
 {
-    return QString::fromUtf8(Info(format).label);
+    return Words::tr(Info(format).label);
 }
 
 QString ValueText(ValueFormat format, std::span<const std::uint16_t> registers)
@@ -190,32 +197,32 @@ QStringList ValueTexts(ValueFormat format, std::span<const std::uint16_t> regist
 std::optional<std::vector<std::uint16_t>> ValueRegisters(ValueFormat format, const QString& text, QString* why)
 {
     const auto refuse = [&](const QString& reason) -> std::optional<std::vector<std::uint16_t>> {
-        *why = QStringLiteral("「%1」%2").arg(text, reason);
+        *why = Words::tr("「%1」%2").arg(text, reason);
         return std::nullopt;
     };
     switch (format) {
     case ValueFormat::Unsigned: {
         const std::optional<long long> value = Whole(text);
         if (!value || *value < 0 || *value > 65535)
-            return refuse(QStringLiteral("不是 0 到 65535 的整數"));
+            return refuse(Words::tr("不是 0 到 65535 的整數"));
         return std::vector<std::uint16_t>{std::uint16_t(*value)};
     }
     case ValueFormat::Signed: {
         const std::optional<long long> value = Whole(text);
         if (!value || *value < -32768 || *value > 32767)
-            return refuse(QStringLiteral("不是 -32768 到 32767 的整數"));
+            return refuse(Words::tr("不是 -32768 到 32767 的整數"));
         return std::vector<std::uint16_t>{std::uint16_t(std::int16_t(*value))};
     }
     case ValueFormat::Hex: {
         const std::optional<std::uint16_t> value = Digits(text, 16, "0x", 4);
         if (!value)
-            return refuse(QStringLiteral("不是 1 到 4 位的十六進位數（0x0000 到 0xFFFF）"));
+            return refuse(Words::tr("不是 1 到 4 位的十六進位數（0x0000 到 0xFFFF）"));
         return std::vector<std::uint16_t>{*value};
     }
     case ValueFormat::Binary: {
         const std::optional<std::uint16_t> value = Digits(text, 2, "0b", 16);
         if (!value)
-            return refuse(QStringLiteral("不是 1 到 16 位的二進位數"));
+            return refuse(Words::tr("不是 1 到 16 位的二進位數"));
         return std::vector<std::uint16_t>{*value};
     }
     default:
@@ -224,7 +231,7 @@ std::optional<std::vector<std::uint16_t>> ValueRegisters(ValueFormat format, con
     if (!IsFloat(format)) {
         const std::optional<long long> value = Whole(text);
         if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max())
-            return refuse(QStringLiteral("不是 -2147483648 到 2147483647 的整數"));
+            return refuse(Words::tr("不是 -2147483648 到 2147483647 的整數"));
         return Split(format, std::uint32_t(std::int32_t(*value)));
     }
     const QByteArray bytes = text.toLatin1();
@@ -233,7 +240,7 @@ std::optional<std::vector<std::uint16_t>> ValueRegisters(ValueFormat format, con
     const char* last = first + bytes.size();
     const auto [end, error] = std::from_chars(first, last, value);
     if (bytes.isEmpty() || text.size() != bytes.size() || error != std::errc() || end != last || !std::isfinite(value))
-        return refuse(QStringLiteral("不是 32 位元浮點數能存的數"));
+        return refuse(Words::tr("不是 32 位元浮點數能存的數"));
     return Split(format, std::bit_cast<std::uint32_t>(value));
 }
 
@@ -246,6 +253,6 @@ std::optional<bool> BitValue(const QString& text, QString* why)
 {
     if (text == QLatin1String("0") || text == QLatin1String("1"))
         return text == QLatin1String("1");
-    *why = QStringLiteral("「%1」不是 0 或 1").arg(text);
+    *why = Words::tr("「%1」不是 0 或 1").arg(text);
     return std::nullopt;
 }

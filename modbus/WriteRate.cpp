@@ -2,6 +2,17 @@
 
 #include "modbus/CModBus.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(WriteRate)
+};
+
+}  // namespace
+
 WriteRate::WriteRate(CModBus& master, int function, int address, int value, SecondNow secondNow)
     : m_master(master),
       m_function(function),
@@ -27,15 +38,15 @@ std::optional<WriteRate::Second> WriteRate::Step()
 
 QString WriteRate::RateText(int confirmed)
 {
-    return QStringLiteral("每秒次數 : %1").arg(confirmed);
+    return Words::tr("每秒次數 : %1").arg(confirmed);
 }
 
 QString WriteRate::SecondText(int second, int confirmed)
 {
-    return QStringLiteral("第 %1 秒：%2 次").arg(second).arg(confirmed);
+    return Words::tr("第 %1 秒：%2 次").arg(second).arg(confirmed);
 }
 
 QString WriteRate::MeanText(double mean)
 {
-    return QStringLiteral("平均每秒 %1 次").arg(mean, 0, 'f', 1);
+    return Words::tr("平均每秒 %1 次").arg(mean, 0, 'f', 1);
 }

@@ -77,12 +77,12 @@ void CDlgFwUpgrade::OnInitDialog()
     const IntelHexCheck check = CheckIntelHex(m_firmware);
     if (!check.ok) {
         DebugOutput(QStringLiteral("firmware file %1 refused: %2").arg(path, check.problem));
-        Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2\n驅動器沒有收到任何資料。").arg(path, check.problem));
+        Shell::Current().ShowMessage(this, tr("%1\n%2\n驅動器沒有收到任何資料。").arg(path, check.problem));
         EndLater();
         return;
     }
     m_timers.SetTimer(TIMER_FW_STEP, 100);
-    m_status->setText(QStringLiteral("等待驅動器回應"));
+    m_status->setText(tr("等待驅動器回應"));
 }
 
 void CDlgFwUpgrade::EndLater()
@@ -141,7 +141,7 @@ void CDlgFwUpgrade::ShowProgress(DialogueHost::Stage stage, qsizetype sent, qsiz
     if (stage != DialogueHost::Stage::SendingData)
         return;
     if (sent == 0)
-        m_status->setText(QStringLiteral("驅動器韌體上傳中"));
+        m_status->setText(tr("驅動器韌體上傳中"));
     m_progress->setRange(0, int(total));
     m_progress->setValue(int(sent));
 }
@@ -154,8 +154,8 @@ void CDlgFwUpgrade::ShowEnding(DialogueEnding ending, bool loaderReached, bool f
         Finish(ending, loaderReached, fileSent);
         return;
     }
-    m_status->setText(ending == DialogueEnding::Confirmed ? QStringLiteral("驅動器韌體上傳完成")
-                                                          : QStringLiteral("驅動器韌體上傳失敗"));
+    m_status->setText(ending == DialogueEnding::Confirmed ? tr("驅動器韌體上傳完成")
+                                                          : tr("驅動器韌體上傳失敗"));
     QTimer::singleShot(1000, this, [this, ending, loaderReached, fileSent] { Finish(ending, loaderReached, fileSent); });
 }
 

@@ -19,6 +19,8 @@ class QPushButton;
 // cancel button, stops it at any time. The update runs as a dialogue of the
 // window that holds the page; the box only shows it.
 class CDlgFwUpgrade : public QDialog {
+    Q_OBJECT
+
 public:
     static constexpr int TIMER_FW_STEP = 1000;
     // How long the drive has to report the end of the transfer.

@@ -21,8 +21,8 @@ CDlgTab1::CDlgTab1() : CTabPage(104, MakeJogButton)
     on(kCommunicationDefaults, [this] { SendFactoryValues(command::kCommunicationDefaults); });
     on(kServoOn, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOn)); });
     on(kServoOff, [this] { SendWithMoveSpeed(QString::fromLatin1(command::kServoOff)); });
-    on(kMoveAbsolute, [this] { Move(kTarget, &command::MoveAbsolute, QStringLiteral("絕對移動：沒有目標位置，未送出")); });
-    on(kMoveRelative, [this] { Move(kDistance, &command::MoveRelative, QStringLiteral("相對移動：沒有移動距離，未送出")); });
+    on(kMoveAbsolute, [this] { Move(kTarget, &command::MoveAbsolute, tr("絕對移動：沒有目標位置，未送出")); });
+    on(kMoveRelative, [this] { Move(kDistance, &command::MoveRelative, tr("相對移動：沒有移動距離，未送出")); });
     on(kStop, [this] { Send(QString::fromLatin1(command::kStop)); });
     on(kFixedPowerMove, [this] {
         // The range in the button's caption is only shown: any value goes out.

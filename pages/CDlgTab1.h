@@ -7,6 +7,8 @@
 // communication defaults and the transfers. Its three speeds come from the
 // drive's parameter block whenever the page is shown.
 class CDlgTab1 : public CTabPage {
+    Q_OBJECT
+
 public:
     CDlgTab1();
 

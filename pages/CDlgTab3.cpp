@@ -18,6 +18,17 @@
 
 using namespace ids::motor;
 
+namespace {
+
+// An entry of the catalogue, shown in the program's language, with the
+// catalogue's own text beside it for the commands.
+void AddEntry(ComboList* list, const QString& text)
+{
+    list->setItemData(list->AddString(CatalogueText(text)), text);
+}
+
+}  // namespace
+
 CDlgTab3::CDlgTab3()
     : CTabPage(106, MakeJogButton),
       m_driveModels(Control<ComboList>(this, kDriveModels)),
@@ -49,7 +60,7 @@ void CDlgTab3::OnDriveModelChosen()
     m_controlModeSets = drive->controlModeSets;
     m_motorTypes->clear();
     for (const char* motorType : drive->motorTypes)
-        m_motorTypes->AddString(QString::fromUtf8(motorType));
+        AddEntry(m_motorTypes, QString::fromUtf8(motorType));
     m_motorTypes->setCurrentIndex(-1);
     m_controlModes->clear();
 }
@@ -61,7 +72,7 @@ void CDlgTab3::OnMotorTypeChosen()
     if (index < 0 || index >= int(m_controlModeSets.size()))
         return;
     for (const QString& mode : ControlModesOf(QString::fromLatin1(m_controlModeSets[index])))
-        m_controlModes->AddString(mode);
+        AddEntry(m_controlModes, mode);
     m_controlModes->setCurrentIndex(-1);
 }
 
@@ -69,8 +80,8 @@ void CDlgTab3::SaveMotorSettings()
 {
     if (m_motorTypes->currentIndex() < 0 || m_controlModes->currentIndex() < 0)
         return;
-    const QString motor = MotorTypeCommand(m_motorTypes->currentText());
-    const QString mode = ControlModeCommand(m_controlModes->currentText());
+    const QString motor = MotorTypeCommand(m_motorTypes->currentData().toString());
+    const QString mode = ControlModeCommand(m_controlModes->currentData().toString());
     Control<QLabel>(this, kVersionText)->clear();
     PageHost* owner = Owner();
     const Backup backup = owner->BackUpBlock(StoredBlock());

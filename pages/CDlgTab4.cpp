@@ -42,8 +42,9 @@ using namespace ids::modbus;
 
 namespace {
 
-const QString kStart = QStringLiteral("開始測試");
-const QString kStop = QStringLiteral("停止測試");
+// The test button's captions, translated where they are shown.
+const char* const kStart = QT_TRANSLATE_NOOP("CDlgTab4", "開始測試");
+const char* const kStop = QT_TRANSLATE_NOOP("CDlgTab4", "停止測試");
 constexpr int kInputs[] = {kPortList, kBaudList, kFunctionList, kAddress, kValue, kDeviceId};
 // Slave ids above 247 are reserved, and 0 is every slave on the bus at once.
 constexpr int kHighestDeviceId = 247;
@@ -59,13 +60,13 @@ CDlgTab4::CDlgTab4()
       m_problem(Control<QLabel>(this, kProblem)),
       m_test(NewTest())
 {
-    Control<QPushButton>(this, kTestButton)->setText(kStart);
+    Control<QPushButton>(this, kTestButton)->setText(tr(kStart));
     m_functionList->setCurrentIndex(0);
     Control<QLineEdit>(this, kDeviceId)->setText(QStringLiteral("1"));
     Control<QLineEdit>(this, kAddress)->setText(QStringLiteral("40400"));
     Control<QLineEdit>(this, kValue)->setText(QStringLiteral("1"));
     Control(this, kAddress)->setToolTip(
-        QStringLiteral("40001-49999: 保持暫存器 0-9998\n400001-465536: 保持暫存器 0-65535\n0-40000: 暫存器位址本身"));
+        tr("40001-49999: 保持暫存器 0-9998\n400001-465536: 保持暫存器 0-65535\n0-40000: 暫存器位址本身"));
     m_problem->setWordWrap(true);
     connect(Control<QPushButton>(this, kTestButton), &QPushButton::clicked, this, &CDlgTab4::OnTestButton);
 }
@@ -143,12 +144,12 @@ QString CDlgTab4::StartProblem(int port) const
 {
     const std::optional<int> deviceId = ReadNumberIfAny(Control<QLineEdit>(this, kDeviceId)->text());
     if (!deviceId || *deviceId < 1 || *deviceId > kHighestDeviceId)
-        return QStringLiteral("Device ID 必須是 1 到 247：0 會寫到匯流排上的每一台驅動器。");
+        return tr("Device ID 必須是 1 到 247：0 會寫到匯流排上的每一台驅動器。");
     const std::optional<int> address = ReadNumberIfAny(Control<QLineEdit>(this, kAddress)->text());
     if (!address || !RegisterAddress(*address))
-        return QStringLiteral("Address 不是暫存器位址：請輸入 40001-49999、400001-465536 或 0-40000。");
+        return tr("Address 不是暫存器位址：請輸入 40001-49999、400001-465536 或 0-40000。");
     if (port > 0 && port == Owner()->TerminalPort())
-        return QStringLiteral("COM%1 正由終端機使用：請先按「關閉」，或選另一個通訊埠。").arg(port);
+        return tr("COM%1 正由終端機使用：請先按「關閉」，或選另一個通訊埠。").arg(port);
     return {};
 }
 
@@ -186,11 +187,11 @@ void CDlgTab4::StartTest()
     if (const std::error_code error = m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get(), m_test)) {
         m_test->master.m_S_ModBusDisconnect();
         EnableInputs(true);
-        ShowProblem(QStringLiteral("測試沒有開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
+        ShowProblem(tr("測試沒有開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
         return;
     }
     m_heldPort = connected ? port : 0;
-    Control<QPushButton>(this, kTestButton)->setText(kStop);
+    Control<QPushButton>(this, kTestButton)->setText(tr(kStop));
 }
 
 // The port is let go as soon as the test stops, so the terminal or another
@@ -208,7 +209,7 @@ void CDlgTab4::StopTest()
         m_test->master.m_S_ModBusDisconnect();
     }
     m_heldPort = 0;
-    Control<QPushButton>(this, kTestButton)->setText(kStart);
+    Control<QPushButton>(this, kTestButton)->setText(tr(kStart));
 }
 
 // On the worker thread: one write, and once the clock's second has changed

@@ -88,7 +88,7 @@ void CTabPage::SendFactoryValues(const char* command)
     if (!backup.goOn)
         return;
     owner->SendCommand(QString::fromLatin1(command));
-    owner->ShowStatus(QStringLiteral("出廠值命令已送出（%1）").arg(backup.note));
+    owner->ShowStatus(tr("出廠值命令已送出（%1）").arg(backup.note));
 }
 
 int CTabPage::EditNumber(int id) const

@@ -30,6 +30,9 @@ std::span<const ControlMode> ControlModeTable();
 const DriveModel* FindDriveModel(const QString& name);
 // The texts of the modes a set allows ("1,2," allows modes 1 and 2), in digit order.
 QStringList ControlModesOf(const QString& set);
+// A motor type's or a control mode's text as the lists show it, in the
+// program's language; the commands are read from the catalogue's own text.
+QString CatalogueText(const QString& text);
 // "MT=H8610" from "MT=H8610 兩相步進馬達4線式": the text up to its first blank.
 QString MotorTypeCommand(const QString& motorType);
 // "IMD=2" from "電流環模式(IMD=2)".

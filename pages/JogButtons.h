@@ -6,11 +6,11 @@
 
 // Makes the jog buttons of a page template (1024 and 1025 on both pages that
 // have them) press-and-release buttons.
-inline QWidget* MakeJogButton(const res::Control& control, QWidget* parent)
+inline QWidget* MakeJogButton(const res::Control& control, const QString& text, QWidget* parent)
 {
     if (control.id != ids::motion::kJogForward && control.id != ids::motion::kJogReverse)
         return nullptr;
     auto* button = new CBtnDwonUp(parent);
-    button->setText(QString::fromUtf8(control.text));
+    button->setText(text);
     return button;
 }

@@ -16,9 +16,8 @@
 
 namespace {
 
-QWidget* MakeControl(const res::Control& control, QWidget* parent, QRect rect)
+QWidget* MakeControl(const res::Control& control, const QString& text, QWidget* parent, QRect rect)
 {
-    const QString text = QString::fromUtf8(control.text);
     switch (control.kind) {
     case res::Kind::Label: {
         auto* label = new QLabel(text, parent);
@@ -73,6 +72,13 @@ QWidget* MakeControl(const res::Control& control, QWidget* parent, QRect rect)
 
 }  // namespace
 
+QString TemplateText(int dialogId, const char* text)
+{
+    if (!*text)
+        return {};
+    return QCoreApplication::translate(QByteArray("Dialog" + QByteArray::number(dialogId)).constData(), text);
+}
+
 DialogUnits BuildFromTemplate(QWidget* window, const res::Dialog& dialog, const ControlFactory& factory, int top)
 {
     window->setObjectName(QString::number(dialog.id));
@@ -80,15 +86,16 @@ DialogUnits BuildFromTemplate(QWidget* window, const res::Dialog& dialog, const 
     const DialogUnits units(window->font());
     window->setFixedSize(units.X(dialog.cx), units.Y(dialog.cy) + top);
     if (!(dialog.style & res::ChildPage))
-        window->setWindowTitle(QString::fromUtf8(dialog.caption));
+        window->setWindowTitle(TemplateText(dialog.id, dialog.caption));
 
     QButtonGroup* radioGroup = nullptr;
     for (const res::Control& control : dialog.controls) {
         QRect rect = units.ToPixels(control.x, control.y, control.cx, control.cy);
         rect.translate(0, top);
-        QWidget* widget = factory ? factory(control, window) : nullptr;
+        const QString text = TemplateText(dialog.id, control.text);
+        QWidget* widget = factory ? factory(control, text, window) : nullptr;
         if (!widget)
-            widget = MakeControl(control, window, rect);
+            widget = MakeControl(control, text, window, rect);
         if (control.id != -1)
             widget->setObjectName(QString::number(control.id));
         if (control.kind == res::Kind::ComboBox)

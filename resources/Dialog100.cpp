@@ -1,5 +1,6 @@
 #include "resources/ControlIds.h"
 #include "resources/Dialogs.h"
+#include "resources/Translatable.h"
 
 namespace res::dialogs {
 
@@ -12,11 +13,11 @@ const Dialog& About()
     using enum Kind;
     static constexpr Control controls[] = {
         {-1, Icon, "", 14, 14, 21, 20, Plain},
-        {kVersionText, Label, "KORVANT設定器, 1.0 版", 42, 14, 114, 8, Plain},
-        {-1, Label, "伺服與步進驅動器設定程式", 42, 26, 114, 8, Plain},
-        {kOk, DefPushButton, "確定", 106, 41, 50, 14, Group},
+        {kVersionText, Label, QT_TRANSLATE_NOOP("Dialog100", "KORVANT設定器, 1.0 版"), 42, 14, 114, 8, Plain},
+        {-1, Label, QT_TRANSLATE_NOOP("Dialog100", "伺服與步進驅動器設定程式"), 42, 26, 114, 8, Plain},
+        {kOk, DefPushButton, QT_TRANSLATE_NOOP("Dialog100", "確定"), 106, 41, 50, 14, Group},
     };
-    static constexpr Dialog dialog{100, "關於 KORVANT設定器", 163, 62, "細明體", 9, SysMenu, controls};
+    static constexpr Dialog dialog{100, QT_TRANSLATE_NOOP("Dialog100", "關於 KORVANT設定器"), 163, 62, "細明體", 9, SysMenu, controls};
     return dialog;
 }
 

@@ -1,5 +1,6 @@
 #include "resources/ControlIds.h"
 #include "resources/Dialogs.h"
+#include "resources/Translatable.h"
 
 namespace res::dialogs {
 
@@ -22,11 +23,11 @@ const Dialog& ModbusTestPage()
         {kAddress, Edit, "", 62, 88, 48, 14, Number},
         {-1, Label, "Value", 7, 111, 40, 8, Plain},
         {kValue, Edit, "", 62, 108, 48, 14, Number},
-        {kTestButton, PushButton, "測試", 62, 128, 48, 14, Plain},
-        {kRate, Label, "每秒次數", 7, 151, 73, 8, Plain},
+        {kTestButton, PushButton, QT_TRANSLATE_NOOP("Dialog107", "測試"), 62, 128, 48, 14, Plain},
+        {kRate, Label, QT_TRANSLATE_NOOP("Dialog107", "每秒次數"), 7, 151, 73, 8, Plain},
         {kProblem, Label, "", 7, 163, 190, 16, Plain},
-        {kOk, DefPushButton, "確定", 209, 179, 50, 14, Hidden},
-        {kCancel, PushButton, "取消", 263, 179, 50, 14, Hidden},
+        {kOk, DefPushButton, QT_TRANSLATE_NOOP("Dialog107", "確定"), 209, 179, 50, 14, Hidden},
+        {kCancel, PushButton, QT_TRANSLATE_NOOP("Dialog107", "取消"), 263, 179, 50, 14, Hidden},
     };
     static constexpr Dialog dialog{107, "", 320, 200, "細明體", 9, ChildPage, controls};
     return dialog;

@@ -1,5 +1,6 @@
 #include "resources/ControlIds.h"
 #include "resources/Dialogs.h"
+#include "resources/Translatable.h"
 
 namespace res::dialogs {
 
@@ -11,11 +12,11 @@ const Dialog& FirmwareUpdate()
 {
     using enum Kind;
     static constexpr Control controls[] = {
-        {kOk, DefPushButton, "確定", 78, 7, 50, 14, Hidden},
-        {kCancel, PushButton, "取消", 7, 7, 50, 14, Hidden},
+        {kOk, DefPushButton, QT_TRANSLATE_NOOP("Dialog109", "確定"), 78, 7, 50, 14, Hidden},
+        {kCancel, PushButton, QT_TRANSLATE_NOOP("Dialog109", "取消"), 7, 7, 50, 14, Hidden},
         {kStatus, Label, "", 7, 7, 121, 14, Plain},
     };
-    static constexpr Dialog dialog{109, "驅動器版本更新", 135, 28, "細明體", 9, 0, controls};
+    static constexpr Dialog dialog{109, QT_TRANSLATE_NOOP("Dialog109", "驅動器版本更新"), 135, 28, "細明體", 9, 0, controls};
     return dialog;
 }
 

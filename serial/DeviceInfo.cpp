@@ -1,5 +1,6 @@
 #include "serial/DeviceInfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,11 @@
 #include <unistd.h>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(DeviceInfo)
+};
 
 QString ReadAttribute(const QString& folder, const char* name)
 {
@@ -65,12 +71,12 @@ QString SerialDeviceInfo::Description() const
             if (!part.isEmpty())
                 usb << part;
         if (!serial.isEmpty())
-            usb << QStringLiteral("序號 %1").arg(serial);
+            usb << Words::tr("序號 %1").arg(serial);
         parts << usb.join(u' ');
     }
     if (!byId.isEmpty())
         parts << byId;
-    return parts.join(QStringLiteral("，"));
+    return parts.join(Words::tr("，"));
 }
 
 namespace {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Language.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QMenuBar;
+class QWidget;
+
+// The "語言" menu, after the others: the program's texts in Chinese, in
+// English, or in the language the environment asks for. The choice is kept
+// in the settings and holds from the program's next start, which a box says
+// in the language chosen.
+class LanguageMenu : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kEnvironmentCommand = 32960;
+    static constexpr int kChineseCommand = 32961;
+    static constexpr int kEnglishCommand = 32962;
+
+    LanguageMenu(QMenuBar* menuBar, QWidget* window);
+
+private:
+    void Choose(std::optional<Language> language);
+
+    QWidget* m_window;
+};

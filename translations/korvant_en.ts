@@ -1,0 +1,2665 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_TW">
+<context>
+    <name>BusScan</name>
+    <message>
+        <source>掃描的範圍必須在 1 到 247 之內，由小到大</source>
+        <translation>The scan&apos;s range must lie within 1 to 247, from low to high</translation>
+    </message>
+    <message>
+        <source>每個 ID 的時限必須是 1 到 60000 毫秒</source>
+        <translation>The time limit per ID must be 1 to 60000 ms</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>KORVANT設定器, %1</source>
+        <translation>KORVANT Configurator, %1</translation>
+    </message>
+</context>
+<context>
+    <name>CCompareDlg</name>
+    <message>
+        <source>與檔案比較 - %1</source>
+        <translation>Compare with file - %1</translation>
+    </message>
+    <message>
+        <source>參數</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>設定名稱</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>驅動器</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>檔案</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>寫入驅動器</source>
+        <translation>Write to drive</translation>
+    </message>
+    <message>
+        <source>關閉</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>驅動器與 %1 的參數全部相同。</source>
+        <translation>The drive&apos;s parameters are all the same as in %1.</translation>
+    </message>
+    <message>
+        <source>（沒有）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>寫入沒有完成（%1），驅動器的參數可能只寫入一部分。</source>
+        <translation>The write did not finish (%1); the drive&apos;s parameters may be written only in part.</translation>
+    </message>
+    <message>
+        <source>已寫入，讀回後與 %1 全部相同。</source>
+        <translation>Written; read back, all the same as in %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>驅動器與 %1 有 %n 個參數不同。</source>
+        <translation>
+            <numerusform>The drive and %1 differ in %n parameter.</numerusform>
+            <numerusform>The drive and %1 differ in %n parameters.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已寫入，讀回後仍有 %n 個參數不同。</source>
+        <translation>
+            <numerusform>Written; read back, %n parameter still differs.</numerusform>
+            <numerusform>Written; read back, %n parameters still differ.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CDlgFwUpgrade</name>
+    <message>
+        <source>%1
+%2
+驅動器沒有收到任何資料。</source>
+        <translation>%1
+%2
+Nothing was sent to the drive.</translation>
+    </message>
+    <message>
+        <source>等待驅動器回應</source>
+        <translation>Waiting for the drive</translation>
+    </message>
+    <message>
+        <source>驅動器韌體上傳中</source>
+        <translation>Updating the firmware</translation>
+    </message>
+    <message>
+        <source>驅動器韌體上傳完成</source>
+        <translation>Firmware update complete</translation>
+    </message>
+    <message>
+        <source>驅動器韌體上傳失敗</source>
+        <translation>Firmware update failed</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgTab1</name>
+    <message>
+        <source>絕對移動：沒有目標位置，未送出</source>
+        <translation>Absolute move: no target position, nothing sent</translation>
+    </message>
+    <message>
+        <source>相對移動：沒有移動距離，未送出</source>
+        <translation>Relative move: no distance, nothing sent</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgTab4</name>
+    <message>
+        <source>開始測試</source>
+        <translation>Start test</translation>
+    </message>
+    <message>
+        <source>停止測試</source>
+        <translation>Stop test</translation>
+    </message>
+    <message>
+        <source>40001-49999: 保持暫存器 0-9998
+400001-465536: 保持暫存器 0-65535
+0-40000: 暫存器位址本身</source>
+        <translation>40001-49999: holding registers 0-9998
+400001-465536: holding registers 0-65535
+0-40000: the register address itself</translation>
+    </message>
+    <message>
+        <source>Device ID 必須是 1 到 247：0 會寫到匯流排上的每一台驅動器。</source>
+        <translation>Device ID must be 1 to 247: 0 would write to every drive on the bus.</translation>
+    </message>
+    <message>
+        <source>Address 不是暫存器位址：請輸入 40001-49999、400001-465536 或 0-40000。</source>
+        <translation>Address is no register address: enter 40001-49999, 400001-465536 or 0-40000.</translation>
+    </message>
+    <message>
+        <source>COM%1 正由終端機使用：請先按「關閉」，或選另一個通訊埠。</source>
+        <translation>COM%1 is in use by the terminal: press “Close” first, or choose another port.</translation>
+    </message>
+    <message>
+        <source>測試沒有開始：系統無法啟動它的執行緒（%1）</source>
+        <translation>The test did not start: the system could not start its thread (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CModbusMasterDlg</name>
+    <message>
+        <source>Modbus 設定 (*.json)|*.json|所有檔案 (*)|*||</source>
+        <translation>Modbus setup (*.json)|*.json|All files (*)|*||</translation>
+    </message>
+    <message>
+        <source>CSV 檔 (*.csv)|*.csv||</source>
+        <translation>CSV file (*.csv)|*.csv||</translation>
+    </message>
+    <message>
+        <source>Modbus 主站</source>
+        <translation>Modbus master</translation>
+    </message>
+    <message>
+        <source>Modbus 主站無法開始：系統無法啟動它的執行緒（%1）</source>
+        <translation>The Modbus master cannot start: the system could not start its thread (%1)</translation>
+    </message>
+    <message>
+        <source>未連線</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>連線</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>RTU（序列埠）</source>
+        <translation>RTU (serial port)</translation>
+    </message>
+    <message>
+        <source>TCP（閘道）</source>
+        <translation>TCP (gateway)</translation>
+    </message>
+    <message>
+        <source>重整</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>主機</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>TCP 埠</source>
+        <translation>TCP port</translation>
+    </message>
+    <message>
+        <source>回應時限 (ms)</source>
+        <translation>Response limit (ms)</translation>
+    </message>
+    <message>
+        <source>裝置 ID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>位址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>單一值用 16/15</source>
+        <translation>16/15 for one value</translation>
+    </message>
+    <message>
+        <source>要求</source>
+        <translation>Requests</translation>
+    </message>
+    <message>
+        <source>回應</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>逾時</source>
+        <translation>Timeouts</translation>
+    </message>
+    <message>
+        <source>CRC 錯誤</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>例外</source>
+        <translation>Exceptions</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>新增列</source>
+        <translation>Add row</translation>
+    </message>
+    <message>
+        <source>刪除列</source>
+        <translation>Remove row</translation>
+    </message>
+    <message>
+        <source>開始輪詢</source>
+        <translation>Start polling</translation>
+    </message>
+    <message>
+        <source>記錄到檔案…</source>
+        <translation>Log to file…</translation>
+    </message>
+    <message>
+        <source>儲存設定…</source>
+        <translation>Save setup…</translation>
+    </message>
+    <message>
+        <source>載入設定…</source>
+        <translation>Load setup…</translation>
+    </message>
+    <message>
+        <source>週期 (ms)</source>
+        <translation>Period (ms)</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>經過</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>繪圖</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>線圈與保持暫存器的值可以改：按 Enter 寫入（幾個值以空白分開：寫入連續的位址）</source>
+        <translation>Coil and holding register values can be changed: Enter writes them (several values, separated by blanks, go to consecutive addresses)</translation>
+    </message>
+    <message>
+        <source>掃描匯流排</source>
+        <translation>Scan the bus</translation>
+    </message>
+    <message>
+        <source>掃描</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>從 ID</source>
+        <translation>From ID</translation>
+    </message>
+    <message>
+        <source>到 ID</source>
+        <translation>To ID</translation>
+    </message>
+    <message>
+        <source>每個 ID 的時限 (ms)</source>
+        <translation>Time limit per ID (ms)</translation>
+    </message>
+    <message>
+        <source>裝置 ID、位址與數量都要是整數</source>
+        <translation>Device ID, address and count must be whole numbers</translation>
+    </message>
+    <message>
+        <source>中斷</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>停止輪詢</source>
+        <translation>Stop polling</translation>
+    </message>
+    <message>
+        <source>不記錄</source>
+        <translation>Stop logging</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>連線中：%1</source>
+        <translation>Connecting: %1</translation>
+    </message>
+    <message>
+        <source>週期必須是 0 到 3600000 毫秒</source>
+        <translation>The period must be 0 to 3600000 ms</translation>
+    </message>
+    <message>
+        <source>沒有可以輪詢的列：每一列的狀態說明原因</source>
+        <translation>No row can be polled: each row&apos;s status says why</translation>
+    </message>
+    <message>
+        <source>記錄到 %1</source>
+        <translation>Logging to %1</translation>
+    </message>
+    <message>
+        <source>已記錄到 %1</source>
+        <translation>Logged to %1</translation>
+    </message>
+    <message>
+        <source>輪詢時記錄到 %1</source>
+        <translation>Will log to %1 while polling</translation>
+    </message>
+    <message>
+        <source>無法寫入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>設定已儲存到 %1</source>
+        <translation>Setup saved to %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 不是 Modbus 設定：%2（沒有改變任何設定）</source>
+        <translation>%1 is no Modbus setup: %2 (nothing was changed)</translation>
+    </message>
+    <message>
+        <source>已載入 %1</source>
+        <translation>Loaded %1</translation>
+    </message>
+    <message>
+        <source>沒有寫入：%1</source>
+        <translation>Not written: %1</translation>
+    </message>
+    <message>
+        <source>寫入中：裝置 %1 位址 %2（功能 %3）</source>
+        <translation>Writing: device %1, address %2 (function %3)</translation>
+    </message>
+    <message>
+        <source>已連線：%1</source>
+        <translation>Connected: %1</translation>
+    </message>
+    <message>
+        <source>無法連線：%1</source>
+        <translation>Cannot connect: %1</translation>
+    </message>
+    <message>
+        <source>無法連線到 %1：%2</source>
+        <translation>Cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>已寫入：裝置 %1 位址 %2 起 %3 個（功能 %4），裝置已確認</source>
+        <translation>Written: device %1, %3 from address %2 (function %4), confirmed by the device</translation>
+    </message>
+    <message>
+        <source>沒有寫入：裝置 %1 位址 %2（功能 %3）：%4</source>
+        <translation>Not written: device %1, address %2 (function %3): %4</translation>
+    </message>
+    <message>
+        <source>記錄停止：%1</source>
+        <translation>Logging stopped: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message numerus="yes">
+        <source>掃描已取消：問了 %1 個 ID，%n 個回應</source>
+        <translation>
+            <numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform>
+            <numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>掃描完成：%n 個 ID 回應</source>
+        <translation>
+            <numerusform>Scan done: %n ID answered</numerusform>
+            <numerusform>Scan done: %n IDs answered</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CNetworkPortsDlg</name>
+    <message>
+        <source>網路通訊埠</source>
+        <translation>Network ports</translation>
+    </message>
+    <message>
+        <source>rfc2217://主機:埠 或 tcp://主機:埠</source>
+        <translation>rfc2217://host:port or tcp://host:port</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>通訊埠</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>位址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>連線逾時</source>
+        <translation>Connect timeout</translation>
+    </message>
+    <message>
+        <source>RFC 2217 與原始 TCP 都不加密、不驗證身分：請只在工廠的網路上使用，或經由 ssh 通道連線。</source>
+        <translation>Neither RFC 2217 nor raw TCP encrypts or authenticates: use them only on the factory&apos;s network, or through an ssh tunnel.</translation>
+    </message>
+    <message>
+        <source>「%1」不是網路通訊埠的位址：請寫成 rfc2217://主機:埠 或 tcp://主機:埠。</source>
+        <translation>“%1” is no network port address: write it as rfc2217://host:port or tcp://host:port.</translation>
+    </message>
+    <message>
+        <source>COM%1 已是 %2：請先移除它，或選另一個號碼。</source>
+        <translation>COM%1 is %2 already: remove it first, or choose another number.</translation>
+    </message>
+    <message>
+        <source>請先在清單中選擇要更新的通訊埠。</source>
+        <translation>Choose the port to update in the list first.</translation>
+    </message>
+</context>
+<context>
+    <name>CPELRIXDlg</name>
+    <message>
+        <source>無法儲存 %1
+%2</source>
+        <translation>Cannot save %1
+%2</translation>
+    </message>
+    <message>
+        <source>程式下載中 %1/%2</source>
+        <translation>Downloading the program %1/%2</translation>
+    </message>
+    <message>
+        <source>COM%1-參數.txt</source>
+        <translation>COM%1-parameters.txt</translation>
+    </message>
+    <message>
+        <source>
+
+不備份就繼續嗎？</source>
+        <translation>
+
+Go on without a backup?</translation>
+    </message>
+    <message>
+        <source>不備份，繼續</source>
+        <translation>Go on without a backup</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>參數沒有備份：%1</source>
+        <translation>Parameters not backed up: %1</translation>
+    </message>
+    <message>
+        <source>已停止：參數無法備份（%1）</source>
+        <translation>Stopped: the parameters cannot be backed up (%1)</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>儲存驅動器參數…</source>
+        <translation>Save drive parameters…</translation>
+    </message>
+    <message>
+        <source>與檔案比較…</source>
+        <translation>Compare with file…</translation>
+    </message>
+    <message>
+        <source>顯示時間戳記</source>
+        <translation>Show timestamps</translation>
+    </message>
+    <message>
+        <source>最近的狀態…</source>
+        <translation>Status history…</translation>
+    </message>
+    <message>
+        <source>Modbus 主站…</source>
+        <translation>Modbus master…</translation>
+    </message>
+    <message>
+        <source>即時圖表…</source>
+        <translation>Live plot…</translation>
+    </message>
+    <message>
+        <source>網路通訊埠…</source>
+        <translation>Network ports…</translation>
+    </message>
+    <message>
+        <source>KORVANT設定器 - %1</source>
+        <translation>KORVANT Configurator - %1</translation>
+    </message>
+    <message>
+        <source>通訊模式</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>參數設定</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>參數設定2</source>
+        <translation>Parameters 2</translation>
+    </message>
+    <message>
+        <source>馬達機種設定</source>
+        <translation>Motor model</translation>
+    </message>
+    <message>
+        <source>Modbos測試</source>
+        <translation>Modbus test</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+驅動器沒有收到任何資料。</source>
+        <translation>%1
+%2
+Nothing was sent to the drive.</translation>
+    </message>
+</context>
+<context>
+    <name>CPlotDlg</name>
+    <message>
+        <source>CSV 檔 (*.csv)|*.csv||</source>
+        <translation>CSV file (*.csv)|*.csv||</translation>
+    </message>
+    <message>
+        <source>PNG 圖檔 (*.png)|*.png||</source>
+        <translation>PNG image (*.png)|*.png||</translation>
+    </message>
+    <message>
+        <source>即時圖表</source>
+        <translation>Live plot</translation>
+    </message>
+    <message>
+        <source>時間（秒）</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>暫停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>時間：全部</source>
+        <translation>Time: all</translation>
+    </message>
+    <message>
+        <source>值：自動</source>
+        <translation>Values: auto</translation>
+    </message>
+    <message>
+        <source>匯出全部 CSV…</source>
+        <translation>Export all as CSV…</translation>
+    </message>
+    <message>
+        <source>匯出顯示範圍 CSV…</source>
+        <translation>Export shown range as CSV…</translation>
+    </message>
+    <message>
+        <source>匯出 PNG…</source>
+        <translation>Export PNG…</translation>
+    </message>
+    <message>
+        <source>顯示（秒）</source>
+        <translation>Show (s)</translation>
+    </message>
+    <message>
+        <source>游標：把滑鼠移到圖上</source>
+        <translation>Cursor: move the mouse over the plot</translation>
+    </message>
+    <message>
+        <source>上升</source>
+        <translation>Rising</translation>
+    </message>
+    <message>
+        <source>下降</source>
+        <translation>Falling</translation>
+    </message>
+    <message>
+        <source>準備觸發</source>
+        <translation>Arm trigger</translation>
+    </message>
+    <message>
+        <source>觸發未準備</source>
+        <translation>Trigger not armed</translation>
+    </message>
+    <message>
+        <source>觸發：</source>
+        <translation>Trigger:</translation>
+    </message>
+    <message>
+        <source>越過</source>
+        <translation>crossing</translation>
+    </message>
+    <message>
+        <source>最多 %1 個數列：略過 %2</source>
+        <translation>At most %1 series: %2 left out</translation>
+    </message>
+    <message>
+        <source>已觸發：%1 於 %2 s</source>
+        <translation>Triggered: %1 at %2 s</translation>
+    </message>
+    <message>
+        <source>繼續</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>游標 %1 s：%2</source>
+        <translation>Cursor %1 s: %2</translation>
+    </message>
+    <message>
+        <source>&#x3000;</source>
+        <translation>   </translation>
+    </message>
+    <message>
+        <source>%1 筆樣本（最多保留最新的 %2 筆），%3 個數列</source>
+        <translation>Samples: %1 (the newest %2 kept at most), series: %3</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>還沒有數列可以觸發</source>
+        <translation>No series to trigger on yet</translation>
+    </message>
+    <message>
+        <source>越過的準位不是數字：%1</source>
+        <translation>The level to cross is no number: %1</translation>
+    </message>
+    <message>
+        <source>等待 %1 %2越過 %3…</source>
+        <translation>Waiting for %1 to cross %3 %2…</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>upwards</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>downwards</translation>
+    </message>
+    <message>
+        <source>沒有樣本可以匯出</source>
+        <translation>No samples to export</translation>
+    </message>
+    <message>
+        <source>無法寫入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>圖已匯出到 %1</source>
+        <translation>Plot exported to %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>已匯出 %n 筆到 %1</source>
+        <translation>
+            <numerusform>%n sample exported to %1</numerusform>
+            <numerusform>%n samples exported to %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CReceiveView</name>
+    <message>
+        <source>複製(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>全選(&amp;A)</source>
+        <translation>Select &amp;all</translation>
+    </message>
+</context>
+<context>
+    <name>CTabPage</name>
+    <message>
+        <source>出廠值命令已送出（%1）</source>
+        <translation>Factory values command sent (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInfo</name>
+    <message>
+        <source>序號 %1</source>
+        <translation>serial number %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>Dialog100</name>
+    <message>
+        <source>KORVANT設定器, 1.0 版</source>
+        <translation>KORVANT Configurator, version 1.0</translation>
+    </message>
+    <message>
+        <source>伺服與步進驅動器設定程式</source>
+        <translation>Setup for servo and stepper drives</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>關於 KORVANT設定器</source>
+        <translation>About KORVANT Configurator</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog102</name>
+    <message>
+        <source>資料</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>接收 :</source>
+        <translation>RX :</translation>
+    </message>
+    <message>
+        <source>接收 : 0</source>
+        <translation>Received : 0</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>發送 : </source>
+        <translation>TX : </translation>
+    </message>
+    <message>
+        <source>發送 : 0</source>
+        <translation>Sent : 0</translation>
+    </message>
+    <message>
+        <source>發送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Enter即發送</source>
+        <translation>Send on Enter</translation>
+    </message>
+    <message>
+        <source>連接埠</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>每秒位元數</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>資料位元</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>停止位元</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>同位檢查</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>流量控制</source>
+        <translation>Flow control</translation>
+    </message>
+    <message>
+        <source>None
+XOn\XOff
+硬體</source>
+        <translation>None
+XOn\XOff
+Hardware</translation>
+    </message>
+    <message>
+        <source>重整</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>開啟</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>自動重新連線</source>
+        <translation>Reconnect on its own</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>KORVANT設定器</source>
+        <translation>KORVANT Configurator</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog104</name>
+    <message>
+        <source>回原點速度</source>
+        <translation>Home speed</translation>
+    </message>
+    <message>
+        <source>回原點</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>回通訊出廠值</source>
+        <translation>Comm factory values</translation>
+    </message>
+    <message>
+        <source>JOG 速度</source>
+        <translation>JOG speed</translation>
+    </message>
+    <message>
+        <source>馬達正轉</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>馬達反轉</source>
+        <translation>Reverse</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>MOVE 速度</source>
+        <translation>MOVE speed</translation>
+    </message>
+    <message>
+        <source>重新開機</source>
+        <translation>Reboot</translation>
+    </message>
+    <message>
+        <source>絕對移動</source>
+        <translation>Absolute</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>上傳參數到電腦</source>
+        <translation>Parameters to PC</translation>
+    </message>
+    <message>
+        <source>相對移動</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>下載參數到驅動器</source>
+        <translation>Parameters to drive</translation>
+    </message>
+    <message>
+        <source>固定動力運動(20000~-20000)</source>
+        <translation>Fixed power (20000~-20000)</translation>
+    </message>
+    <message>
+        <source>上傳程式到電腦</source>
+        <translation>Program to PC</translation>
+    </message>
+    <message>
+        <source>下載程式到驅動器</source>
+        <translation>Program to drive</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog105</name>
+    <message>
+        <source>0=順時針旋轉 1=逆時針旋轉</source>
+        <translation>0=clockwise 1=counterclockwise</translation>
+    </message>
+    <message>
+        <source>正極限 0=OFF 1=HIGH 2=LOW</source>
+        <translation>Positive limit 0=OFF 1=HIGH 2=LOW</translation>
+    </message>
+    <message>
+        <source>負極限 0=OFF 1=HIGH 2=LOW</source>
+        <translation>Negative limit 0=OFF 1=HIGH 2=LOW</translation>
+    </message>
+    <message>
+        <source>電磁剎車 0=OFF 1=ON</source>
+        <translation>Brake 0=OFF 1=ON</translation>
+    </message>
+    <message>
+        <source>加速度</source>
+        <translation>Acceleration</translation>
+    </message>
+    <message>
+        <source>最高速度</source>
+        <translation>Maximum speed</translation>
+    </message>
+    <message>
+        <source>脈波解析度分子</source>
+        <translation>Pulse resolution numerator</translation>
+    </message>
+    <message>
+        <source>脈波解析度分母</source>
+        <translation>Pulse resolution denominator</translation>
+    </message>
+    <message>
+        <source>KP設定伺服比例控制增益</source>
+        <translation>KP servo proportional gain</translation>
+    </message>
+    <message>
+        <source>KD設定伺服積分控制增益</source>
+        <translation>KD servo integral gain</translation>
+    </message>
+    <message>
+        <source>KI設定伺服微分控制增益</source>
+        <translation>KI servo derivative gain</translation>
+    </message>
+    <message>
+        <source>通訊電子齒輪比分母</source>
+        <translation>Comm electronic gear denominator</translation>
+    </message>
+    <message>
+        <source>通訊電子齒輪比分子</source>
+        <translation>Comm electronic gear numerator</translation>
+    </message>
+    <message>
+        <source>IKP設定步進伺服比例控制增益</source>
+        <translation>IKP stepper servo proportional gain</translation>
+    </message>
+    <message>
+        <source>IKD設定步進伺服比例控制增益</source>
+        <translation>IKD stepper servo proportional gain</translation>
+    </message>
+    <message>
+        <source>IKI設定步進伺服比例控制增益</source>
+        <translation>IKI stepper servo proportional gain</translation>
+    </message>
+    <message>
+        <source>IMN步進連續電流</source>
+        <translation>IMN stepper continuous current</translation>
+    </message>
+    <message>
+        <source>IMX步進最大電流</source>
+        <translation>IMX stepper maximum current</translation>
+    </message>
+    <message>
+        <source>回Pusle出廠值</source>
+        <translation>Pulse factory values</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>重新開機</source>
+        <translation>Reboot</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog106</name>
+    <message>
+        <source>1 : 選擇驅動器</source>
+        <translation>1 : Choose the drive</translation>
+    </message>
+    <message>
+        <source>2 : 選擇馬達種類</source>
+        <translation>2 : Choose the motor</translation>
+    </message>
+    <message>
+        <source>3 : 設定控制馬達方式</source>
+        <translation>3 : Choose the control mode</translation>
+    </message>
+    <message>
+        <source>4 : 確認</source>
+        <translation>4 : Confirm</translation>
+    </message>
+    <message>
+        <source>儲存設定加重新開機</source>
+        <translation>Save and reboot</translation>
+    </message>
+    <message>
+        <source>5 : 測試(PULSE模式無法輸入)</source>
+        <translation>5 : Test (no input in PULSE mode)</translation>
+    </message>
+    <message>
+        <source>馬達反轉</source>
+        <translation>Reverse</translation>
+    </message>
+    <message>
+        <source>馬達正轉</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>驅動器版本更新</source>
+        <translation>Update firmware</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog107</name>
+    <message>
+        <source>測試</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>每秒次數</source>
+        <translation>Writes per second</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog108</name>
+    <message>
+        <source>0=不執行程式 1=開機自動執行程式</source>
+        <translation>0=program not run 1=program runs at power-on</translation>
+    </message>
+    <message>
+        <source>1=110V工作 2=220V工作(修改後需加按回到出廠值) </source>
+        <translation>1=110V 2=220V (after a change, restore factory values) </translation>
+    </message>
+    <message>
+        <source>0=相對座標 1=單轉絶對座標 2=多轉絶對座標(需加電池)(*)</source>
+        <translation>0=relative 1=single-turn absolute 2=multi-turn absolute (battery needed)(*)</translation>
+    </message>
+    <message>
+        <source>RS232/RS485的工作速度</source>
+        <translation>RS232/RS485 working speed</translation>
+    </message>
+    <message>
+        <source>RS232/RS485的JOG速度</source>
+        <translation>RS232/RS485 JOG speed</translation>
+    </message>
+    <message>
+        <source>編碼器最大誤差量,運轉時超過會ERR4</source>
+        <translation>Largest encoder error, beyond it ERR4 in motion</translation>
+    </message>
+    <message>
+        <source>容許最大W數輸出,超過則會ERR3</source>
+        <translation>Largest output power in W, beyond it ERR3</translation>
+    </message>
+    <message>
+        <source>設定電流極限1=0.01A</source>
+        <translation>Current limit 1=0.01A</translation>
+    </message>
+    <message>
+        <source>設定積分電流極限1=0.01A</source>
+        <translation>Integral current limit 1=0.01A</translation>
+    </message>
+    <message>
+        <source>通訊模式(0 RS232 ASC)(2 MOBUS 984 RTU)(3 MOBUSE ASC)</source>
+        <translation>Comm mode (0 RS232 ASC)(2 MOBUS 984 RTU)(3 MOBUSE ASC)</translation>
+    </message>
+    <message>
+        <source>MOBUSE 984 RTU站號設定 0~FF 16進制 (*)</source>
+        <translation>MOBUSE 984 RTU station 0~FF hexadecimal (*)</translation>
+    </message>
+    <message>
+        <source>KELD多軸連線(0:主機)(1:第二台)(2:第三台)</source>
+        <translation>KELD multi-axis link (0:master)(1:second)(2:third)</translation>
+    </message>
+    <message>
+        <source>KELD多軸連線0主機.共連線幾台(2:2台)(3:3台)以此類推最多16台(*)</source>
+        <translation>KELD multi-axis, on master 0: drives linked (2:2)(3:3) and so on, 16 at most (*)</translation>
+    </message>
+    <message>
+        <source>回點速度</source>
+        <translation>Home return speed</translation>
+    </message>
+    <message>
+        <source>回原點模式</source>
+        <translation>Homing mode</translation>
+    </message>
+    <message>
+        <source>0開機不自動校相位 1開機不自動校相位(*)</source>
+        <translation>0=no phase alignment at power-on 1=no phase alignment at power-on(*)</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog109</name>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>驅動器版本更新</source>
+        <translation>Drive firmware update</translation>
+    </message>
+</context>
+<context>
+    <name>DialogueEnding</name>
+    <message>
+        <source>參數下載完成</source>
+        <translation>Parameter download complete</translation>
+    </message>
+    <message>
+        <source>參數下載未確認</source>
+        <translation>Parameter download not confirmed</translation>
+    </message>
+    <message>
+        <source>程式下載完成</source>
+        <translation>Program download complete</translation>
+    </message>
+    <message>
+        <source>程式下載未確認</source>
+        <translation>Program download not confirmed</translation>
+    </message>
+    <message>
+        <source>馬達機種設定完成</source>
+        <translation>Motor model set</translation>
+    </message>
+    <message>
+        <source>馬達機種設定未確認</source>
+        <translation>Motor model setup not confirmed</translation>
+    </message>
+    <message>
+        <source>驅動器韌體上傳完成</source>
+        <translation>Firmware update complete</translation>
+    </message>
+    <message>
+        <source>驅動器韌體上傳失敗</source>
+        <translation>Firmware update failed</translation>
+    </message>
+    <message>
+        <source>參數已讀取</source>
+        <translation>Parameters read</translation>
+    </message>
+    <message>
+        <source>驅動器沒有回應參數區塊</source>
+        <translation>The drive sent no parameter block</translation>
+    </message>
+    <message>
+        <source>版本已讀取</source>
+        <translation>Version read</translation>
+    </message>
+    <message>
+        <source>驅動器沒有回應 ?VER</source>
+        <translation>The drive did not answer ?VER</translation>
+    </message>
+    <message>
+        <source>已開啟</source>
+        <translation>Opened</translation>
+    </message>
+    <message>
+        <source>開啟失敗</source>
+        <translation>Open failed</translation>
+    </message>
+    <message>
+        <source>程式已全部送出，沒有存檔</source>
+        <translation>the whole program was sent, not saved</translation>
+    </message>
+    <message>
+        <source>程式只送出 %1/%2 行，沒有存檔</source>
+        <translation>only %1/%2 program lines sent, not saved</translation>
+    </message>
+    <message>
+        <source>韌體檔已全部送出，驅動器沒有確認</source>
+        <translation>the whole firmware file was sent, not confirmed by the drive</translation>
+    </message>
+    <message>
+        <source>韌體只送出 %1/%2 行</source>
+        <translation>only %1/%2 firmware lines sent</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>%1 已斷線</source>
+        <translation>%1 disconnected</translation>
+    </message>
+    <message>
+        <source>傳送受阻，沒有送完</source>
+        <translation>Sending was held up, not all sent</translation>
+    </message>
+    <message>
+        <source>未連線</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>參數檔沒有參數區塊，沒有下載</source>
+        <translation>The parameter file holds no parameter block, nothing downloaded</translation>
+    </message>
+    <message>
+        <source>檔案無法讀取，沒有下載</source>
+        <translation>The file cannot be read, nothing downloaded</translation>
+    </message>
+    <message>
+        <source>不是可下載的程式檔，沒有下載</source>
+        <translation>Not a program file the drive can take, nothing downloaded</translation>
+    </message>
+    <message>
+        <source>不是 Intel HEX 檔，沒有下載</source>
+        <translation>Not an Intel HEX file, nothing downloaded</translation>
+    </message>
+    <message>
+        <source>另一個作業進行中</source>
+        <translation>Another operation is running</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>DialogueRunner</name>
+    <message>
+        <source>驅動器沒有回應（沒有收到任何位元組）</source>
+        <translation>The drive did not answer (not a byte received)</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>DriveCatalogue</name>
+    <message>
+        <source>MT=H8610 兩相步進馬達4線式</source>
+        <translation>MT=H8610 two-phase stepper motor, 4-wire</translation>
+    </message>
+    <message>
+        <source>MT=H5610 兩相步進馬達4線式</source>
+        <translation>MT=H5610 two-phase stepper motor, 4-wire</translation>
+    </message>
+    <message>
+        <source>MT=H350A 三相步進馬達</source>
+        <translation>MT=H350A three-phase stepper motor</translation>
+    </message>
+    <message>
+        <source>MT=H561A 兩相步進馬達</source>
+        <translation>MT=H561A two-phase stepper motor</translation>
+    </message>
+    <message>
+        <source>MT=H4280 兩相步進馬達4線式</source>
+        <translation>MT=H4280 two-phase stepper motor, 4-wire</translation>
+    </message>
+    <message>
+        <source>MT=H3428 4POL 150W伺服馬達</source>
+        <translation>MT=H3428 4POL 150W servo motor</translation>
+    </message>
+    <message>
+        <source>MT=H3420 2POL空芯杯馬達</source>
+        <translation>MT=H3420 2POL coreless motor</translation>
+    </message>
+    <message>
+        <source>MT=H1410 東元80W無刷伺服馬達</source>
+        <translation>MT=H1410 TECO 80W brushless servo motor</translation>
+    </message>
+    <message>
+        <source>MT=H1510 東元110W無刷伺服馬達</source>
+        <translation>MT=H1510 TECO 110W brushless servo motor</translation>
+    </message>
+    <message>
+        <source>MT=H3250 150W伺服馬達解析2000</source>
+        <translation>MT=H3250 150W servo motor, resolution 2000</translation>
+    </message>
+    <message>
+        <source>MT=H3280 150W伺服馬達解析10000</source>
+        <translation>MT=H3280 150W servo motor, resolution 10000</translation>
+    </message>
+    <message>
+        <source>MT=H6160 二相步進馬達</source>
+        <translation>MT=H6160 two-phase stepper motor</translation>
+    </message>
+    <message>
+        <source>MT=H2180 KELD 400W伺服馬達解析10000</source>
+        <translation>MT=H2180 KELD 400W servo motor, resolution 10000</translation>
+    </message>
+    <message>
+        <source>MT=H2250 KELD 550W伺服馬達解析2000</source>
+        <translation>MT=H2250 KELD 550W servo motor, resolution 2000</translation>
+    </message>
+    <message>
+        <source>MT=H2280 KELD 550W伺服馬達解析10000</source>
+        <translation>MT=H2280 KELD 550W servo motor, resolution 10000</translation>
+    </message>
+    <message>
+        <source>MT=H2380 KELD 750W伺服馬達解析10000</source>
+        <translation>MT=H2380 KELD 750W servo motor, resolution 10000</translation>
+    </message>
+    <message>
+        <source>MT=H1630 TAMAGAWA 400W伺服馬達解析10000</source>
+        <translation>MT=H1630 TAMAGAWA 400W servo motor, resolution 10000</translation>
+    </message>
+    <message>
+        <source>MT=H861A 兩相步進馬達</source>
+        <translation>MT=H861A two-phase stepper motor</translation>
+    </message>
+    <message>
+        <source>MT=H1930 碩陽1000W~20000W伺服馬達解析10000</source>
+        <translation>MT=H1930 Shuoyang 1000W~20000W servo motor, resolution 10000</translation>
+    </message>
+    <message>
+        <source>開迴路模式(IMD=0)</source>
+        <translation>Open loop (IMD=0)</translation>
+    </message>
+    <message>
+        <source>速度環模式(IMD=1)</source>
+        <translation>Speed loop (IMD=1)</translation>
+    </message>
+    <message>
+        <source>電流環模式(IMD=2)</source>
+        <translation>Current loop (IMD=2)</translation>
+    </message>
+    <message>
+        <source>速度加電流限制模式(IMD=3)</source>
+        <translation>Speed loop with current limit (IMD=3)</translation>
+    </message>
+</context>
+<context>
+    <name>DriveParameters</name>
+    <message>
+        <source>驅動器的回應不是參數區塊：%1</source>
+        <translation>The drive&apos;s answer is not a parameter block: %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>%1，讀回驗證：%2</source>
+        <translation>%1, checked by reading back: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 個參數全部相同</source>
+        <translation>
+            <numerusform>the %n parameter is the same</numerusform>
+            <numerusform>all %n parameters are the same</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 個參數不同</source>
+        <translation>
+            <numerusform>%n parameter differs</numerusform>
+            <numerusform>%n parameters differ</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdate</name>
+    <message>
+        <source>請重新開機</source>
+        <translation>Please restart the drive</translation>
+    </message>
+    <message>
+        <source>驅動器沒有回報韌體上傳完成。</source>
+        <translation>The drive did not report the firmware update complete.</translation>
+    </message>
+    <message>
+        <source>傳送受阻，韌體沒有傳完。</source>
+        <translation>Sending was held up, the firmware was not all sent.</translation>
+    </message>
+    <message>
+        <source>連線中斷：韌體檔已全部送出，驅動器沒有確認完成。</source>
+        <translation>The connection was lost: the whole firmware file was sent, the drive did not confirm it.</translation>
+    </message>
+    <message>
+        <source>韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。</source>
+        <translation>Firmware update cancelled: the whole firmware file was sent, the drive did not confirm it.</translation>
+    </message>
+    <message>
+        <source>連線中斷，韌體沒有傳完。</source>
+        <translation>The connection was lost, the firmware was not all sent.</translation>
+    </message>
+    <message>
+        <source>韌體更新已取消，韌體沒有傳完。</source>
+        <translation>Firmware update cancelled, the firmware was not all sent.</translation>
+    </message>
+    <message>
+        <source>
+驅動器仍在載入程式中等待，可以再更新一次。</source>
+        <translation>
+The drive still waits in its loader: the update can be run again.</translation>
+    </message>
+</context>
+<context>
+    <name>IntelHex</name>
+    <message>
+        <source>空白</source>
+        <translation>a blank</translation>
+    </message>
+    <message>
+        <source>位元組 0x%1</source>
+        <translation>byte 0x%1</translation>
+    </message>
+    <message>
+        <source>含有 NUL 位元組，這是二進位檔而不是 Intel HEX 文字檔</source>
+        <translation>holds a NUL byte: this is a binary file, not an Intel HEX text file</translation>
+    </message>
+    <message>
+        <source>行中有單獨的 CR 字元（行尾只能是 LF 或 CR LF）</source>
+        <translation>a lone CR in the line (a line may end only in LF or CR LF)</translation>
+    </message>
+    <message>
+        <source>不是以 &apos;:&apos; 開頭</source>
+        <translation>does not start with &apos;:&apos;</translation>
+    </message>
+    <message>
+        <source>第 %1 個字元 %2 不是十六進位數字</source>
+        <translation>character %1, %2, is not a hexadecimal digit</translation>
+    </message>
+    <message>
+        <source>十六進位數字的個數是奇數（%1 個），記錄不完整</source>
+        <translation>an odd count of hexadecimal digits (%1): the record is incomplete</translation>
+    </message>
+    <message>
+        <source>長度欄位為 %1（%2 個資料位元組），但記錄中有 %3 個資料位元組</source>
+        <translation>the length field is %1 (data bytes: %2), but the record holds data bytes: %3</translation>
+    </message>
+    <message>
+        <source>檢查碼錯誤（應為 %1，檔案中為 %2）</source>
+        <translation>wrong checksum (%1 expected, %2 in the file)</translation>
+    </message>
+    <message>
+        <source>記錄類型 %1 不存在（只能是 00 到 05）</source>
+        <translation>there is no record type %1 (only 00 to 05)</translation>
+    </message>
+    <message>
+        <source>類型 %1 的記錄應有 %2 個資料位元組，但有 %3 個</source>
+        <translation>a record of type %1 holds data bytes: %2, this one: %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>檔案是空的</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>空白行（記錄之間不可有空行）</source>
+        <translation>an empty line (records may have no empty lines between them)</translation>
+    </message>
+    <message>
+        <source>結束記錄之後還有資料</source>
+        <translation>data after the end-of-file record</translation>
+    </message>
+    <message>
+        <source>檔案中沒有任何記錄，只有空行</source>
+        <translation>The file holds no records, only empty lines</translation>
+    </message>
+    <message>
+        <source>檔案沒有結束記錄 (:00000001FF)，檔案可能不完整</source>
+        <translation>The file has no end-of-file record (:00000001FF): it may be incomplete</translation>
+    </message>
+    <message numerus="yes">
+        <source>記錄太短（只有 %n 個位元組，至少要 %1 個）</source>
+        <translation>
+            <numerusform>the record is too short (%n byte, %1 at least)</numerusform>
+            <numerusform>the record is too short (%n bytes, %1 at least)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>程式下次啟動時會使用選擇的語言。</source>
+        <translation>The program speaks the chosen language from its next start.</translation>
+    </message>
+    <message>
+        <source>語言 (Language)</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>依系統設定</source>
+        <translation>As the system is set</translation>
+    </message>
+    <message>
+        <source>中文（繁體）</source>
+        <translation>Chinese (Traditional)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>檔案</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>接收資料</source>
+        <translation>Received data</translation>
+    </message>
+    <message>
+        <source>傳送資料</source>
+        <translation>Send box</translation>
+    </message>
+    <message>
+        <source>離開</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>KELD產品</source>
+        <translation>KELD products</translation>
+    </message>
+    <message>
+        <source>馬達驅動器</source>
+        <translation>Motor drives</translation>
+    </message>
+    <message>
+        <source>簡介和尺寸圖</source>
+        <translation>Overview and dimensions</translation>
+    </message>
+    <message>
+        <source>接線圖</source>
+        <translation>Wiring diagram</translation>
+    </message>
+    <message>
+        <source>整合式馬達</source>
+        <translation>Integrated motors</translation>
+    </message>
+    <message>
+        <source>兩相步進馬達</source>
+        <translation>Two-phase stepper motors</translation>
+    </message>
+    <message>
+        <source>28型步進馬達</source>
+        <translation>Size 28 stepper motor</translation>
+    </message>
+    <message>
+        <source>35型步進馬達</source>
+        <translation>Size 35 stepper motor</translation>
+    </message>
+    <message>
+        <source>39型步進馬達</source>
+        <translation>Size 39 stepper motor</translation>
+    </message>
+    <message>
+        <source>42型步進馬達</source>
+        <translation>Size 42 stepper motor</translation>
+    </message>
+    <message>
+        <source>56型步進馬達</source>
+        <translation>Size 56 stepper motor</translation>
+    </message>
+    <message>
+        <source>60型步進馬達</source>
+        <translation>Size 60 stepper motor</translation>
+    </message>
+    <message>
+        <source>KELD功能說明</source>
+        <translation>KELD reference</translation>
+    </message>
+    <message>
+        <source>232指令表</source>
+        <translation>RS232 command table</translation>
+    </message>
+    <message>
+        <source>Modbus 指令表</source>
+        <translation>Modbus command table</translation>
+    </message>
+    <message>
+        <source>參數表</source>
+        <translation>Parameter table</translation>
+    </message>
+    <message>
+        <source>ERR異常表</source>
+        <translation>ERR fault table</translation>
+    </message>
+    <message>
+        <source>DN狀態表</source>
+        <translation>DN status table</translation>
+    </message>
+    <message>
+        <source>RS485多軸連線圖示</source>
+        <translation>RS485 multi-axis wiring</translation>
+    </message>
+    <message>
+        <source>KELD多軸連線圖示</source>
+        <translation>KELD multi-axis wiring</translation>
+    </message>
+    <message>
+        <source>記事本程式範例</source>
+        <translation>Sample programs</translation>
+    </message>
+</context>
+<context>
+    <name>ModbusLink</name>
+    <message>
+        <source>回應時限必須是 1 到 60000 毫秒</source>
+        <translation>The response limit must be 1 to 60000 ms</translation>
+    </message>
+    <message>
+        <source>需要閘道的主機名稱或位址</source>
+        <translation>The gateway&apos;s host name or address is needed</translation>
+    </message>
+    <message>
+        <source>TCP 埠必須是 1 到 65535</source>
+        <translation>The TCP port must be 1 to 65535</translation>
+    </message>
+    <message>
+        <source>沒有選擇通訊埠</source>
+        <translation>No port chosen</translation>
+    </message>
+    <message>
+        <source>不支援的速率 %1</source>
+        <translation>Unsupported speed %1</translation>
+    </message>
+    <message>
+        <source>同位必須是 N、E 或 O</source>
+        <translation>The parity must be N, E or O</translation>
+    </message>
+    <message>
+        <source>資料位元必須是 7 或 8</source>
+        <translation>The data bits must be 7 or 8</translation>
+    </message>
+    <message>
+        <source>停止位元必須是 1 或 2</source>
+        <translation>The stop bits must be 1 or 2</translation>
+    </message>
+</context>
+<context>
+    <name>ModbusMasterSettings</name>
+    <message>
+        <source>不是設定檔的格式</source>
+        <translation>not in the settings file&apos;s format</translation>
+    </message>
+    <message>
+        <source>設定檔 %1 無法讀取（%2）：已移到 %3，Modbus 主站從預設值開始</source>
+        <translation>The settings file %1 cannot be read (%2): moved to %3, the Modbus master starts from its defaults</translation>
+    </message>
+    <message>
+        <source>設定檔 %1 無法讀取（%2），也無法移開：Modbus 主站從預設值開始，這次不寫入設定</source>
+        <translation>The settings file %1 cannot be read (%2) nor moved aside: the Modbus master starts from its defaults and writes no settings this time</translation>
+    </message>
+</context>
+<context>
+    <name>ModbusReply</name>
+    <message>
+        <source>不合法的功能</source>
+        <translation>illegal function</translation>
+    </message>
+    <message>
+        <source>不合法的資料位址</source>
+        <translation>illegal data address</translation>
+    </message>
+    <message>
+        <source>不合法的資料值</source>
+        <translation>illegal data value</translation>
+    </message>
+    <message>
+        <source>從站裝置故障</source>
+        <translation>slave device failure</translation>
+    </message>
+    <message>
+        <source>已接受，處理中</source>
+        <translation>acknowledged, in progress</translation>
+    </message>
+    <message>
+        <source>從站裝置忙碌</source>
+        <translation>slave device busy</translation>
+    </message>
+    <message>
+        <source>否定確認</source>
+        <translation>negative acknowledge</translation>
+    </message>
+    <message>
+        <source>記憶體同位錯誤</source>
+        <translation>memory parity error</translation>
+    </message>
+    <message>
+        <source>閘道路徑無法使用</source>
+        <translation>gateway path unavailable</translation>
+    </message>
+    <message>
+        <source>閘道後的裝置沒有回應</source>
+        <translation>gateway target device failed to respond</translation>
+    </message>
+    <message>
+        <source>未定義的例外</source>
+        <translation>undefined exception</translation>
+    </message>
+    <message>
+        <source>已回應</source>
+        <translation>answered</translation>
+    </message>
+    <message>
+        <source>例外 %1：%2</source>
+        <translation>exception %1: %2</translation>
+    </message>
+    <message>
+        <source>逾時，沒有回應</source>
+        <translation>timed out, no answer</translation>
+    </message>
+    <message>
+        <source>CRC 錯誤</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>回應不符合要求</source>
+        <translation>the answer does not match the request</translation>
+    </message>
+    <message>
+        <source>通訊埠無法使用：%1</source>
+        <translation>the port cannot be used: %1</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkFailure</name>
+    <message>
+        <source>tcp://主機:埠</source>
+        <translation>tcp://host:port</translation>
+    </message>
+    <message>
+        <source>%1 不是網路通訊埠的位址</source>
+        <translation>%1 is no network port address</translation>
+    </message>
+    <message>
+        <source>請寫成 rfc2217://主機:埠 或 tcp://主機:埠（埠為 1 到 65535，IPv6 位址加方括號）。</source>
+        <translation>Write it as rfc2217://host:port or tcp://host:port (a port of 1 to 65535, an IPv6 address in brackets).</translation>
+    </message>
+    <message>
+        <source>找不到主機 %1（%2）</source>
+        <translation>Host %1 not found (%2)</translation>
+    </message>
+    <message>
+        <source>請檢查主機名稱，或改用 IP 位址。</source>
+        <translation>Check the host name, or give an IP address.</translation>
+    </message>
+    <message>
+        <source>%1 拒絕連線</source>
+        <translation>%1 refused the connection</translation>
+    </message>
+    <message>
+        <source>請確認伺服器（例如 ser2net）正在執行，並在這個埠接受連線。</source>
+        <translation>Make sure the server (ser2net, say) is running and accepts connections on this port.</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒內沒有回應 RFC 2217 的選項協商</source>
+        <translation>%1 did not answer RFC 2217&apos;s option negotiation within %2 s</translation>
+    </message>
+    <message>
+        <source>若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。</source>
+        <translation>If this is a raw TCP port (a device server&apos;s TCP Server mode), use %1.</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒內沒有回應</source>
+        <translation>%1 did not answer within %2 s</translation>
+    </message>
+    <message>
+        <source>請檢查網路、位址與防火牆；等待的時間可在「工具」的「網路通訊埠…」中設定。</source>
+        <translation>Check the network, the address and the firewall; how long to wait is set in “Tools”, “Network ports…”.</translation>
+    </message>
+    <message>
+        <source>%1 違反了 telnet／RFC 2217 協定</source>
+        <translation>%1 broke the telnet/RFC 2217 protocol</translation>
+    </message>
+    <message>
+        <source>%1 不是 RFC 2217 伺服器（拒絕 COM-PORT-OPTION）</source>
+        <translation>%1 is no RFC 2217 server (it refused COM-PORT-OPTION)</translation>
+    </message>
+    <message>
+        <source>%1 在開啟時中斷了連線</source>
+        <translation>%1 dropped the connection while opening</translation>
+    </message>
+    <message>
+        <source>伺服器的這個埠可能正由另一個連線使用；請關閉那個連線，然後再試一次。</source>
+        <translation>This port of the server may be in use by another connection; close that one and try again.</translation>
+    </message>
+    <message>
+        <source>已取消連線到 %1</source>
+        <translation>Connecting to %1 cancelled</translation>
+    </message>
+    <message>
+        <source>無法連線到 %1：%2（錯誤碼 %3）</source>
+        <translation>Cannot connect to %1: %2 (error %3)</translation>
+    </message>
+    <message>
+        <source>伺服器關閉了連線</source>
+        <translation>The server closed the connection</translation>
+    </message>
+    <message>
+        <source>伺服器違反了 telnet／RFC 2217 協定，連線已中止</source>
+        <translation>The server broke the telnet/RFC 2217 protocol, connection dropped</translation>
+    </message>
+    <message>
+        <source>伺服器沒有回應，連線逾時</source>
+        <translation>The server did not answer, connection timed out</translation>
+    </message>
+    <message>
+        <source>伺服器重設了連線</source>
+        <translation>The server reset the connection</translation>
+    </message>
+    <message>
+        <source>連線中斷：%1（錯誤碼 %2）</source>
+        <translation>Connection lost: %1 (error %2)</translation>
+    </message>
+    <message>
+        <source>伺服器沒有確認：%1</source>
+        <translation>Not confirmed by the server: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>OpenFailure</name>
+    <message>
+        <source>一般檔案</source>
+        <translation>a regular file</translation>
+    </message>
+    <message>
+        <source>具名管道</source>
+        <translation>a named pipe</translation>
+    </message>
+    <message>
+        <source>不是終端機的字元裝置</source>
+        <translation>a character device that is no terminal</translation>
+    </message>
+    <message>
+        <source>資料夾</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>區塊裝置</source>
+        <translation>a block device</translation>
+    </message>
+    <message>
+        <source>通訊端</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>不是終端機</source>
+        <translation>not a terminal</translation>
+    </message>
+    <message>
+        <source>硬體</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>鮑率 %1</source>
+        <translation>baud rate %1</translation>
+    </message>
+    <message>
+        <source>資料位元 %1</source>
+        <translation>data bits %1</translation>
+    </message>
+    <message>
+        <source>同位 %1</source>
+        <translation>parity %1</translation>
+    </message>
+    <message>
+        <source>停止位元 %1</source>
+        <translation>stop bits %1</translation>
+    </message>
+    <message>
+        <source>流量控制 %1</source>
+        <translation>flow control %1</translation>
+    </message>
+    <message>
+        <source>（未指定裝置）</source>
+        <translation>(no device named)</translation>
+    </message>
+    <message>
+        <source>沒有權限開啟 %1</source>
+        <translation>No permission to open %1</translation>
+    </message>
+    <message>
+        <source>沒有權限開啟 %1（裝置屬於 %2 群組）</source>
+        <translation>No permission to open %1 (the device belongs to the group %2)</translation>
+    </message>
+    <message>
+        <source>請系統管理員開放 %1 的讀寫權限給使用者 %2。</source>
+        <translation>Ask the system administrator to let the user %2 read and write %1.</translation>
+    </message>
+    <message>
+        <source>（目前的使用者）</source>
+        <translation>(the current user)</translation>
+    </message>
+    <message>
+        <source>請在終端機執行 sudo usermod -aG %1 %2，然後登出再登入，讓新的群組生效。</source>
+        <translation>Run sudo usermod -aG %1 %2 in a terminal, then log out and in again for the new group to count.</translation>
+    </message>
+    <message>
+        <source>%1 正被其他程式使用</source>
+        <translation>%1 is in use by another program</translation>
+    </message>
+    <message>
+        <source>請關閉正在使用此連接埠的程式（例如終端機程式或本程式的另一個視窗），然後再試一次。</source>
+        <translation>Close the program that uses this port (a terminal program, say, or another window of this one) and try again.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 正被其他程式使用：%2</source>
+        <translation>%1 is in use by another program: %2</translation>
+    </message>
+    <message>
+        <source>請關閉 %1，然後再試一次。</source>
+        <translation>Close %1 and try again.</translation>
+    </message>
+    <message>
+        <source>找不到裝置 %1，可能已拔除</source>
+        <translation>Device %1 not found; it may have been unplugged</translation>
+    </message>
+    <message>
+        <source>請檢查傳輸線與 USB 轉換器是否接好，然後按「重整」。</source>
+        <translation>Check that the cable and the USB converter are plugged in, then press “Refresh”.</translation>
+    </message>
+    <message>
+        <source>%1 不是序列埠：%2</source>
+        <translation>%1 is not a serial port: %2</translation>
+    </message>
+    <message>
+        <source>請選擇序列埠的裝置，例如 /dev/ttyUSB0。</source>
+        <translation>Choose a serial port&apos;s device, such as /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>%1 不接受這些設定：%2</source>
+        <translation>%1 does not take these settings: %2</translation>
+    </message>
+    <message>
+        <source>請改用這個裝置支援的設定，然後再開啟。</source>
+        <translation>Choose settings this device supports, then open it again.</translation>
+    </message>
+    <message>
+        <source>無法開啟 %1：%2（錯誤碼 %3）</source>
+        <translation>Cannot open %1: %2 (error %3)</translation>
+    </message>
+</context>
+<context>
+    <name>PageSettings</name>
+    <message>
+        <source>0=順時針旋轉 1=逆時針旋轉</source>
+        <translation>0=clockwise 1=counterclockwise</translation>
+    </message>
+    <message>
+        <source>正極限 0=OFF 1=HIGH 2=LOW</source>
+        <translation>Positive limit 0=OFF 1=HIGH 2=LOW</translation>
+    </message>
+    <message>
+        <source>負極限 0=OFF 1=HIGH 2=LOW</source>
+        <translation>Negative limit 0=OFF 1=HIGH 2=LOW</translation>
+    </message>
+    <message>
+        <source>電磁剎車 0=OFF 1=ON</source>
+        <translation>Brake 0=OFF 1=ON</translation>
+    </message>
+    <message>
+        <source>加速度</source>
+        <translation>Acceleration</translation>
+    </message>
+    <message>
+        <source>最高速度</source>
+        <translation>Maximum speed</translation>
+    </message>
+    <message>
+        <source>脈波解析度分子</source>
+        <translation>Pulse resolution numerator</translation>
+    </message>
+    <message>
+        <source>脈波解析度分母</source>
+        <translation>Pulse resolution denominator</translation>
+    </message>
+    <message>
+        <source>KP設定伺服比例控制增益</source>
+        <translation>KP servo proportional gain</translation>
+    </message>
+    <message>
+        <source>KD設定伺服積分控制增益</source>
+        <translation>KD servo integral gain</translation>
+    </message>
+    <message>
+        <source>KI設定伺服微分控制增益</source>
+        <translation>KI servo derivative gain</translation>
+    </message>
+    <message>
+        <source>通訊電子齒輪比分母</source>
+        <translation>Comm electronic gear denominator</translation>
+    </message>
+    <message>
+        <source>通訊電子齒輪比分子</source>
+        <translation>Comm electronic gear numerator</translation>
+    </message>
+    <message>
+        <source>IKP設定步進伺服比例控制增益</source>
+        <translation>IKP stepper servo proportional gain</translation>
+    </message>
+    <message>
+        <source>IKD設定步進伺服比例控制增益</source>
+        <translation>IKD stepper servo proportional gain</translation>
+    </message>
+    <message>
+        <source>IKI設定步進伺服比例控制增益</source>
+        <translation>IKI stepper servo proportional gain</translation>
+    </message>
+    <message>
+        <source>IMN步進連續電流</source>
+        <translation>IMN stepper continuous current</translation>
+    </message>
+    <message>
+        <source>IMX步進最大電流</source>
+        <translation>IMX stepper maximum current</translation>
+    </message>
+    <message>
+        <source>0=不執行程式 1=開機自動執行程式</source>
+        <translation>0=program not run 1=program runs at power-on</translation>
+    </message>
+    <message>
+        <source>1=110V工作 2=220V工作(修改後需加按回到出廠值)</source>
+        <translation>1=110V 2=220V (after a change, restore factory values)</translation>
+    </message>
+    <message>
+        <source>0=相對座標 1=單轉絶對座標 2=多轉絶對座標(需加電池)(*)</source>
+        <translation>0=relative 1=single-turn absolute 2=multi-turn absolute (battery needed)(*)</translation>
+    </message>
+    <message>
+        <source>RS232/RS485的工作速度</source>
+        <translation>RS232/RS485 working speed</translation>
+    </message>
+    <message>
+        <source>RS232/RS485的JOG速度</source>
+        <translation>RS232/RS485 JOG speed</translation>
+    </message>
+    <message>
+        <source>編碼器最大誤差量,運轉時超過會ERR4</source>
+        <translation>Largest encoder error, beyond it ERR4 in motion</translation>
+    </message>
+    <message>
+        <source>容許最大W數輸出,超過則會ERR3</source>
+        <translation>Largest output power in W, beyond it ERR3</translation>
+    </message>
+    <message>
+        <source>設定電流極限1=0.01A</source>
+        <translation>Current limit 1=0.01A</translation>
+    </message>
+    <message>
+        <source>設定積分電流極限1=0.01A</source>
+        <translation>Integral current limit 1=0.01A</translation>
+    </message>
+    <message>
+        <source>通訊模式(0 RS232 ASC)(2 MOBUS 984 RTU)(3 MOBUSE ASC)</source>
+        <translation>Comm mode (0 RS232 ASC)(2 MOBUS 984 RTU)(3 MOBUSE ASC)</translation>
+    </message>
+    <message>
+        <source>MOBUSE 984 RTU站號設定 0~FF 16進制 (*)</source>
+        <translation>MOBUSE 984 RTU station 0~FF hexadecimal (*)</translation>
+    </message>
+    <message>
+        <source>KELD多軸連線(0:主機)(1:第二台)(2:第三台)</source>
+        <translation>KELD multi-axis link (0:master)(1:second)(2:third)</translation>
+    </message>
+    <message>
+        <source>KELD多軸連線0主機.共連線幾台(2:2台)(3:3台)以此類推最多16台(*)</source>
+        <translation>KELD multi-axis, on master 0: drives linked (2:2)(3:3) and so on, 16 at most (*)</translation>
+    </message>
+    <message>
+        <source>回點速度</source>
+        <translation>Home return speed</translation>
+    </message>
+    <message>
+        <source>回原點模式</source>
+        <translation>Homing mode</translation>
+    </message>
+    <message>
+        <source>0開機不自動校相位 1開機不自動校相位(*)</source>
+        <translation>0=no phase alignment at power-on 1=no phase alignment at power-on(*)</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterBackup</name>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>驅動器的回應不是參數區塊：%1</source>
+        <translation>The drive&apos;s answer is not a parameter block: %1</translation>
+    </message>
+    <message>
+        <source>參數已備份到 %1</source>
+        <translation>Parameters backed up to %1</translation>
+    </message>
+    <message>
+        <source>驅動器沒有回應參數區塊，參數沒有備份</source>
+        <translation>The drive sent no parameter block; the parameters were not backed up</translation>
+    </message>
+    <message>
+        <source>參數無法備份：%1</source>
+        <translation>The parameters cannot be backed up: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterFile</name>
+    <message>
+        <source>（參數下載不寫入此參數）</source>
+        <translation> (the parameter download does not write this parameter)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 個參數已存入 %1</source>
+        <translation>
+            <numerusform>%n parameter saved to %1</numerusform>
+            <numerusform>%n parameters saved to %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ParameterList</name>
+    <message>
+        <source>不是文字檔（第 %1 行含有控制字元或 NUL 位元組）</source>
+        <translation>Not a text file (line %1 holds control characters or NUL bytes)</translation>
+    </message>
+    <message>
+        <source>第 %1 行不是 PN&lt;編號&gt;=&lt;值&gt;：%2</source>
+        <translation>Line %1 is not PN&lt;number&gt;=&lt;value&gt;: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行：PN%2 已在第 %3 行出現過</source>
+        <translation>Line %1: PN%2 stood on line %3 already</translation>
+    </message>
+    <message>
+        <source>參數區塊沒有結束（沒有 } 行）</source>
+        <translation>The parameter block does not end (no } line)</translation>
+    </message>
+    <message>
+        <source>沒有參數區塊（沒有 { 行）</source>
+        <translation>No parameter block (no { line)</translation>
+    </message>
+    <message>
+        <source>參數區塊是空的，沒有任何參數</source>
+        <translation>The parameter block is empty, without a single parameter</translation>
+    </message>
+</context>
+<context>
+    <name>PollLog</name>
+    <message>
+        <source>%1 不是一般檔案</source>
+        <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>無法開啟 %1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 已有其他內容（它的第一行不是這個表的欄位）：請選新的檔案</source>
+        <translation>%1 holds something else (its first line is not this table&apos;s columns): choose a new file</translation>
+    </message>
+    <message>
+        <source>記錄檔沒有開啟</source>
+        <translation>The log file is not open</translation>
+    </message>
+    <message>
+        <source>無法寫入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PollRow</name>
+    <message>
+        <source>01 線圈</source>
+        <translation>01 coils</translation>
+    </message>
+    <message>
+        <source>02 離散輸入</source>
+        <translation>02 discrete inputs</translation>
+    </message>
+    <message>
+        <source>03 保持暫存器</source>
+        <translation>03 holding registers</translation>
+    </message>
+    <message>
+        <source>04 輸入暫存器</source>
+        <translation>04 input registers</translation>
+    </message>
+    <message>
+        <source>裝置 ID 必須是 1 到 247（0 是匯流排上的每一台，不會回應）</source>
+        <translation>The device ID must be 1 to 247 (0 is every device on the bus, and none answers)</translation>
+    </message>
+    <message>
+        <source>功能必須是 01、02、03 或 04</source>
+        <translation>The function must be 01, 02, 03 or 04</translation>
+    </message>
+    <message>
+        <source>位址必須是 0 到 65535</source>
+        <translation>The address must be 0 to 65535</translation>
+    </message>
+    <message>
+        <source>功能 %1 的數量必須是 1 到 %2</source>
+        <translation>The count for function %1 must be 1 to %2</translation>
+    </message>
+    <message>
+        <source>位址 %1 起的 %2 個超過最後的位址 65535</source>
+        <translation>%2 from address %1 run past the last address, 65535</translation>
+    </message>
+    <message>
+        <source>32 位元格式只用於暫存器</source>
+        <translation>32-bit formats are for registers only</translation>
+    </message>
+    <message>
+        <source>32 位元格式的數量必須是偶數（每個值兩個暫存器）</source>
+        <translation>The count of a 32-bit format must be even (two registers a value)</translation>
+    </message>
+    <message>
+        <source>裝置 ID 必須是 1 到 247（寫到 0 的，匯流排上的每一台都會執行，沒有一台確認）</source>
+        <translation>The device ID must be 1 to 247 (what is written to 0 every device on the bus carries out, and none confirms)</translation>
+    </message>
+    <message>
+        <source>沒有要寫入的值</source>
+        <translation>No value to write</translation>
+    </message>
+    <message>
+        <source>一次最多寫入 %1 個%2，這是 %3 個</source>
+        <translation>At most %1 %2 in one write, this is %3</translation>
+    </message>
+    <message>
+        <source>線圈</source>
+        <translation>coils</translation>
+    </message>
+    <message>
+        <source>暫存器</source>
+        <translation>registers</translation>
+    </message>
+    <message>
+        <source>只有線圈（01）與保持暫存器（03）可以寫入</source>
+        <translation>Only coils (01) and holding registers (03) can be written</translation>
+    </message>
+    <message>
+        <source>這一列沒有第 %1 個值</source>
+        <translation>This row has no value %1</translation>
+    </message>
+</context>
+<context>
+    <name>PollSetup</name>
+    <message>
+        <source>不是整數</source>
+        <translation>is not a whole number</translation>
+    </message>
+    <message>
+        <source>不是 true 或 false</source>
+        <translation>is not true or false</translation>
+    </message>
+    <message>
+        <source>不是文字</source>
+        <translation>is not text</translation>
+    </message>
+    <message>
+        <source>%1的 %2 %3</source>
+        <translation>%1: %2 %3</translation>
+    </message>
+    <message>
+        <source>連線</source>
+        <translation>connection</translation>
+    </message>
+    <message>
+        <source>不是 rtu 或 tcp</source>
+        <translation>is not rtu or tcp</translation>
+    </message>
+    <message>
+        <source>不是 N、E 或 O</source>
+        <translation>is not N, E or O</translation>
+    </message>
+    <message>
+        <source>不是 JSON 文字（第 %1 個字元：%2）</source>
+        <translation>not JSON text (character %1: %2)</translation>
+    </message>
+    <message>
+        <source>不是一個 JSON 物件</source>
+        <translation>not one JSON object</translation>
+    </message>
+    <message>
+        <source>connection 不是物件</source>
+        <translation>connection is not an object</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>setup</translation>
+    </message>
+    <message>
+        <source>不是 0 到 3600000</source>
+        <translation>is not 0 to 3600000</translation>
+    </message>
+    <message>
+        <source>rows 不是陣列</source>
+        <translation>rows is not an array</translation>
+    </message>
+    <message>
+        <source>最多 %1 列，這裡有 %2 列</source>
+        <translation>%1 rows at most, this one has %2</translation>
+    </message>
+    <message>
+        <source>第 %1 列</source>
+        <translation>row %1</translation>
+    </message>
+    <message>
+        <source>不是格式之一（%1）</source>
+        <translation>is not one of the formats (%1)</translation>
+    </message>
+    <message>
+        <source>%1不是物件</source>
+        <translation>%1 is not an object</translation>
+    </message>
+</context>
+<context>
+    <name>PortPanel</name>
+    <message>
+        <source>關閉</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>開啟</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>未連線</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>未找到通訊埠</source>
+        <translation>No port found</translation>
+    </message>
+    <message>
+        <source>沒有選擇通訊埠</source>
+        <translation>No port chosen</translation>
+    </message>
+    <message>
+        <source>請接上轉換器，然後按「重整」。</source>
+        <translation>Plug in the converter, then press “Refresh”.</translation>
+    </message>
+    <message>
+        <source>COM%1 正由 Modbos測試 使用中</source>
+        <translation>COM%1 is in use by the Modbus test</translation>
+    </message>
+    <message>
+        <source>請先在 Modbos測試 頁按「停止測試」。</source>
+        <translation>Press “Stop test” on the Modbus test page first.</translation>
+    </message>
+    <message>
+        <source>COM%1 已開啟</source>
+        <translation>COM%1 open</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>開啟失敗</source>
+        <translation>Open failed</translation>
+    </message>
+    <message>
+        <source>COM%1 已斷線</source>
+        <translation>COM%1 disconnected</translation>
+    </message>
+    <message>
+        <source>COM%1 已重新連線</source>
+        <translation>COM%1 reconnected</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramFile</name>
+    <message>
+        <source>不是文字檔：第 %1 行有控制字元或 NUL 位元組</source>
+        <translation>Not a text file: line %1 holds control characters or NUL bytes</translation>
+    </message>
+    <message>
+        <source>程式檔是空的，沒有任何一行程式</source>
+        <translation>The program file is empty, without a single line of program</translation>
+    </message>
+</context>
+<context>
+    <name>RowCounters</name>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>SessionLog</name>
+    <message>
+        <source>磁碟寫入太慢，記錄跟不上</source>
+        <translation>the disk writes too slowly for the log to keep up</translation>
+    </message>
+    <message>
+        <source>%1 個位元組沒有記錄（%2 到 %3：%4）</source>
+        <translation>bytes not logged: %1 (%2 to %3: %4)</translation>
+    </message>
+</context>
+<context>
+    <name>SessionLogControl</name>
+    <message>
+        <source>無法記錄到 %1
+%2</source>
+        <translation>Cannot log to %1
+%2</translation>
+    </message>
+    <message>
+        <source>記錄中：%1</source>
+        <translation>Logging: %1</translation>
+    </message>
+    <message>
+        <source>記錄已停止：%1</source>
+        <translation>Log stopped: %1</translation>
+    </message>
+    <message>
+        <source>記錄檔已被刪除，記錄已停止：%1</source>
+        <translation>The log file was deleted, log stopped: %1</translation>
+    </message>
+    <message>
+        <source>記錄寫入失敗：%1（%2）</source>
+        <translation>Log write failed: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>記錄恢復寫入，%1 個位元組沒有記錄（%2）</source>
+        <translation>Log writes again, bytes not logged: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>開始記錄…</source>
+        <translation>Start session log…</translation>
+    </message>
+    <message>
+        <source>開始記錄收到的位元組…</source>
+        <translation>Log received bytes…</translation>
+    </message>
+    <message>
+        <source>停止記錄</source>
+        <translation>Stop log</translation>
+    </message>
+</context>
+<context>
+    <name>StatusHistory</name>
+    <message>
+        <source>最近的狀態</source>
+        <translation>Status history</translation>
+    </message>
+</context>
+<context>
+    <name>Strings</name>
+    <message>
+        <source>關於 KORVANT設定器(&amp;A)...</source>
+        <translation>&amp;About KORVANT Configurator...</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalPanel</name>
+    <message>
+        <source>已接收 : %1</source>
+        <translation>Received : %1</translation>
+    </message>
+    <message>
+        <source>已發送 : %1</source>
+        <translation>Sent : %1</translation>
+    </message>
+</context>
+<context>
+    <name>ValueFormat</name>
+    <message>
+        <source>無號 16 位元</source>
+        <translation>unsigned 16-bit</translation>
+    </message>
+    <message>
+        <source>有號 16 位元</source>
+        <translation>signed 16-bit</translation>
+    </message>
+    <message>
+        <source>十六進位</source>
+        <translation>hexadecimal</translation>
+    </message>
+    <message>
+        <source>二進位</source>
+        <translation>binary</translation>
+    </message>
+    <message>
+        <source>32 位元整數 ABCD</source>
+        <translation>32-bit integer ABCD</translation>
+    </message>
+    <message>
+        <source>32 位元整數 CDAB</source>
+        <translation>32-bit integer CDAB</translation>
+    </message>
+    <message>
+        <source>32 位元整數 BADC</source>
+        <translation>32-bit integer BADC</translation>
+    </message>
+    <message>
+        <source>32 位元整數 DCBA</source>
+        <translation>32-bit integer DCBA</translation>
+    </message>
+    <message>
+        <source>浮點數 ABCD</source>
+        <translation>float ABCD</translation>
+    </message>
+    <message>
+        <source>浮點數 CDAB</source>
+        <translation>float CDAB</translation>
+    </message>
+    <message>
+        <source>浮點數 BADC</source>
+        <translation>float BADC</translation>
+    </message>
+    <message>
+        <source>浮點數 DCBA</source>
+        <translation>float DCBA</translation>
+    </message>
+    <message>
+        <source>「%1」%2</source>
+        <translation>“%1” %2</translation>
+    </message>
+    <message>
+        <source>不是 0 到 65535 的整數</source>
+        <translation>is not a whole number from 0 to 65535</translation>
+    </message>
+    <message>
+        <source>不是 -32768 到 32767 的整數</source>
+        <translation>is not a whole number from -32768 to 32767</translation>
+    </message>
+    <message>
+        <source>不是 1 到 4 位的十六進位數（0x0000 到 0xFFFF）</source>
+        <translation>is not a hexadecimal number of 1 to 4 digits (0x0000 to 0xFFFF)</translation>
+    </message>
+    <message>
+        <source>不是 1 到 16 位的二進位數</source>
+        <translation>is not a binary number of 1 to 16 digits</translation>
+    </message>
+    <message>
+        <source>不是 -2147483648 到 2147483647 的整數</source>
+        <translation>is not a whole number from -2147483648 to 2147483647</translation>
+    </message>
+    <message>
+        <source>不是 32 位元浮點數能存的數</source>
+        <translation>is not a number a 32-bit float can hold</translation>
+    </message>
+    <message>
+        <source>「%1」不是 0 或 1</source>
+        <translation>“%1” is not 0 or 1</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>是資料夾，不是檔案</source>
+        <translation>is a folder, not a file</translation>
+    </message>
+</context>
+<context>
+    <name>WriteRate</name>
+    <message>
+        <source>每秒次數 : %1</source>
+        <translation>Writes per second : %1</translation>
+    </message>
+    <message>
+        <source>第 %1 秒：%2 次</source>
+        <translation>Second %1: %2 writes</translation>
+    </message>
+    <message>
+        <source>平均每秒 %1 次</source>
+        <translation>%1 writes per second on average</translation>
+    </message>
+</context>
+</TS>
