@@ -109,6 +109,12 @@ DialogUnits BuildFromTemplate(QWidget* window, const res::Dialog& dialog, const 
             rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
             rect.setHeight(std::max(rect.height(), label->sizeHint().height()));
         }
+        // So does a check box's or a radio button's translated text, which
+        // may be longer than the template's; the template's own stays in the
+        // place it was laid out in.
+        if ((qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) &&
+            text != QString::fromUtf8(control.text))
+            rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
         widget->setGeometry(rect);
         widget->setVisible(!(control.style & res::Hidden));
         widget->setEnabled(!(control.style & res::Disabled));

@@ -4,6 +4,8 @@
 repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # cmake, g++, pkg-config: the build. qt6-base-dev: the toolkit.
+# qt6-l10n-tools, qt6-tools-dev: Qt Linguist's lupdate and lrelease and their
+# CMake functions, which make the program's English translation.
 # qt6-translations-l10n: Qt's own texts (file dialogs, message-box buttons)
 # in the window's language. libmodbus-dev: the Modbus RTU master of the
 # Modbus page (and the virtual drive's slave). libqcustomplot-dev: the live
@@ -14,7 +16,7 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # tests run against; python3-serial: pyserial's RFC 2217 client, which the
 # network port's benchmark measures beside ours. mbpoll: the Modbus master
 # that bench/modbus-master measures ours beside.
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libmodbus-dev libqcustomplot-dev fonts-arphic-uming
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n libmodbus-dev libqcustomplot-dev fonts-arphic-uming
           xvfb x11-utils imagemagick xdotool ser2net python3-serial mbpoll)
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and

@@ -5,7 +5,7 @@
     <name>BusScan</name>
     <message>
         <source>掃描的範圍必須在 1 到 247 之內，由小到大</source>
-        <translation>The scan&apos;s range must lie within 1 to 247, from low to high</translation>
+        <translation>The scan's range must lie within 1 to 247, from low to high</translation>
     </message>
     <message>
         <source>每個 ID 的時限必須是 1 到 60000 毫秒</source>
@@ -51,7 +51,7 @@
     </message>
     <message>
         <source>驅動器與 %1 的參數全部相同。</source>
-        <translation>The drive&apos;s parameters are all the same as in %1.</translation>
+        <translation>The drive's parameters are all the same as in %1.</translation>
     </message>
     <message>
         <source>（沒有）</source>
@@ -59,7 +59,7 @@
     </message>
     <message>
         <source>寫入沒有完成（%1），驅動器的參數可能只寫入一部分。</source>
-        <translation>The write did not finish (%1); the drive&apos;s parameters may be written only in part.</translation>
+        <translation>The write did not finish (%1); the drive's parameters may be written only in part.</translation>
     </message>
     <message>
         <source>已寫入，讀回後與 %1 全部相同。</source>
@@ -67,17 +67,11 @@
     </message>
     <message numerus="yes">
         <source>驅動器與 %1 有 %n 個參數不同。</source>
-        <translation>
-            <numerusform>The drive and %1 differ in %n parameter.</numerusform>
-            <numerusform>The drive and %1 differ in %n parameters.</numerusform>
-        </translation>
+        <translation><numerusform>The drive and %1 differ in %n parameter.</numerusform><numerusform>The drive and %1 differ in %n parameters.</numerusform></translation>
     </message>
     <message numerus="yes">
         <source>已寫入，讀回後仍有 %n 個參數不同。</source>
-        <translation>
-            <numerusform>Written; read back, %n parameter still differs.</numerusform>
-            <numerusform>Written; read back, %n parameters still differ.</numerusform>
-        </translation>
+        <translation><numerusform>Written; read back, %n parameter still differs.</numerusform><numerusform>Written; read back, %n parameters still differ.</numerusform></translation>
     </message>
 </context>
 <context>
@@ -225,7 +219,7 @@ Nothing was sent to the drive.</translation>
     </message>
     <message>
         <source>單一值用 16/15</source>
-        <translation>16/15 for one value</translation>
+        <translation>Use 16/15</translation>
     </message>
     <message>
         <source>要求</source>
@@ -349,7 +343,7 @@ Nothing was sent to the drive.</translation>
     </message>
     <message>
         <source>沒有可以輪詢的列：每一列的狀態說明原因</source>
-        <translation>No row can be polled: each row&apos;s status says why</translation>
+        <translation>No row can be polled: each row's status says why</translation>
     </message>
     <message>
         <source>記錄到 %1</source>
@@ -421,17 +415,11 @@ Nothing was sent to the drive.</translation>
     </message>
     <message numerus="yes">
         <source>掃描已取消：問了 %1 個 ID，%n 個回應</source>
-        <translation>
-            <numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform>
-            <numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform>
-        </translation>
+        <translation><numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform><numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform></translation>
     </message>
     <message numerus="yes">
         <source>掃描完成：%n 個 ID 回應</source>
-        <translation>
-            <numerusform>Scan done: %n ID answered</numerusform>
-            <numerusform>Scan done: %n IDs answered</numerusform>
-        </translation>
+        <translation><numerusform>Scan done: %n ID answered</numerusform><numerusform>Scan done: %n IDs answered</numerusform></translation>
     </message>
 </context>
 <context>
@@ -482,7 +470,7 @@ Nothing was sent to the drive.</translation>
     </message>
     <message>
         <source>RFC 2217 與原始 TCP 都不加密、不驗證身分：請只在工廠的網路上使用，或經由 ssh 通道連線。</source>
-        <translation>Neither RFC 2217 nor raw TCP encrypts or authenticates: use them only on the factory&apos;s network, or through an ssh tunnel.</translation>
+        <translation>Neither RFC 2217 nor raw TCP encrypts or authenticates: use them only on the factory's network, or through an ssh tunnel.</translation>
     </message>
     <message>
         <source>「%1」不是網路通訊埠的位址：請寫成 rfc2217://主機:埠 或 tcp://主機:埠。</source>
@@ -638,11 +626,11 @@ Nothing was sent to the drive.</translation>
     </message>
     <message>
         <source>匯出全部 CSV…</source>
-        <translation>Export all as CSV…</translation>
+        <translation>Export all (CSV)…</translation>
     </message>
     <message>
         <source>匯出顯示範圍 CSV…</source>
-        <translation>Export shown range as CSV…</translation>
+        <translation>Export shown (CSV)…</translation>
     </message>
     <message>
         <source>匯出 PNG…</source>
@@ -697,7 +685,7 @@ Nothing was sent to the drive.</translation>
         <translation>Cursor %1 s: %2</translation>
     </message>
     <message>
-        <source>&#x3000;</source>
+        <source>　</source>
         <translation>   </translation>
     </message>
     <message>
@@ -742,10 +730,7 @@ Nothing was sent to the drive.</translation>
     </message>
     <message numerus="yes">
         <source>已匯出 %n 筆到 %1</source>
-        <translation>
-            <numerusform>%n sample exported to %1</numerusform>
-            <numerusform>%n samples exported to %1</numerusform>
-        </translation>
+        <translation><numerusform>%n sample exported to %1</numerusform><numerusform>%n samples exported to %1</numerusform></translation>
     </message>
 </context>
 <context>
@@ -785,7 +770,7 @@ Nothing was sent to the drive.</translation>
     </message>
     <message>
         <source>伺服與步進驅動器設定程式</source>
-        <translation>Setup for servo and stepper drives</translation>
+        <translation>Servo/stepper drive setup</translation>
     </message>
     <message>
         <source>確定</source>
@@ -899,7 +884,7 @@ Hardware</translation>
     </message>
     <message>
         <source>回通訊出廠值</source>
-        <translation>Comm factory values</translation>
+        <translation>Comm defaults</translation>
     </message>
     <message>
         <source>JOG 速度</source>
@@ -986,55 +971,55 @@ Hardware</translation>
     </message>
     <message>
         <source>脈波解析度分子</source>
-        <translation>Pulse resolution numerator</translation>
+        <translation>Pulse res. numerator</translation>
     </message>
     <message>
         <source>脈波解析度分母</source>
-        <translation>Pulse resolution denominator</translation>
+        <translation>Pulse res. denominator</translation>
     </message>
     <message>
         <source>KP設定伺服比例控制增益</source>
-        <translation>KP servo proportional gain</translation>
+        <translation>KP proportional gain</translation>
     </message>
     <message>
         <source>KD設定伺服積分控制增益</source>
-        <translation>KD servo integral gain</translation>
+        <translation>KD integral gain</translation>
     </message>
     <message>
         <source>KI設定伺服微分控制增益</source>
-        <translation>KI servo derivative gain</translation>
+        <translation>KI derivative gain</translation>
     </message>
     <message>
         <source>通訊電子齒輪比分母</source>
-        <translation>Comm electronic gear denominator</translation>
+        <translation>Comm e-gear denominator</translation>
     </message>
     <message>
         <source>通訊電子齒輪比分子</source>
-        <translation>Comm electronic gear numerator</translation>
+        <translation>Comm e-gear numerator</translation>
     </message>
     <message>
         <source>IKP設定步進伺服比例控制增益</source>
-        <translation>IKP stepper servo proportional gain</translation>
+        <translation>IKP stepper prop. gain</translation>
     </message>
     <message>
         <source>IKD設定步進伺服比例控制增益</source>
-        <translation>IKD stepper servo proportional gain</translation>
+        <translation>IKD stepper prop. gain</translation>
     </message>
     <message>
         <source>IKI設定步進伺服比例控制增益</source>
-        <translation>IKI stepper servo proportional gain</translation>
+        <translation>IKI stepper prop. gain</translation>
     </message>
     <message>
         <source>IMN步進連續電流</source>
-        <translation>IMN stepper continuous current</translation>
+        <translation>IMN cont. current</translation>
     </message>
     <message>
         <source>IMX步進最大電流</source>
-        <translation>IMX stepper maximum current</translation>
+        <translation>IMX max. current</translation>
     </message>
     <message>
         <source>回Pusle出廠值</source>
-        <translation>Pulse factory values</translation>
+        <translation>Pulse defaults</translation>
     </message>
     <message>
         <source>儲存</source>
@@ -1049,15 +1034,15 @@ Hardware</translation>
     <name>Dialog106</name>
     <message>
         <source>1 : 選擇驅動器</source>
-        <translation>1 : Choose the drive</translation>
+        <translation>1 : Choose drive</translation>
     </message>
     <message>
         <source>2 : 選擇馬達種類</source>
-        <translation>2 : Choose the motor</translation>
+        <translation>2 : Choose motor</translation>
     </message>
     <message>
         <source>3 : 設定控制馬達方式</source>
-        <translation>3 : Choose the control mode</translation>
+        <translation>3 : Control mode</translation>
     </message>
     <message>
         <source>4 : 確認</source>
@@ -1123,7 +1108,7 @@ Hardware</translation>
     </message>
     <message>
         <source>0=相對座標 1=單轉絶對座標 2=多轉絶對座標(需加電池)(*)</source>
-        <translation>0=relative 1=single-turn absolute 2=multi-turn absolute (battery needed)(*)</translation>
+        <translation>0=relative 1=single-turn abs. 2=multi-turn abs. (battery)(*)</translation>
     </message>
     <message>
         <source>RS232/RS485的工作速度</source>
@@ -1163,7 +1148,7 @@ Hardware</translation>
     </message>
     <message>
         <source>KELD多軸連線0主機.共連線幾台(2:2台)(3:3台)以此類推最多16台(*)</source>
-        <translation>KELD multi-axis, on master 0: drives linked (2:2)(3:3) and so on, 16 at most (*)</translation>
+        <translation>KELD multi-axis, master 0: drives (2:2)(3:3) etc., up to 16 (*)</translation>
     </message>
     <message>
         <source>回點速度</source>
@@ -1175,7 +1160,7 @@ Hardware</translation>
     </message>
     <message>
         <source>0開機不自動校相位 1開機不自動校相位(*)</source>
-        <translation>0=no phase alignment at power-on 1=no phase alignment at power-on(*)</translation>
+        <translation>0=no phase alignment at start 1=no phase alignment at start(*)</translation>
     </message>
 </context>
 <context>
@@ -1359,11 +1344,11 @@ Hardware</translation>
     </message>
     <message>
         <source>MT=H3250 150W伺服馬達解析2000</source>
-        <translation>MT=H3250 150W servo motor, resolution 2000</translation>
+        <translation>MT=H3250 150W servo, res. 2000</translation>
     </message>
     <message>
         <source>MT=H3280 150W伺服馬達解析10000</source>
-        <translation>MT=H3280 150W servo motor, resolution 10000</translation>
+        <translation>MT=H3280 150W servo, res. 10000</translation>
     </message>
     <message>
         <source>MT=H6160 二相步進馬達</source>
@@ -1371,23 +1356,23 @@ Hardware</translation>
     </message>
     <message>
         <source>MT=H2180 KELD 400W伺服馬達解析10000</source>
-        <translation>MT=H2180 KELD 400W servo motor, resolution 10000</translation>
+        <translation>MT=H2180 KELD 400W servo, res. 10000</translation>
     </message>
     <message>
         <source>MT=H2250 KELD 550W伺服馬達解析2000</source>
-        <translation>MT=H2250 KELD 550W servo motor, resolution 2000</translation>
+        <translation>MT=H2250 KELD 550W servo, res. 2000</translation>
     </message>
     <message>
         <source>MT=H2280 KELD 550W伺服馬達解析10000</source>
-        <translation>MT=H2280 KELD 550W servo motor, resolution 10000</translation>
+        <translation>MT=H2280 KELD 550W servo, res. 10000</translation>
     </message>
     <message>
         <source>MT=H2380 KELD 750W伺服馬達解析10000</source>
-        <translation>MT=H2380 KELD 750W servo motor, resolution 10000</translation>
+        <translation>MT=H2380 KELD 750W servo, res. 10000</translation>
     </message>
     <message>
         <source>MT=H1630 TAMAGAWA 400W伺服馬達解析10000</source>
-        <translation>MT=H1630 TAMAGAWA 400W servo motor, resolution 10000</translation>
+        <translation>MT=H1630 TAMAGAWA 400W servo, res. 10000</translation>
     </message>
     <message>
         <source>MT=H861A 兩相步進馬達</source>
@@ -1395,7 +1380,7 @@ Hardware</translation>
     </message>
     <message>
         <source>MT=H1930 碩陽1000W~20000W伺服馬達解析10000</source>
-        <translation>MT=H1930 Shuoyang 1000W~20000W servo motor, resolution 10000</translation>
+        <translation>MT=H1930 Shuoyang 1000W~20000W servo, res. 10000</translation>
     </message>
     <message>
         <source>開迴路模式(IMD=0)</source>
@@ -1418,7 +1403,7 @@ Hardware</translation>
     <name>DriveParameters</name>
     <message>
         <source>驅動器的回應不是參數區塊：%1</source>
-        <translation>The drive&apos;s answer is not a parameter block: %1</translation>
+        <translation>The drive's answer is not a parameter block: %1</translation>
     </message>
     <message>
         <source>無法寫入 %1：%2</source>
@@ -1430,17 +1415,11 @@ Hardware</translation>
     </message>
     <message numerus="yes">
         <source>%n 個參數全部相同</source>
-        <translation>
-            <numerusform>the %n parameter is the same</numerusform>
-            <numerusform>all %n parameters are the same</numerusform>
-        </translation>
+        <translation><numerusform>the %n parameter is the same</numerusform><numerusform>all %n parameters are the same</numerusform></translation>
     </message>
     <message numerus="yes">
         <source>%n 個參數不同</source>
-        <translation>
-            <numerusform>%n parameter differs</numerusform>
-            <numerusform>%n parameters differ</numerusform>
-        </translation>
+        <translation><numerusform>%n parameter differs</numerusform><numerusform>%n parameters differ</numerusform></translation>
     </message>
 </context>
 <context>
@@ -1499,8 +1478,8 @@ The drive still waits in its loader: the update can be run again.</translation>
         <translation>a lone CR in the line (a line may end only in LF or CR LF)</translation>
     </message>
     <message>
-        <source>不是以 &apos;:&apos; 開頭</source>
-        <translation>does not start with &apos;:&apos;</translation>
+        <source>不是以 ':' 開頭</source>
+        <translation>does not start with ':'</translation>
     </message>
     <message>
         <source>第 %1 個字元 %2 不是十六進位數字</source>
@@ -1552,10 +1531,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message numerus="yes">
         <source>記錄太短（只有 %n 個位元組，至少要 %1 個）</source>
-        <translation>
-            <numerusform>the record is too short (%n byte, %1 at least)</numerusform>
-            <numerusform>the record is too short (%n bytes, %1 at least)</numerusform>
-        </translation>
+        <translation><numerusform>the record is too short (%n byte, %1 at least)</numerusform><numerusform>the record is too short (%n bytes, %1 at least)</numerusform></translation>
     </message>
 </context>
 <context>
@@ -1570,7 +1546,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>依系統設定</source>
-        <translation>As the system is set</translation>
+        <translation>Follow the system</translation>
     </message>
     <message>
         <source>中文（繁體）</source>
@@ -1696,7 +1672,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>需要閘道的主機名稱或位址</source>
-        <translation>The gateway&apos;s host name or address is needed</translation>
+        <translation>The gateway's host name or address is needed</translation>
     </message>
     <message>
         <source>TCP 埠必須是 1 到 65535</source>
@@ -1727,7 +1703,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     <name>ModbusMasterSettings</name>
     <message>
         <source>不是設定檔的格式</source>
-        <translation>not in the settings file&apos;s format</translation>
+        <translation>not in the settings file's format</translation>
     </message>
     <message>
         <source>設定檔 %1 無法讀取（%2）：已移到 %3，Modbus 主站從預設值開始</source>
@@ -1841,11 +1817,11 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>%1 在 %2 秒內沒有回應 RFC 2217 的選項協商</source>
-        <translation>%1 did not answer RFC 2217&apos;s option negotiation within %2 s</translation>
+        <translation>%1 did not answer RFC 2217's option negotiation within %2 s</translation>
     </message>
     <message>
         <source>若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。</source>
-        <translation>If this is a raw TCP port (a device server&apos;s TCP Server mode), use %1.</translation>
+        <translation>If this is a raw TCP port (a device server's TCP Server mode), use %1.</translation>
     </message>
     <message>
         <source>%1 在 %2 秒內沒有回應</source>
@@ -2020,7 +1996,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>請選擇序列埠的裝置，例如 /dev/ttyUSB0。</source>
-        <translation>Choose a serial port&apos;s device, such as /dev/ttyUSB0.</translation>
+        <translation>Choose a serial port's device, such as /dev/ttyUSB0.</translation>
     </message>
     <message>
         <source>%1 不接受這些設定：%2</source>
@@ -2063,51 +2039,51 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>脈波解析度分子</source>
-        <translation>Pulse resolution numerator</translation>
+        <translation>Pulse res. numerator</translation>
     </message>
     <message>
         <source>脈波解析度分母</source>
-        <translation>Pulse resolution denominator</translation>
+        <translation>Pulse res. denominator</translation>
     </message>
     <message>
         <source>KP設定伺服比例控制增益</source>
-        <translation>KP servo proportional gain</translation>
+        <translation>KP proportional gain</translation>
     </message>
     <message>
         <source>KD設定伺服積分控制增益</source>
-        <translation>KD servo integral gain</translation>
+        <translation>KD integral gain</translation>
     </message>
     <message>
         <source>KI設定伺服微分控制增益</source>
-        <translation>KI servo derivative gain</translation>
+        <translation>KI derivative gain</translation>
     </message>
     <message>
         <source>通訊電子齒輪比分母</source>
-        <translation>Comm electronic gear denominator</translation>
+        <translation>Comm e-gear denominator</translation>
     </message>
     <message>
         <source>通訊電子齒輪比分子</source>
-        <translation>Comm electronic gear numerator</translation>
+        <translation>Comm e-gear numerator</translation>
     </message>
     <message>
         <source>IKP設定步進伺服比例控制增益</source>
-        <translation>IKP stepper servo proportional gain</translation>
+        <translation>IKP stepper prop. gain</translation>
     </message>
     <message>
         <source>IKD設定步進伺服比例控制增益</source>
-        <translation>IKD stepper servo proportional gain</translation>
+        <translation>IKD stepper prop. gain</translation>
     </message>
     <message>
         <source>IKI設定步進伺服比例控制增益</source>
-        <translation>IKI stepper servo proportional gain</translation>
+        <translation>IKI stepper prop. gain</translation>
     </message>
     <message>
         <source>IMN步進連續電流</source>
-        <translation>IMN stepper continuous current</translation>
+        <translation>IMN cont. current</translation>
     </message>
     <message>
         <source>IMX步進最大電流</source>
-        <translation>IMX stepper maximum current</translation>
+        <translation>IMX max. current</translation>
     </message>
     <message>
         <source>0=不執行程式 1=開機自動執行程式</source>
@@ -2119,7 +2095,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>0=相對座標 1=單轉絶對座標 2=多轉絶對座標(需加電池)(*)</source>
-        <translation>0=relative 1=single-turn absolute 2=multi-turn absolute (battery needed)(*)</translation>
+        <translation>0=relative 1=single-turn abs. 2=multi-turn abs. (battery)(*)</translation>
     </message>
     <message>
         <source>RS232/RS485的工作速度</source>
@@ -2159,7 +2135,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>KELD多軸連線0主機.共連線幾台(2:2台)(3:3台)以此類推最多16台(*)</source>
-        <translation>KELD multi-axis, on master 0: drives linked (2:2)(3:3) and so on, 16 at most (*)</translation>
+        <translation>KELD multi-axis, master 0: drives (2:2)(3:3) etc., up to 16 (*)</translation>
     </message>
     <message>
         <source>回點速度</source>
@@ -2171,7 +2147,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>0開機不自動校相位 1開機不自動校相位(*)</source>
-        <translation>0=no phase alignment at power-on 1=no phase alignment at power-on(*)</translation>
+        <translation>0=no phase alignment at start 1=no phase alignment at start(*)</translation>
     </message>
 </context>
 <context>
@@ -2182,7 +2158,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>驅動器的回應不是參數區塊：%1</source>
-        <translation>The drive&apos;s answer is not a parameter block: %1</translation>
+        <translation>The drive's answer is not a parameter block: %1</translation>
     </message>
     <message>
         <source>參數已備份到 %1</source>
@@ -2205,10 +2181,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message numerus="yes">
         <source>%n 個參數已存入 %1</source>
-        <translation>
-            <numerusform>%n parameter saved to %1</numerusform>
-            <numerusform>%n parameters saved to %1</numerusform>
-        </translation>
+        <translation><numerusform>%n parameter saved to %1</numerusform><numerusform>%n parameters saved to %1</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2250,7 +2223,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>%1 已有其他內容（它的第一行不是這個表的欄位）：請選新的檔案</source>
-        <translation>%1 holds something else (its first line is not this table&apos;s columns): choose a new file</translation>
+        <translation>%1 holds something else (its first line is not this table's columns): choose a new file</translation>
     </message>
     <message>
         <source>記錄檔沒有開啟</source>
@@ -2561,15 +2534,15 @@ The drive still waits in its loader: the update can be run again.</translation>
     <name>ValueFormat</name>
     <message>
         <source>無號 16 位元</source>
-        <translation>unsigned 16-bit</translation>
+        <translation>uint16</translation>
     </message>
     <message>
         <source>有號 16 位元</source>
-        <translation>signed 16-bit</translation>
+        <translation>int16</translation>
     </message>
     <message>
         <source>十六進位</source>
-        <translation>hexadecimal</translation>
+        <translation>hex</translation>
     </message>
     <message>
         <source>二進位</source>
@@ -2577,19 +2550,19 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>32 位元整數 ABCD</source>
-        <translation>32-bit integer ABCD</translation>
+        <translation>int32 ABCD</translation>
     </message>
     <message>
         <source>32 位元整數 CDAB</source>
-        <translation>32-bit integer CDAB</translation>
+        <translation>int32 CDAB</translation>
     </message>
     <message>
         <source>32 位元整數 BADC</source>
-        <translation>32-bit integer BADC</translation>
+        <translation>int32 BADC</translation>
     </message>
     <message>
         <source>32 位元整數 DCBA</source>
-        <translation>32-bit integer DCBA</translation>
+        <translation>int32 DCBA</translation>
     </message>
     <message>
         <source>浮點數 ABCD</source>
