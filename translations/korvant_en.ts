@@ -5,7 +5,7 @@
     <name>BusScan</name>
     <message>
         <source>掃描的範圍必須在 1 到 247 之內，由小到大</source>
-        <translation>The scan's range must lie within 1 to 247, from low to high</translation>
+        <translation>The scan&apos;s range must lie within 1 to 247, from low to high</translation>
     </message>
     <message>
         <source>每個 ID 的時限必須是 1 到 60000 毫秒</source>
@@ -51,7 +51,7 @@
     </message>
     <message>
         <source>驅動器與 %1 的參數全部相同。</source>
-        <translation>The drive's parameters are all the same as in %1.</translation>
+        <translation>The drive&apos;s parameters are all the same as in %1.</translation>
     </message>
     <message>
         <source>（沒有）</source>
@@ -59,7 +59,7 @@
     </message>
     <message>
         <source>寫入沒有完成（%1），驅動器的參數可能只寫入一部分。</source>
-        <translation>The write did not finish (%1); the drive's parameters may be written only in part.</translation>
+        <translation>The write did not finish (%1); the drive&apos;s parameters may be written only in part.</translation>
     </message>
     <message>
         <source>已寫入，讀回後與 %1 全部相同。</source>
@@ -67,11 +67,17 @@
     </message>
     <message numerus="yes">
         <source>驅動器與 %1 有 %n 個參數不同。</source>
-        <translation><numerusform>The drive and %1 differ in %n parameter.</numerusform><numerusform>The drive and %1 differ in %n parameters.</numerusform></translation>
+        <translation>
+            <numerusform>The drive and %1 differ in %n parameter.</numerusform>
+            <numerusform>The drive and %1 differ in %n parameters.</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>已寫入，讀回後仍有 %n 個參數不同。</source>
-        <translation><numerusform>Written; read back, %n parameter still differs.</numerusform><numerusform>Written; read back, %n parameters still differ.</numerusform></translation>
+        <translation>
+            <numerusform>Written; read back, %n parameter still differs.</numerusform>
+            <numerusform>Written; read back, %n parameters still differ.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -343,7 +349,7 @@ Nothing was sent to the drive.</translation>
     </message>
     <message>
         <source>沒有可以輪詢的列：每一列的狀態說明原因</source>
-        <translation>No row can be polled: each row's status says why</translation>
+        <translation>No row can be polled: each row&apos;s status says why</translation>
     </message>
     <message>
         <source>記錄到 %1</source>
@@ -415,11 +421,17 @@ Nothing was sent to the drive.</translation>
     </message>
     <message numerus="yes">
         <source>掃描已取消：問了 %1 個 ID，%n 個回應</source>
-        <translation><numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform><numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform></translation>
+        <translation>
+            <numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform>
+            <numerusform>Scan cancelled: %1 IDs asked, %n answered</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>掃描完成：%n 個 ID 回應</source>
-        <translation><numerusform>Scan done: %n ID answered</numerusform><numerusform>Scan done: %n IDs answered</numerusform></translation>
+        <translation>
+            <numerusform>Scan done: %n ID answered</numerusform>
+            <numerusform>Scan done: %n IDs answered</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -470,7 +482,7 @@ Nothing was sent to the drive.</translation>
     </message>
     <message>
         <source>RFC 2217 與原始 TCP 都不加密、不驗證身分：請只在工廠的網路上使用，或經由 ssh 通道連線。</source>
-        <translation>Neither RFC 2217 nor raw TCP encrypts or authenticates: use them only on the factory's network, or through an ssh tunnel.</translation>
+        <translation>Neither RFC 2217 nor raw TCP encrypts or authenticates: use them only on the factory&apos;s network, or through an ssh tunnel.</translation>
     </message>
     <message>
         <source>「%1」不是網路通訊埠的位址：請寫成 rfc2217://主機:埠 或 tcp://主機:埠。</source>
@@ -685,7 +697,7 @@ Nothing was sent to the drive.</translation>
         <translation>Cursor %1 s: %2</translation>
     </message>
     <message>
-        <source>　</source>
+        <source>&#x3000;</source>
         <translation>   </translation>
     </message>
     <message>
@@ -730,7 +742,10 @@ Nothing was sent to the drive.</translation>
     </message>
     <message numerus="yes">
         <source>已匯出 %n 筆到 %1</source>
-        <translation><numerusform>%n sample exported to %1</numerusform><numerusform>%n samples exported to %1</numerusform></translation>
+        <translation>
+            <numerusform>%n sample exported to %1</numerusform>
+            <numerusform>%n samples exported to %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1403,7 +1418,7 @@ Hardware</translation>
     <name>DriveParameters</name>
     <message>
         <source>驅動器的回應不是參數區塊：%1</source>
-        <translation>The drive's answer is not a parameter block: %1</translation>
+        <translation>The drive&apos;s answer is not a parameter block: %1</translation>
     </message>
     <message>
         <source>無法寫入 %1：%2</source>
@@ -1415,11 +1430,17 @@ Hardware</translation>
     </message>
     <message numerus="yes">
         <source>%n 個參數全部相同</source>
-        <translation><numerusform>the %n parameter is the same</numerusform><numerusform>all %n parameters are the same</numerusform></translation>
+        <translation>
+            <numerusform>the %n parameter is the same</numerusform>
+            <numerusform>all %n parameters are the same</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n 個參數不同</source>
-        <translation><numerusform>%n parameter differs</numerusform><numerusform>%n parameters differ</numerusform></translation>
+        <translation>
+            <numerusform>%n parameter differs</numerusform>
+            <numerusform>%n parameters differ</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1478,8 +1499,8 @@ The drive still waits in its loader: the update can be run again.</translation>
         <translation>a lone CR in the line (a line may end only in LF or CR LF)</translation>
     </message>
     <message>
-        <source>不是以 ':' 開頭</source>
-        <translation>does not start with ':'</translation>
+        <source>不是以 &apos;:&apos; 開頭</source>
+        <translation>does not start with &apos;:&apos;</translation>
     </message>
     <message>
         <source>第 %1 個字元 %2 不是十六進位數字</source>
@@ -1531,7 +1552,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message numerus="yes">
         <source>記錄太短（只有 %n 個位元組，至少要 %1 個）</source>
-        <translation><numerusform>the record is too short (%n byte, %1 at least)</numerusform><numerusform>the record is too short (%n bytes, %1 at least)</numerusform></translation>
+        <translation>
+            <numerusform>the record is too short (%n byte, %1 at least)</numerusform>
+            <numerusform>the record is too short (%n bytes, %1 at least)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1672,7 +1696,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>需要閘道的主機名稱或位址</source>
-        <translation>The gateway's host name or address is needed</translation>
+        <translation>The gateway&apos;s host name or address is needed</translation>
     </message>
     <message>
         <source>TCP 埠必須是 1 到 65535</source>
@@ -1703,7 +1727,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     <name>ModbusMasterSettings</name>
     <message>
         <source>不是設定檔的格式</source>
-        <translation>not in the settings file's format</translation>
+        <translation>not in the settings file&apos;s format</translation>
     </message>
     <message>
         <source>設定檔 %1 無法讀取（%2）：已移到 %3，Modbus 主站從預設值開始</source>
@@ -1817,11 +1841,11 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>%1 在 %2 秒內沒有回應 RFC 2217 的選項協商</source>
-        <translation>%1 did not answer RFC 2217's option negotiation within %2 s</translation>
+        <translation>%1 did not answer RFC 2217&apos;s option negotiation within %2 s</translation>
     </message>
     <message>
         <source>若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。</source>
-        <translation>If this is a raw TCP port (a device server's TCP Server mode), use %1.</translation>
+        <translation>If this is a raw TCP port (a device server&apos;s TCP Server mode), use %1.</translation>
     </message>
     <message>
         <source>%1 在 %2 秒內沒有回應</source>
@@ -1996,7 +2020,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>請選擇序列埠的裝置，例如 /dev/ttyUSB0。</source>
-        <translation>Choose a serial port's device, such as /dev/ttyUSB0.</translation>
+        <translation>Choose a serial port&apos;s device, such as /dev/ttyUSB0.</translation>
     </message>
     <message>
         <source>%1 不接受這些設定：%2</source>
@@ -2158,7 +2182,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>驅動器的回應不是參數區塊：%1</source>
-        <translation>The drive's answer is not a parameter block: %1</translation>
+        <translation>The drive&apos;s answer is not a parameter block: %1</translation>
     </message>
     <message>
         <source>參數已備份到 %1</source>
@@ -2181,7 +2205,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message numerus="yes">
         <source>%n 個參數已存入 %1</source>
-        <translation><numerusform>%n parameter saved to %1</numerusform><numerusform>%n parameters saved to %1</numerusform></translation>
+        <translation>
+            <numerusform>%n parameter saved to %1</numerusform>
+            <numerusform>%n parameters saved to %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2223,7 +2250,7 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
     <message>
         <source>%1 已有其他內容（它的第一行不是這個表的欄位）：請選新的檔案</source>
-        <translation>%1 holds something else (its first line is not this table's columns): choose a new file</translation>
+        <translation>%1 holds something else (its first line is not this table&apos;s columns): choose a new file</translation>
     </message>
     <message>
         <source>記錄檔沒有開啟</source>
