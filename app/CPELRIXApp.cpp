@@ -5,13 +5,11 @@
 #include "app/CommandLine.h"
 #include "app/LanguageChoice.h"
 #include "app/NetworkPortStore.h"
-#include "app/QtTranslation.h"
 #include "app/VersionText.h"
 #include "app/ViewLimit.h"
 #include "pages/ServiceNumber.h"
 #include "platform/DebugOutput.h"
 #include "platform/DialogUnits.h"
-#include "platform/ProgramTranslation.h"
 #include "serial/PortMap.h"
 
 #include <cstdio>
@@ -35,11 +33,7 @@ bool CPELRIXApp::InitInstance()
         m_exitCode = PrintAnswer(VersionStatement());
         return false;
     }
-    // Qt's own texts in the language the window shows, which stays Chinese
-    // when the chosen language's translation is missing.
-    const Language language = LanguageChoice::Starting();
-    const bool translated = InstallProgramTranslation(language, TranslationFolders(applicationDirPath()));
-    InstallQtTranslation(*this, translated ? language : Language::Chinese);
+    LanguageChoice::InstallStarting(*this);
 
     // The option, even empty, over the environment, which counts when set to
     // something: an empty option is a mistake to say, not the default.

@@ -1,5 +1,9 @@
 #include "app/LanguageChoice.h"
 
+#include "app/QtTranslation.h"
+#include "platform/ProgramTranslation.h"
+
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <atomic>
@@ -55,6 +59,16 @@ void Save(std::optional<Language> language)
 Language Starting()
 {
     return Saved().value_or(LanguageFromEnvironment());
+}
+
+Language InstallStarting(QCoreApplication& application)
+{
+    const Language starting = Starting();
+    const Language language = InstallProgramTranslation(starting, TranslationFolders(application.applicationDirPath()))
+                                  ? starting
+                                  : Language::Chinese;
+    InstallQtTranslation(application, language);
+    return language;
 }
 
 }  // namespace LanguageChoice

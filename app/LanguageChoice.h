@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QCoreApplication;
+
 // The language chosen in the window's "語言" menu, kept in the program's
 // settings from one run to the next.
 namespace LanguageChoice {
@@ -16,5 +18,10 @@ std::optional<Language> Saved();
 void Save(std::optional<Language> language);
 // The language the program starts in: the one kept, else the environment's.
 Language Starting();
+// Puts the program's texts and Qt's own into the starting language, from
+// the translations beside `application`'s program or in its prefix. Qt's
+// stay Chinese, as the program's do, when the program's translation is
+// missing; the language the texts are in.
+Language InstallStarting(QCoreApplication& application);
 
 }  // namespace LanguageChoice
