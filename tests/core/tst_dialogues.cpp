@@ -10,6 +10,7 @@
 #include "serial/PortMap.h"
 
 #include "PtyPeer.h"
+#include "DriveFiles.h"
 #include "VirtualDrive.h"
 
 #include <QtTest>
@@ -23,29 +24,6 @@
 // lines sent. Each runs against the virtual drive, whose record shows the
 // bytes on the line.
 namespace {
-
-QByteArray Lines(const char* form, int count)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += QByteArray(form).replace("%d", QByteArray::number(i)) + "\r\n";
-    return lines;
-}
-
-// An Intel-HEX file of `records` data records and its end record.
-QByteArray HexFile(int records)
-{
-    QByteArray hex;
-    for (int record = 0; record < records; ++record) {
-        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') +
-                                               "0001020304");
-        quint8 sum = 0;
-        for (char byte : bytes)
-            sum += quint8(byte);
-        hex += ":" + (bytes + char(-sum)).toHex().toUpper() + "\r\n";
-    }
-    return hex + ":00000001FF\r\n";
-}
 
 QByteArray FirstLines(const QByteArray& text, int count)
 {
