@@ -1,5 +1,6 @@
 #include "resources/ControlIds.h"
 
+#include "DriveFiles.h"
 #include "FakeShell.h"
 #include "TerminalFixture.h"
 #include "TestFiles.h"
@@ -13,27 +14,6 @@
 // The window and korvant-cli are two front ends of one engine: the same
 // outcome against the same drive is said in the same words by both.
 namespace {
-
-QByteArray Program()
-{
-    QByteArray program;
-    for (int line = 0; line < 40; ++line)
-        program += "MA " + QByteArray::number(line * 100) + "\r\n";
-    return program;
-}
-
-QByteArray HexFile()
-{
-    QByteArray hex;
-    for (int record = 0; record < 20; ++record) {
-        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') + "0001020304");
-        quint8 sum = 0;
-        for (char byte : bytes)
-            sum += quint8(byte);
-        hex += ":" + (bytes + char(-sum)).toHex().toUpper() + "\r\n";
-    }
-    return hex + ":00000001FF\r\n";
-}
 
 const QByteArray kParameters = "{\r\nPN10=1500\r\nPN11=300\r\n}\r\n";
 
@@ -147,9 +127,9 @@ private slots:
         QFETCH(QString, ending);
         QFETCH(QString, aftermath);
         QTemporaryDir folder;
-        const QByteArray content = action == QLatin1String("program")      ? Program()
+        const QByteArray content = action == QLatin1String("program")      ? Lines("MA %d00", 40)
                                    : action == QLatin1String("parameters") ? kParameters
-                                   : action == QLatin1String("firmware")   ? HexFile()
+                                   : action == QLatin1String("firmware")   ? HexFile(20)
                                                                            : QByteArray();
         const auto fileOf = [&](const QString& side) {
             const QString path = folder.filePath(side + QStringLiteral(".txt"));
