@@ -178,6 +178,7 @@ private:
     TimerHost m_timers;
     bool m_dialogueRunning = false;
     bool m_exitRequested = false;
+    bool m_rereadAfterRun = false;  // the page asks the drive again once the dialogue has ended
     ReplyBlockScan m_replyScan;  // the page's request's answer, looked for
 
     QMenuBar* m_menuBar = nullptr;

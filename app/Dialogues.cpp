@@ -90,8 +90,12 @@ void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
 void CPELRIXDlg::AfterRun()
 {
     m_ports->TakeBack();
-    if (m_exitRequested && !m_runner.Running())
+    if (m_runner.Running())
+        return;
+    if (m_exitRequested)
         OnExit();
+    else if (std::exchange(m_rereadAfterRun, false))
+        RereadParameters();
 }
 
 void CPELRIXDlg::CancelDialogue()

@@ -116,8 +116,14 @@ void CPELRIXDlg::WriteCompared(CCompareDlg* compare, const QByteArray& content, 
         show({std::nullopt, EndingText(DialogueKind::ParameterDownload, DialogueEnding::Busy)});
 }
 
+// While a dialogue runs the page's question would not go out: it is asked
+// once the dialogue has ended (the compare window closed during its write).
 void CPELRIXDlg::RereadParameters()
 {
+    if (m_runner.Running()) {
+        m_rereadAfterRun = true;
+        return;
+    }
     if (CTabPage* page = CurrentPage(); page && m_session.IsOpen())
         page->UploadParameters();
 }
