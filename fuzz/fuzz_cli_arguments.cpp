@@ -42,7 +42,9 @@ void CheckModbusRequest(const CliRequest& request)
     FUZZ_CHECK(request.dataBits == 7 || request.dataBits == 8);
     FUZZ_CHECK(request.stopBits == 1 || request.stopBits == 2);
     FUZZ_CHECK(command == CliCommand::ModbusWrite || (request.values.isEmpty() && !request.coils && !request.multiple));
-    FUZZ_CHECK(command == CliCommand::ModbusPoll || (request.rows.isEmpty() && !request.pollJson && request.polls == 0));
+    FUZZ_CHECK(command == CliCommand::ModbusPoll || (request.rows.isEmpty() && request.polls == 0));
+    // A poll's rows and a stream's log both come as CSV or JSON.
+    FUZZ_CHECK(command == CliCommand::ModbusPoll || command == CliCommand::Log || !request.pollJson);
     if (!IsModbusMasterCommand(command))
         return;
     FUZZ_CHECK(request.timeoutMs >= 1 && request.timeoutMs <= 60'000);
