@@ -112,12 +112,12 @@ void ProgressPrinter::Say(const QString& port, const QString& text)
     DrawAll();
 }
 
-void ProgressPrinter::End(const QString& port, const QString& code, const QString& outcome)
+void ProgressPrinter::End(const QString& port, const QString& code)
 {
     const std::lock_guard guard(m_lock);
     if (m_mode == ProgressMode::Quiet)
         return;
-    const QString text = QStringLiteral("結束（%1）：%2").arg(code, outcome);
+    const QString text = QStringLiteral("結束：%1").arg(code);
     if (m_mode == ProgressMode::Lines)
         Write(QStringLiteral("%1: %2\n").arg(port, text));
     else
@@ -130,12 +130,13 @@ QString ProgressPrinter::LineOf(const QString& port) const
     return FitToColumns(QStringLiteral("%1  %2").arg(name, m_texts.value(port)), std::max(m_columns - 1, 1));
 }
 
-// The drives' lines, the cursor at the start of the line under them.
+// The drives' lines, the cursor under them. Each starts at its line's
+// start, also on a terminal that takes a line feed for a move down alone.
 void ProgressPrinter::DrawAll()
 {
     QString lines;
     for (const QString& port : m_ports)
-        lines += LineOf(port) + u'\n';
+        lines += QStringLiteral("\r\x1b[2K") + LineOf(port) + u'\n';
     Write(lines);
     m_drawn = true;
 }

@@ -47,8 +47,9 @@ public:
     // What the user has to do now, told once and whole, above the drives'
     // lines on a terminal.
     void Say(const QString& port, const QString& text);
-    // The drive's last word: its outcome code and sentence.
-    void End(const QString& port, const QString& code, const QString& outcome);
+    // The drive's last word: its outcome code (the sentence is the result's,
+    // on standard output).
+    void End(const QString& port, const QString& code);
 
 private:
     void Draw(const QString& port, const QString& text);

@@ -226,7 +226,7 @@ int main(int argc, char** argv)
                                    std::fflush(stdout);
                                }};
             reports[i] = job.Run();
-            progress.End(name, CodeName(reports[i].code), reports[i].outcome);
+            progress.End(name, CodeName(reports[i].code));
         });
     }
     for (std::thread& thread : threads)
