@@ -191,14 +191,16 @@ public:
         // keeps the others as they were, which a file saved earlier need
         // not hold.
         const VerifiedParameters verified = ParametersToVerify(file, m_job.request.verifyAll);
-        m_report.notCompared = verified.notCompared;
         const QString downloaded = m_report.outcome;
         QString summary;
         Compare(verified.compared, kVerifyTask, &summary);
+        // No summary: the block did not come back, and the outcome says why.
+        if (summary.isEmpty())
+            return;
+        m_report.notCompared = verified.notCompared;
         if (!verified.notCompared.isEmpty())
             m_report.lines << NotComparedLine(verified.notCompared);
-        if (m_report.outcome == downloaded)
-            m_report.outcome = VerifiedText(downloaded, summary + NotComparedNote(verified.notCompared));
+        m_report.outcome = VerifiedText(downloaded, summary + NotComparedNote(verified.notCompared));
     }
 
     void DiffParameters(const QList<DriveParameter>& file)

@@ -251,26 +251,28 @@ private slots:
         QTest::addColumn<bool>("interrupt");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("outcome");  // empty: not looked at
         const QByteArray program = ProgramOf(QStringLiteral("P"), 200);
         const QByteArray block = "{\r\nPN10=5\r\n}\r\n";
-        QTest::newRow("usage") << QStringList{"--bogus", "version"} << QStringList() << QByteArray() << false << 2 << "usage";
+        QTest::newRow("usage") << QStringList{"--bogus", "version"} << QStringList() << QByteArray() << false << 2 << "usage" << "";
         QTest::newRow("a COM name the list lacks") << QStringList{"--port", "COM7", "version"} << QStringList() << QByteArray()
-                                                   << false << 3 << "refused-port";
+                                                   << false << 3 << "refused-port" << "";
         QTest::newRow("a device that is not there") << QStringList{"--port", "/dev/ttyKorvantGone", "version"} << QStringList()
-                                                    << QByteArray() << false << 3 << "refused-port";
+                                                    << QByteArray() << false << 3 << "refused-port" << "";
         QTest::newRow("a missing file") << QStringList{"program", "load", "MISSING"} << QStringList() << QByteArray() << false << 2
-                                        << "refused-file";
+                                        << "refused-file" << "";
         QTest::newRow("a binary program") << QStringList{"program", "load", "FILE"} << QStringList() << QByteArray("MA 1\r\n\0", 7)
-                                          << false << 2 << "refused-file";
-        QTest::newRow("a silent drive") << QStringList{"params", "load", "FILE"} << QStringList{"--silent"} << block << false << 4
-                                        << "no-answer";
+                                          << false << 2 << "refused-file" << "";
+        // Neither the download nor the read-back heard a byte: said once.
+        QTest::newRow("a silent drive") << QStringList{"params", "load", "FILE", "--verify"} << QStringList{"--silent"} << block
+                                        << false << 4 << "no-answer" << "驅動器沒有回應（沒有收到任何位元組）";
         QTest::newRow("never confirmed") << QStringList{"params", "load", "FILE"} << QStringList{"--never-finish"} << block << false
-                                         << 1 << "unconfirmed";
+                                         << 1 << "unconfirmed" << "";
         QTest::newRow("a difference") << QStringList{"params", "diff", "FILE"} << QStringList() << QByteArray("{\r\nPN10=99999\r\n}\r\n")
-                                      << false << 1 << "differences";
-        QTest::newRow("Ctrl-C") << QStringList{"program", "load", "FILE"} << QStringList() << program << true << 130 << "cancelled";
+                                      << false << 1 << "differences" << "";
+        QTest::newRow("Ctrl-C") << QStringList{"program", "load", "FILE"} << QStringList() << program << true << 130 << "cancelled" << "";
         QTest::newRow("the line held") << QStringList{"program", "load", "FILE"} << QStringList{"--fault", "hold-after-lines=5"}
-                                       << program << false << 4 << "not-sent";
+                                       << program << false << 4 << "not-sent" << "";
     }
     void everyEndingLeavesARecord()
     {
@@ -280,6 +282,7 @@ private slots:
         QFETCH(bool, interrupt);
         QFETCH(int, exitCode);
         QFETCH(QString, code);
+        QFETCH(QString, outcome);
         VirtualDrive virtualDrive(drive);
         QTemporaryDir folder;
         const QString path = WriteTestFile(folder, QStringLiteral("file.txt"), file);
@@ -302,6 +305,8 @@ private slots:
         CheckRecord(records[0], arguments);
         QCOMPARE(records[0].value(QStringLiteral("code")).toString(), code);
         QCOMPARE(records[0].value(QStringLiteral("exit")).toInt(), exitCode);
+        if (!outcome.isEmpty())
+            QCOMPARE(records[0].value(QStringLiteral("outcome")).toString(), outcome);
         if (arguments.contains(QStringLiteral("load")) || arguments.contains(QStringLiteral("diff"))) {
             const QJsonObject named = records[0].value(QStringLiteral("files")).toArray().at(0).toObject();
             const bool missing = code == QLatin1String("refused-file") && file.isEmpty();
