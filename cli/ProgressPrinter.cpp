@@ -77,15 +77,14 @@ void ProgressPrinter::Show(const QString& port, const ProgressStep& step)
     const std::lock_guard guard(m_lock);
     if (m_mode == ProgressMode::Quiet)
         return;
-    const std::optional<ProgressStep> last = m_last.contains(port) ? std::optional(m_last.value(port)) : std::nullopt;
     if (m_mode == ProgressMode::Lines) {
-        if (!WorthALine(last, step))
+        const auto last = m_last.constFind(port);
+        if (!WorthALine(last == m_last.cend() ? std::nullopt : std::optional(*last), step))
             return;
         m_last[port] = step;
         Write(QStringLiteral("%1: %2\n").arg(port, StepText(step)));
         return;
     }
-    m_last[port] = step;
     QString text = StepText(step);
     if (step.stage == DialogueHost::Stage::SendingData && step.total > 0)
         text = QStringLiteral("%1：傳送中 %2 %3/%4")

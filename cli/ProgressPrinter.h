@@ -64,8 +64,8 @@ private:
     int m_nameWidth = 0;
     std::mutex m_lock;
     bool m_drawn = false;            // the terminal's lines are there
-    QMap<QString, QString> m_texts;  // each drive's line, without its name
-    QMap<QString, ProgressStep> m_last;
+    QMap<QString, QString> m_texts;      // each drive's line on a terminal, without its name
+    QMap<QString, ProgressStep> m_last;  // each drive's last step given a line of its own
 };
 
 // The bar of `percent` (0 to 100), `width` characters between brackets.
