@@ -1,12 +1,15 @@
 #include "cli/CliRequest.h"
 
 #include "cli/PortTarget.h"
+#include "cli/ToolVersion.h"
+#include "core/FirmwareUpdate.h"
 #include "modbus/BusScan.h"
 #include "modbus/PollSetup.h"
 #include "modbus/RegisterAddress.h"
 #include "serial/NetworkAddress.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -16,14 +19,19 @@ constexpr int kBauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
 const char kUsage[] =
     "用法：\n"
     "  korvant-cli ports [--json]\n"
-    "  korvant-cli --port P [--port P]... [--baud N] [--connect-timeout S] [--json] COMMAND\n"
+    "  korvant-cli --port P [--port P]... [--baud N] [--connect-timeout S] [--json] [--quiet]\n"
+    "              [--read-version] COMMAND\n"
+    "  korvant-cli --version\n"
     "\n"
     "COMMAND：\n"
     "  params save FILE            讀取驅動器的參數區塊，寫入 FILE\n"
-    "  params load FILE [--verify] 下載 FILE 的參數；--verify 之後再讀回比較\n"
+    "  params load FILE [--verify[=all]]\n"
+    "                              下載 FILE 的參數；--verify 之後再讀回，比較參數下載寫入的參數\n"
+    "                              （--verify=all：每一個）\n"
     "  params diff FILE            比較驅動器與 FILE 的參數\n"
     "  program load FILE           下載程式檔\n"
-    "  firmware FILE [--no-backup] 以 Intel HEX 檔更新驅動器韌體（先備份參數）\n"
+    "  firmware FILE [--no-backup] [--timeout MS]\n"
+    "                              以 Intel HEX 檔更新驅動器韌體（先備份參數）\n"
     "  version                     顯示驅動器的版本\n"
     "  send TEXT [--expect PROMPT] [--timeout MS]\n"
     "                              送出一行命令，顯示回應\n"
@@ -48,8 +56,12 @@ const char kUsage[] =
     "--port 可給多次：每台驅動器同時執行，各用一個執行緒；FILE 中的 {port}\n"
     "換成各埠的名稱（COM 名稱或裝置檔名）。--baud 預設 9600（8 位元、無同位、\n"
     "1 停止位元、XON/XOFF）。結果在標準輸出：找到的內容，然後一張表列出各埠的結束碼\n"
-    "與結果；--json 時每個埠一個 JSON 物件（用法錯誤時一個含 exit 與 outcome 的物件）。\n"
-    "送出的每個位元組都離開通訊埠後才結束。\n"
+    "與結果；--json 時每個埠一行 JSON 記錄：工具與版本、命令與引數、埠與裝置、開始與\n"
+    "結束的時間、每個檔案的大小與 SHA-256、送出的行數與位元組數、結果碼 code 與結果\n"
+    "（欄位見 man korvant-cli；用法錯誤時也有一個記錄）。送出的每個位元組都離開通訊埠\n"
+    "後才結束。進度在標準錯誤：終端機上每台驅動器一行，就地更新；不是終端機時每個階段\n"
+    "一行，檔案每送出十分之一一行；--quiet 不顯示進度與說明，只有結果。--read-version：\n"
+    "命令結束後再讀取驅動器的版本（記錄的 drive_version）。--version：工具的版本與授權。\n"
     "\n"
     "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；\n"
     "2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：\n"
@@ -69,9 +81,11 @@ constexpr CommandHelp kHelp[] = {
     {CliCommand::ParamsSave, "korvant-cli --port P params save FILE\n"
                              "送出 ULC，把驅動器的參數區塊（{ 到 }，每行 CR LF）寫入 FILE；\n"
                              "寫成的檔案可由 params load 與視窗的參數下載讀回。檔案只在完整寫好後取代舊檔。\n"},
-    {CliCommand::ParamsLoad, "korvant-cli --port P params load FILE [--verify]\n"
+    {CliCommand::ParamsLoad, "korvant-cli --port P params load FILE [--verify[=all]]\n"
                              "以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同），\n"
-                             "然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中的每個參數。\n"},
+                             "然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中參數下載寫入的參數\n"
+                             "（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們原來的值）；\n"
+                             "--verify=all：比較 FILE 中的每個參數。\n"},
     {CliCommand::ParamsDiff, "korvant-cli --port P params diff FILE\n"
                              "讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，\n"
                              "PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。\n"},
@@ -79,12 +93,15 @@ constexpr CommandHelp kHelp[] = {
                               "以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。\n"
                               "空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：\n"
                               "SAVE P 會把它存成驅動器的程式。\n"},
-    {CliCommand::Firmware, "korvant-cli --port P firmware FILE [--no-backup]\n"
+    {CliCommand::Firmware, "korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]\n"
                            "先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的\n"
                            "參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；\n"
                            "備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400\n"
-                           "baud 與 XON/XOFF 呼叫驅動器的載入程式，送出檔案，最多等 20 分鐘確認。\n"},
-    {CliCommand::Version, "korvant-cli --port P version\n送出 ?VER，顯示驅動器的版本文字。\n"},
+                           "baud 與 XON/XOFF 呼叫驅動器的載入程式，並立刻說明：請現在關閉驅動器的電源，\n"
+                           "再重新開啟。載入程式 MS 毫秒內沒有回應時結束（no-answer，結束碼 4，韌體沒有\n"
+                           "更新）；送出檔案後最多再等 MS 毫秒確認。MS 預設 1200000（20 分鐘，與視窗相同），\n"
+                           "0 以上都可以。不用 --read-version：更新後驅動器要重新開機。\n"},
+    {CliCommand::Version, "korvant-cli --port P version\n送出 ?VER，顯示驅動器的版本文字（記錄的 drive_version）。\n"},
     {CliCommand::Send, "korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]\n"
                        "送出 TEXT（補上 CR LF），顯示回應：有 --expect 時直到收到 PROMPT 或逾時\n"
                        "（預設 10000 ms，沒收到時結束碼 4），否則等 --timeout（預設 1000 ms）。\n"},
@@ -188,8 +205,23 @@ public:
                 m_help = true;
                 continue;
             }
-            if (name == QStringLiteral("--json") || name == QStringLiteral("--verify") || name == QStringLiteral("--no-backup") ||
-                name == QStringLiteral("--coil") || name == QStringLiteral("--multiple")) {
+            if (name == QStringLiteral("--version")) {
+                if (attached)
+                    refuse(QStringLiteral("--version 不接受值"));
+                m_version = true;
+                continue;
+            }
+            // --verify, or --verify=all.
+            if (name == QStringLiteral("--verify")) {
+                if (attached && *attached != QStringLiteral("all"))
+                    refuse(QStringLiteral("--verify 只接受 --verify=all，不是 %1").arg(argument));
+                else
+                    m_flags << (attached ? QStringLiteral("--verify=all") : name);
+                continue;
+            }
+            if (name == QStringLiteral("--json") || name == QStringLiteral("--no-backup") || name == QStringLiteral("--coil") ||
+                name == QStringLiteral("--multiple") || name == QStringLiteral("--quiet") ||
+                name == QStringLiteral("--read-version")) {
                 if (attached)
                     refuse(QStringLiteral("%1 不接受值").arg(name));
                 else
@@ -211,7 +243,7 @@ public:
             }
             m_values << std::pair{name, value};
         }
-        CliParse parse = refused ? *refused : Interpret(words);
+        CliParse parse = refused ? *refused : m_version ? VersionAnswer() : Interpret(words);
         parse.json = m_flags.contains(QStringLiteral("--json"));
         return parse;
     }
@@ -225,6 +257,14 @@ private:
             if (name == QLatin1String(valued))
                 return true;
         return false;
+    }
+
+    static CliParse VersionAnswer()
+    {
+        CliParse parse;
+        parse.outcome = CliParse::Outcome::Version;
+        parse.message = VersionStatement();
+        return parse;
     }
 
     CliParse Usage(const QString& message) const
@@ -543,9 +583,16 @@ private:
         if (command == CliCommand::Send)
             request.text = rest[0];
         request.json = m_flags.contains(QStringLiteral("--json"));
-        request.verify = m_flags.contains(QStringLiteral("--verify"));
+        request.verifyAll = m_flags.contains(QStringLiteral("--verify=all"));
+        request.verify = request.verifyAll || m_flags.contains(QStringLiteral("--verify"));
         if (request.verify && command != CliCommand::ParamsLoad)
             return Usage(QStringLiteral("--verify 只用於 params load"));
+        request.quiet = m_flags.contains(QStringLiteral("--quiet"));
+        request.readVersion = m_flags.contains(QStringLiteral("--read-version"));
+        if (request.readVersion && command == CliCommand::Firmware)
+            return Usage(QStringLiteral("--read-version 不用於 firmware：更新後驅動器要重新開機，才能讀取版本"));
+        if (request.readVersion && !TakesReadVersion(command))
+            return Usage(QStringLiteral("--read-version 只用於 params、program、version 與 send"));
         request.noBackup = m_flags.contains(QStringLiteral("--no-backup"));
         if (request.noBackup && command != CliCommand::Firmware)
             return Usage(QStringLiteral("--no-backup 只用於 firmware"));
@@ -597,6 +644,11 @@ private:
                     return Usage(QStringLiteral("--timeout 必須是 0 到 3600000 的毫秒數，不是 %1").arg(value));
                 request.timeoutMs = *number;
                 timeoutGiven = true;
+            } else if (name == QStringLiteral("--timeout") && only(CliCommand::Firmware)) {
+                if (!(number = WholeNumber(value, 0, std::numeric_limits<int>::max())))
+                    return Usage(QStringLiteral("--timeout 必須是 0 以上的毫秒數，不是 %1").arg(value));
+                request.timeoutMs = *number;
+                timeoutGiven = true;
             } else if (name == QStringLiteral("--timeout") && modbus && command != CliCommand::ModbusScan) {
                 if (!(number = WholeNumber(value, 1, 60'000)))
                     return Usage(QStringLiteral("--timeout 必須是 1 到 60000 的毫秒數，不是 %1").arg(value));
@@ -637,7 +689,9 @@ private:
         if (command == CliCommand::Log && !secondsGiven)
             request.seconds = 0;
         if (!timeoutGiven)
-            request.timeoutMs = request.expect.isEmpty() ? 1000 : 10000;
+            request.timeoutMs = command == CliCommand::Firmware ? FirmwareUpdate::kFinishWaitMs
+                                : request.expect.isEmpty()     ? 1000
+                                                               : 10000;
         if (modbus) {
             parse = CheckModbus(parse, functionGiven, addressGiven, countGiven, secondsGiven, periodGiven, format);
             if (parse.outcome == CliParse::Outcome::Usage)
@@ -663,6 +717,7 @@ private:
 
     const QStringList& m_arguments;
     bool m_help = false;
+    bool m_version = false;
     QStringList m_flags;
     QList<std::pair<QString, QString>> m_values;
 };
@@ -678,6 +733,47 @@ bool IsModbusMasterCommand(CliCommand command)
 CliParse ParseCli(const QStringList& arguments)
 {
     return Reader(arguments).Read();
+}
+
+QString CommandName(CliCommand command)
+{
+    switch (command) {
+    case CliCommand::Ports:
+        return QStringLiteral("ports");
+    case CliCommand::ParamsSave:
+        return QStringLiteral("params save");
+    case CliCommand::ParamsLoad:
+        return QStringLiteral("params load");
+    case CliCommand::ParamsDiff:
+        return QStringLiteral("params diff");
+    case CliCommand::ProgramLoad:
+        return QStringLiteral("program load");
+    case CliCommand::Firmware:
+        return QStringLiteral("firmware");
+    case CliCommand::Version:
+        return QStringLiteral("version");
+    case CliCommand::Send:
+        return QStringLiteral("send");
+    case CliCommand::ModbusRate:
+        return QStringLiteral("modbus-rate");
+    case CliCommand::ModbusRead:
+        return QStringLiteral("modbus read");
+    case CliCommand::ModbusWrite:
+        return QStringLiteral("modbus write");
+    case CliCommand::ModbusScan:
+        return QStringLiteral("modbus scan");
+    case CliCommand::ModbusPoll:
+        return QStringLiteral("modbus poll");
+    case CliCommand::Log:
+        return QStringLiteral("log");
+    }
+    return {};
+}
+
+bool TakesReadVersion(CliCommand command)
+{
+    return command == CliCommand::ParamsSave || command == CliCommand::ParamsLoad || command == CliCommand::ParamsDiff ||
+           command == CliCommand::ProgramLoad || command == CliCommand::Version || command == CliCommand::Send;
 }
 
 QString FileForPort(const QString& file, const QString& portName)

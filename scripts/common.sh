@@ -19,8 +19,9 @@ packages=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libmodbus
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
 # file find the libraries the programs need; lintian, desktop-file-utils and
-# appstream check the package, its desktop entry and its metadata.
-packaging_packages=(dpkg-dev file lintian desktop-file-utils appstream)
+# appstream check the package, its desktop entry and its metadata; man-db
+# formats its manual pages to find their warnings.
+packaging_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 
 # The fuzz targets: clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)

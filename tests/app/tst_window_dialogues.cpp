@@ -392,7 +392,7 @@ private slots:
             test.Download();
         else
             Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
-            WaitForDialogues(*test.dialog);
+        WaitForDialogues(*test.dialog);
         QCOMPARE(test.shell.messages.size(), 1);
         QVERIFY(test.shell.messages[0].startsWith(test.shell.chosenFile));
         QCOMPARE(test.Status(), QStringLiteral("檔案無法讀取，沒有下載"));

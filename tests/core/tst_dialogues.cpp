@@ -1,5 +1,6 @@
 #include "core/Commands.h"
 #include "core/Dialogue.h"
+#include "core/DurationText.h"
 #include "core/FirmwareUpdate.h"
 #include "core/MotorSetup.h"
 #include "core/ParameterDownload.h"
@@ -355,6 +356,65 @@ private slots:
         bool seen = false;
         QVERIFY(Dialogue(session, host).Await("Ok", 500, &seen));
         QCOMPARE(seen, found);
+    }
+
+    // With a wait for the loader, an update on a drive that never enters it
+    // ends once the wait is over, having sent nothing but the calls; one whose
+    // loader answers within it runs as ever.
+    void theLoaderIsWaitedForAsLongAsAsked_data()
+    {
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<DialogueEnding>("ending");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("never in its loader") << QStringList() << DialogueEnding::Unconfirmed << false;
+        QTest::newRow("in its loader") << QStringList{"--loader"} << DialogueEnding::Confirmed << true;
+    }
+    void theLoaderIsWaitedForAsLongAsAsked()
+    {
+        QFETCH(QStringList, drive);
+        QFETCH(DialogueEnding, ending);
+        QFETCH(bool, reached);
+        VirtualDrive virtualDrive(drive);
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        bool loaderReached = !reached;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(RunOn(session,
+                       [&](Session& s, DialogueHost& host) {
+                           FirmwareUpdate update(s, host, kFirmware, 3000, 1000);
+                           const DialogueEnding result = update.Run();
+                           loaderReached = update.LoaderReached();
+                           return result;
+                       }),
+                 ending);
+        QCOMPARE(loaderReached, reached);
+        if (reached) {
+            QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), kFirmwareBytes);
+            return;
+        }
+        QVERIFY(clock.elapsed() >= 1000);
+        const QByteArray received = virtualDrive.ReadRecord(QStringLiteral("received.bin"));
+        QVERIFY(!received.isEmpty());
+        QCOMPARE(QByteArray(received).replace("\r\n", ""), QByteArray());
+        QCOMPARE(LoaderSilentText(1000), QStringLiteral("驅動器的載入程式在 1 秒內沒有回應，韌體沒有更新"));
+    }
+
+    void durationsInWords_data()
+    {
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the window's 20 minutes") << qint64(1'200'000) << "20 分鐘";
+        QTest::newRow("seconds") << qint64(90'000) << "90 秒";
+        QTest::newRow("a second and a half") << qint64(1500) << "1500 ms";
+        QTest::newRow("none") << qint64(0) << "0 ms";
+    }
+    void durationsInWords()
+    {
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, text);
+        QCOMPARE(DurationText(milliseconds), text);
     }
 
     void nothingIsSentWithoutAPortOrABlock()
