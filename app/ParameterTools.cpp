@@ -105,9 +105,14 @@ void CPELRIXDlg::WriteCompared(CCompareDlg* compare, const QByteArray& content, 
                         show({std::nullopt, m_status->Text()});
                         return;
                     }
-                    const QList<ParameterDifference> differences = CompareParameters(*after, file);
-                    ShowStatus(VerifiedText(downloaded, ComparisonSummary(differences, file.size())));
-                    show({differences, m_status->Text()});
+                    // The status says what the download wrote came back, as
+                    // korvant-cli's --verify does; the window shows every
+                    // parameter that still differs from the file.
+                    const VerifiedParameters verified = ParametersToVerify(file, false);
+                    const QList<ParameterDifference> written = CompareParameters(*after, verified.compared);
+                    ShowStatus(VerifiedText(downloaded, ComparisonSummary(written, verified.compared.size()) +
+                                                            NotComparedNote(verified.notCompared)));
+                    show({CompareParameters(*after, file), m_status->Text()});
                 });
             if (!reading)
                 show({std::nullopt, loaded.text});
