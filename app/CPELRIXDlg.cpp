@@ -117,12 +117,12 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     OnInitDialog();
 }
 
+// The runner ends its dialogue and the session closes its port as they go,
+// in that order, before the log they write to.
 CPELRIXDlg::~CPELRIXDlg()
 {
     m_timers.KillTimer(TerminalPanel::TIMER_RX_VIEW);
     m_timers.KillTimer(TerminalPanel::TIMER_AUTOSEND);
-    m_session.Close();
-    m_session.SetTap(nullptr);
 }
 
 void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)

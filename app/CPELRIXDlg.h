@@ -172,9 +172,11 @@ private:
     QSize m_defaultSize;
     QList<std::pair<QWidget*, QRect>> m_defaultLayout;
     StretchZones m_zones;
+    // The log outlives the session it taps, and the session the runner whose
+    // dialogue may still use it: the runner ends its dialogue as it goes.
+    SessionLog m_log;
     Session m_session;
     DialogueRunner m_runner{m_session};
-    SessionLog m_log;
     TimerHost m_timers;
     bool m_dialogueRunning = false;
     bool m_exitRequested = false;
