@@ -38,8 +38,11 @@ bool CPELRIXDlg::StartDialogue(DialogueKind kind, Job job, Done done, ProgressSh
             done(outcome);
         AfterRun();
     };
-    if (!m_runner.Start(std::move(request)))
+    if (!m_runner.Start(std::move(request))) {
+        if (!m_runner.StartFailure().isEmpty())
+            ShowStatus(QStringLiteral("沒有開始：系統無法啟動它的執行緒（%1）").arg(m_runner.StartFailure()));
         return false;
+    }
     m_dialogueRunning = true;
     if (kind != DialogueKind::PortOpening)
         m_ports->StopWatching();  // the dialogue owns the port now

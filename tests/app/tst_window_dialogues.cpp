@@ -8,6 +8,7 @@
 
 #include "DriveFiles.h"
 #include "FakeShell.h"
+#include "NoNewThreads.h"
 #include "TerminalFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -358,6 +359,24 @@ private slots:
         QVERIFY(!plain.bytes.isEmpty());
         QCOMPARE(held.bytes, plain.bytes);
         QCOMPARE(held.ending, plain.ending);
+    }
+
+    // The system gives no thread for the dialogues: the download does not
+    // start, says why, sends nothing and leaves nothing locked; once it can,
+    // it goes.
+    void aDialogueWithoutAThreadDoesNotStart()
+    {
+        Downloads test;
+        {
+            const NoNewThreads none;
+            test.Download();
+        }
+        QVERIFY2(test.Status().startsWith(QStringLiteral("沒有開始：系統無法啟動它的執行緒（")), qPrintable(test.Status()));
+        test.VerifyUnlocked();
+        test.dialog->SendCommand(QStringLiteral("?VER\r\n"));  // a barrier
+        QTRY_COMPARE(test.New(), QByteArray("?VER\r\n"));
+        test.Download();
+        QTRY_VERIFY(test.New().endsWith("SAVE P\r\n"));
     }
 
     void aSecondDialogueDoesNotStartDuringOne()
