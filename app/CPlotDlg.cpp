@@ -445,7 +445,8 @@ void CPlotDlg::OnExport(bool shownOnly)
     request.save = true;
     request.filter = QString::fromUtf8(kCsvFilter);
     request.proposedName = QStringLiteral("plot.csv");
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("plotExport");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     qint64 from = m_record.Begin();
@@ -468,7 +469,8 @@ void CPlotDlg::OnExportPng()
     request.save = true;
     request.filter = QString::fromUtf8(kPngFilter);
     request.proposedName = QStringLiteral("plot.png");
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("plotExport");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     QByteArray png;

@@ -1,5 +1,6 @@
 #include "app/PortPanel.h"
 
+#include "app/ProgramSettings.h"
 #include "app/StatusLine.h"
 #include "app/TerminalPanel.h"
 #include "core/NetworkFailure.h"
@@ -23,6 +24,7 @@ namespace {
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
 constexpr int kWatchPeriodMs = 500;
+const QString kAutoReconnectKey = QStringLiteral("comPort/autoReconnect");
 
 }  // namespace
 
@@ -65,6 +67,38 @@ void PortPanel::Start()
     m_parityList->setCurrentIndex(0);
     m_flowList->setCurrentIndex(1);
     m_status.Show(m_portList->count() > 0 ? QStringLiteral("未連線") : QStringLiteral("未找到通訊埠"));
+}
+
+std::array<std::pair<const char*, ComboList*>, 6> PortPanel::KeptLists() const
+{
+    return {{{"comPort/port", m_portList},
+             {"comPort/baud", m_baudList},
+             {"comPort/dataBits", m_dataBitsList},
+             {"comPort/stopBits", m_stopBitsList},
+             {"comPort/parity", m_parityList},
+             {"comPort/flowControl", m_flowList}}};
+}
+
+// Each list keeps its entry's text, which stays what it is when the lists
+// change their order.
+void PortPanel::Restore(const ProgramSettings& settings)
+{
+    for (const auto& [key, list] : KeptLists()) {
+        const int index = list->findText(settings.Value(QLatin1String(key)).toString());
+        if (index >= 0)
+            list->setCurrentIndex(index);
+    }
+    Control<QCheckBox>(m_window, kAutoReconnect)->setChecked(settings.Flag(kAutoReconnectKey, false));
+}
+
+// No port listed at the end (a converter unplugged) leaves the one kept.
+void PortPanel::Keep(ProgramSettings& settings) const
+{
+    for (const auto& [key, list] : KeptLists()) {
+        if (list->currentIndex() >= 0)
+            settings.SetValue(QLatin1String(key), list->currentText());
+    }
+    settings.SetValue(kAutoReconnectKey, Control<QCheckBox>(m_window, kAutoReconnect)->isChecked());
 }
 
 void PortPanel::OnTimer(int id)
