@@ -24,6 +24,7 @@ namespace {
 const QString kClose = QStringLiteral("關閉");
 const QString kOpen = QStringLiteral("開啟");
 constexpr int kWatchPeriodMs = 500;
+const QString kFlowControlKey = QStringLiteral("comPort/flowControl");
 const QString kAutoReconnectKey = QStringLiteral("comPort/autoReconnect");
 
 }  // namespace
@@ -69,18 +70,18 @@ void PortPanel::Start()
     m_status.Show(m_portList->count() > 0 ? QStringLiteral("未連線") : QStringLiteral("未找到通訊埠"));
 }
 
-std::array<std::pair<const char*, ComboList*>, 6> PortPanel::KeptLists() const
+std::array<std::pair<const char*, ComboList*>, 5> PortPanel::KeptLists() const
 {
     return {{{"comPort/port", m_portList},
              {"comPort/baud", m_baudList},
              {"comPort/dataBits", m_dataBitsList},
              {"comPort/stopBits", m_stopBitsList},
-             {"comPort/parity", m_parityList},
-             {"comPort/flowControl", m_flowList}}};
+             {"comPort/parity", m_parityList}}};
 }
 
-// Each list keeps its entry's text, which stays what it is when the lists
-// change their order.
+// The lists the line settings are read from by their texts keep their
+// entry's text, which stays what it is when a list changes its order; the
+// flow control, read by its place in the list, keeps that.
 void PortPanel::Restore(const ProgramSettings& settings)
 {
     for (const auto& [key, list] : KeptLists()) {
@@ -88,6 +89,10 @@ void PortPanel::Restore(const ProgramSettings& settings)
         if (index >= 0)
             list->setCurrentIndex(index);
     }
+    bool ok = false;
+    const int flow = settings.Value(kFlowControlKey).toInt(&ok);
+    if (ok && flow >= 0 && flow < m_flowList->count())
+        m_flowList->setCurrentIndex(flow);
     Control<QCheckBox>(m_window, kAutoReconnect)->setChecked(settings.Flag(kAutoReconnectKey, false));
 }
 
@@ -98,6 +103,7 @@ void PortPanel::Keep(ProgramSettings& settings) const
         if (list->currentIndex() >= 0)
             settings.SetValue(QLatin1String(key), list->currentText());
     }
+    settings.SetValue(kFlowControlKey, m_flowList->currentIndex());
     settings.SetValue(kAutoReconnectKey, Control<QCheckBox>(m_window, kAutoReconnect)->isChecked());
 }
 

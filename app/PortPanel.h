@@ -109,8 +109,8 @@ private:
     void WatchForReturn();
     void OnReconnectTick();
     QWidget* Item(int id) const;
-    // The lists with their keys in the settings.
-    std::array<std::pair<const char*, ComboList*>, 6> KeptLists() const;
+    // The lists kept by their texts, with their keys in the settings.
+    std::array<std::pair<const char*, ComboList*>, 5> KeptLists() const;
 
     QWidget* m_window;
     Session& m_session;
