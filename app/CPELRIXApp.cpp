@@ -35,7 +35,6 @@ bool CPELRIXApp::InitInstance()
         m_exitCode = PrintAnswer(VersionStatement());
         return false;
     }
-    InstallQtTranslation(*this);
 
     // The option, even empty, over the environment, which counts when set to
     // something: an empty option is a mistake to say, not the default.
@@ -79,7 +78,10 @@ bool CPELRIXApp::InitInstance()
         for (const QString& name : movedTo)
             std::fprintf(stderr, "Settings kept so far moved to %s\n", qPrintable(name));
     }
+    // Read before anything else of the window's, so that a settings file
+    // that cannot be read is set aside (and said) once.
     ProgramSettings settings;
+    InstallQtTranslation(*this);
 
     QStringList rejected;
     PortMap::Current() =

@@ -21,6 +21,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -349,6 +350,55 @@ private slots:
             QCOMPARE(shell.requests[i].startFolder, expected[i]);
         QCOMPARE(shell.requests[2].kind, QStringLiteral("sessionLog"));
         QCOMPARE(shell.requests[3].proposedName, QStringLiteral("Receive.txt"));
+    }
+
+    // The program itself: --reset-settings moves the file kept so far
+    // aside and says where, a file it cannot read is moved aside and said,
+    // and either way the window comes up.
+    void theProgramStartsAfresh_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("aside");
+        QTest::newRow("--reset-settings") << QStringList{QStringLiteral("--reset-settings")}
+                                          << QByteArray("[comPort]\nbaud=19200\n") << QStringLiteral("Settings kept so far moved to ")
+                                          << QStringLiteral(".reset-");
+        QTest::newRow("a damaged file") << QStringList{} << QByteArray("[comPort\n\xff\x01\n")
+                                        << QStringLiteral("無法讀取") << QStringLiteral(".damaged-");
+    }
+    void theProgramStartsAfresh()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, said);
+        QFETCH(QString, aside);
+        const QString folder = m_config->filePath(QStringLiteral("本機 AppWizard 所產生的應用程式"));
+        const QString path = folder + QStringLiteral("/KORVANT設定器.conf");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config->path());
+        environment.insert(QStringLiteral("KORVANT_PORTS"), QStringLiteral("COM1=") + m_com1->SlavePath());
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("korvant.debug.debug=true"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(KORVANT_CONFIGURATOR), QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} + arguments);
+        QString errors;
+        QTRY_VERIFY2_WITH_TIMEOUT((errors += QString::fromUtf8(program.readAllStandardError())).contains(said),
+                                  qPrintable(errors), 20'000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+        const QStringList moved = QDir(folder).entryList({QStringLiteral("KORVANT設定器.conf") + aside + QLatin1Char('*')});
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(ReadTestFile(QDir(folder).filePath(moved.first())), content);
+        QVERIFY2(errors.contains(moved.first()), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(path));  // killed: nothing written since
     }
 
     // The network ports an earlier version kept in a file of their own are
