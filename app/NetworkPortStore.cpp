@@ -40,8 +40,16 @@ NetworkPortStore::Saved Read(const std::function<QVariant(const QString& key)>& 
     return saved;
 }
 
-// An earlier version's file, taken into the program's settings; the file
-// itself goes aside, so that it is read once and what it held stays there.
+NetworkPortStore::Saved KeptInSettings()
+{
+    const ProgramSettings settings;
+    return Read([&](const QString& key) { return settings.Value(kGroup + QLatin1Char('/') + key); },
+                settings.Keys(kGroup + QLatin1Char('/') + kPortsGroup));
+}
+
+// An earlier version's file, taken into the program's settings; once they
+// hold what it held, the file itself goes aside, so that it is read once
+// and what it held stays there.
 NetworkPortStore::Saved TakeIn(const QString& path)
 {
     QSettings earlier(path, QSettings::IniFormat);
@@ -50,6 +58,8 @@ NetworkPortStore::Saved TakeIn(const QString& path)
     earlier.endGroup();
     const NetworkPortStore::Saved saved = Read([&](const QString& key) { return earlier.value(key); }, keys);
     NetworkPortStore::Save(saved);
+    if (!(KeptInSettings() == saved))
+        return saved;
     const QString aside = ProgramSettings::MoveAside(path, QStringLiteral("moved"));
     if (!aside.isEmpty())
         DebugOutput(QStringLiteral("network ports taken into the settings from %1 (now %2)").arg(path, aside));
@@ -61,11 +71,7 @@ NetworkPortStore::Saved TakeIn(const QString& path)
 NetworkPortStore::Saved NetworkPortStore::Load()
 {
     const QString earlier = ProgramSettings::EarlierNetworkPortsFile();
-    if (QFile::exists(earlier))
-        return TakeIn(earlier);
-    const ProgramSettings settings;
-    return Read([&](const QString& key) { return settings.Value(kGroup + QLatin1Char('/') + key); },
-                settings.Keys(kGroup + QLatin1Char('/') + kPortsGroup));
+    return QFile::exists(earlier) ? TakeIn(earlier) : KeptInSettings();
 }
 
 void NetworkPortStore::Save(const Saved& saved)
