@@ -41,7 +41,8 @@ void CPELRIXDlg::OnSaveDriveParameters()
         request.save = true;
         request.filter = QStringLiteral("Text File(*.txt)|*.txt||");
         request.proposedName = QStringLiteral("COM%1-參數.txt").arg(m_session.Settings().portNumber);
-        const QString path = Shell::Current().ChooseFile(this, request);
+        request.kind = QStringLiteral("parameters");
+        const QString path = Shell::Choose(this, request);
         if (path.isEmpty())
             return;
         const ParametersSaved saved = SaveParameters(*parameters, path);
