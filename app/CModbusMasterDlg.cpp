@@ -1,5 +1,6 @@
 #include "app/CModbusMasterDlg.h"
 
+#include "app/ProgramSettings.h"
 #include "core/FileReplacing.h"
 #include "core/OpenFailure.h"
 #include "core/WholeFile.h"
@@ -29,6 +30,8 @@
 #include <cstring>
 
 namespace {
+
+const QString kSetupKey = QStringLiteral("modbusMaster/setup");
 
 const char* const kSetupFilter = QT_TRANSLATE_NOOP("CModbusMasterDlg", "Modbus 設定 (*.json)|*.json|所有檔案 (*)|*||");
 const char* const kLogFilter = QT_TRANSLATE_NOOP("CModbusMasterDlg", "CSV 檔 (*.csv)|*.csv||");
@@ -103,7 +106,7 @@ CModbusMasterDlg::CModbusMasterDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Modbus 主站"));
     Build();
     QString warning;
-    ShowSetup(m_settings.Load(&warning));
+    ShowSetup(KeptSetup(&warning));
     if (!warning.isEmpty())
         m_status->setText(warning);
     if (const std::error_code error = m_worker.Start()) {
@@ -118,7 +121,7 @@ CModbusMasterDlg::CModbusMasterDlg(QWidget* parent) : QDialog(parent)
 // The worker goes with the window, after the request on the line.
 CModbusMasterDlg::~CModbusMasterDlg()
 {
-    m_settings.Save(Setup());
+    KeepSetup();
 }
 
 // A window out of sight polls nothing and holds no port: closing it ends the
@@ -135,7 +138,7 @@ void CModbusMasterDlg::closeEvent(QCloseEvent* event)
         m_connecting = false;
         m_status->setText(tr("未連線"));
     }
-    m_settings.Save(Setup());
+    KeepSetup();
     EnableControls();
     QDialog::closeEvent(event);
 }
@@ -365,6 +368,30 @@ PollSetup CModbusMasterDlg::Setup() const
     return setup;
 }
 
+PollSetup CModbusMasterDlg::KeptSetup(QString* warning)
+{
+    ProgramSettings settings;
+    const QByteArray kept = settings.Value(kSetupKey).toByteArray();
+    std::optional<PollSetup> setup;
+    QString why;
+    if (!kept.isEmpty()) {
+        setup = ReadSetup(kept, &why);
+        if (!setup)
+            settings.DropUnreadable(kSetupKey, why);
+    }
+    *warning = settings.Warning();
+    if (setup)
+        return *setup;
+    PollSetup defaults;
+    defaults.rows << PollRow{};
+    return defaults;
+}
+
+void CModbusMasterDlg::KeepSetup() const
+{
+    ProgramSettings().SetValue(kSetupKey, SetupJson(Setup()));
+}
+
 void CModbusMasterDlg::ShowSetup(const PollSetup& setup)
 {
     const ModbusLink& link = setup.link;
@@ -427,7 +454,7 @@ void CModbusMasterDlg::OnConnect()
     ++m_connectsAsked;
     m_status->setText(tr("連線中：%1").arg(LinkText(link)));
     m_worker.Connect(link);
-    m_settings.Save(Setup());
+    KeepSetup();
     EnableControls();
 }
 
@@ -503,7 +530,7 @@ void CModbusMasterDlg::StartPoll()
     m_sampledAt.assign(std::size_t(m_polled.size()), std::nullopt);
     m_worker.StartPoll(m_polled, *period, std::move(log));
     m_polling = true;
-    m_settings.Save(Setup());
+    KeepSetup();
     EnableControls();
 }
 
@@ -550,7 +577,8 @@ void CModbusMasterDlg::OnLog()
     request.save = true;
     request.filter = tr(kLogFilter);
     request.proposedName = QStringLiteral("modbus.csv");
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("modbusLog");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     m_logPath = path;
@@ -564,7 +592,8 @@ void CModbusMasterDlg::OnSave()
     request.save = true;
     request.filter = tr(kSetupFilter);
     request.proposedName = QStringLiteral("modbus.json");
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("modbusSetup");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     QString error;
@@ -578,7 +607,8 @@ void CModbusMasterDlg::OnLoad()
 {
     Shell::FileRequest request;
     request.filter = tr(kSetupFilter);
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("modbusSetup");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     QByteArray content;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ValueLine.h"
-#include "app/ModbusMasterSettings.h"
 #include "modbus/PollSetup.h"
 #include "modbus/PollWorker.h"
 
@@ -75,12 +74,17 @@ private:
     void OnValueEdited(QTableWidgetItem* item);
     void EnableControls();
 
+    // The setup kept in the program's settings, as a saved setup file: the
+    // defaults (one row) when none was, or when it does not read back, which
+    // `warning` then says.
+    static PollSetup KeptSetup(QString* warning);
+    void KeepSetup() const;
+
     void Refresh();
     void TakeEvent(const PollWorker::Event& event);
     void ShowStates();
     void SendToPlot(const std::vector<RowState>& states, const QList<QStringList>& texts);
 
-    ModbusMasterSettings m_settings;
     PollWorker m_worker;
     QTimer m_refresh;
     bool m_connected = false;

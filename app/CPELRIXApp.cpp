@@ -5,11 +5,13 @@
 #include "app/CommandLine.h"
 #include "app/LanguageChoice.h"
 #include "app/NetworkPortStore.h"
+#include "app/ProgramSettings.h"
 #include "app/VersionText.h"
 #include "app/ViewLimit.h"
 #include "pages/ServiceNumber.h"
 #include "platform/DebugOutput.h"
 #include "platform/DialogUnits.h"
+#include "platform/Shell.h"
 #include "serial/PortMap.h"
 
 #include <cstdio>
@@ -33,7 +35,6 @@ bool CPELRIXApp::InitInstance()
         m_exitCode = PrintAnswer(VersionStatement());
         return false;
     }
-    LanguageChoice::InstallStarting(*this);
 
     // The option, even empty, over the environment, which counts when set to
     // something: an empty option is a mistake to say, not the default.
@@ -50,8 +51,9 @@ bool CPELRIXApp::InitInstance()
         SetServiceNumber(*number);
     }
 
-    // The option, even empty, over the environment, which counts when set to something.
-    int viewLimitMb = kDefaultViewLimitMb;
+    // The option, even empty, over the environment, which counts when set to
+    // something; both over the limit kept in the settings.
+    std::optional<int> viewLimitMb;
     const QString viewLimit =
         parser.isSet(options.viewLimit) ? parser.value(options.viewLimit) : qEnvironmentVariable("KORVANT_VIEW_LIMIT_MB");
     if (parser.isSet(options.viewLimit) || !viewLimit.isEmpty()) {
@@ -62,8 +64,25 @@ bool CPELRIXApp::InitInstance()
             m_exitCode = 1;
             return false;
         }
-        viewLimitMb = *megabytes;
+        viewLimitMb = megabytes;
     }
+
+    if (parser.isSet(options.resetSettings)) {
+        QStringList movedTo;
+        QString error;
+        if (!ProgramSettings::Reset(&movedTo, &error)) {
+            std::fprintf(stderr, "The settings could not be reset, nothing was changed: %s\n", qPrintable(error));
+            m_exitCode = 1;
+            return false;
+        }
+        for (const QString& name : movedTo)
+            std::fprintf(stderr, "Settings kept so far moved to %s\n", qPrintable(name));
+    }
+    // Read before anything else of the window's, so that a settings file
+    // that cannot be read is set aside (and said) once, and before the
+    // translations, whose language it may keep.
+    ProgramSettings settings;
+    LanguageChoice::InstallStarting(*this, settings);
 
     QStringList rejected;
     PortMap::Current() =
@@ -73,8 +92,12 @@ bool CPELRIXApp::InitInstance()
     NetworkPortStore::Apply(NetworkPortStore::Load());
 
     CPELRIXDlg dialog;
-    dialog.SetViewLimit(qint64(viewLimitMb) << 20);
+    dialog.KeepSettingsIn(settings);
+    if (viewLimitMb)
+        dialog.SetViewLimit(qint64(*viewLimitMb) << 20);
+    Shell::KeepFoldersIn(&settings);
     dialog.exec();
+    Shell::KeepFoldersIn(nullptr);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "app/ElidingLabel.h"
 #include "app/LanguageMenu.h"
 #include "app/PortPanel.h"
+#include "app/ProgramSettings.h"
 #include "app/SessionLogControl.h"
 #include "app/TerminalPanel.h"
 #include "app/VersionText.h"
@@ -48,6 +49,32 @@ constexpr int kStatusHistoryCommand = 32911;
 constexpr int kModbusMasterCommand = 32930;
 constexpr int kPlotCommand = 32931;
 constexpr int kNetworkPortsCommand = 32932;
+// The terminal's menu, after the tools.
+constexpr int kOpenCloseCommand = 32940;
+constexpr int kClearReceiveCommand = 32941;
+constexpr int kViewLimitCommand = 32942;
+constexpr int kCancelDialogueCommand = 32943;
+
+// The window's keys, each shown on its menu entry. None is a key the
+// window's edits take (Enter, Escape, Up and Down in the send box, the
+// edits' standard keys such as Ctrl+A, C, V, X, Y, Z and K) or a mnemonic of
+// its texts ("(&A)"). While a dialogue runs the menus are locked, and their
+// keys with them; Escape stops it.
+struct Shortcut {
+    int command;
+    QKeyCombination key;
+};
+constexpr Shortcut kShortcuts[] = {
+    {kOpenCloseCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_O)},
+    {kClearReceiveCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_L)},
+    {kSaveReceiveCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_S)},
+    {SessionLogControl::kStartCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_R)},
+    {SessionLogControl::kStopCommand, QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_R)},
+    {kExitCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_Q)},
+};
+
+const QString kStampsKey = QStringLiteral("terminal/timestamps");
+const QString kGeometryKey = QStringLiteral("window/geometry");
 
 // A text of the menu resource in the program's language.
 QString MenuText(const char* text)
@@ -100,7 +127,9 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
                              }});
     m_logControl = new SessionLogControl(this, m_session, m_log, *m_status);
     AddToolsMenu(m_menuBar);
-    new LanguageMenu(m_menuBar, this);
+    AddTerminalMenu(m_menuBar);
+    m_language = new LanguageMenu(m_menuBar, this);
+    SetShortcuts();
 
     connect(Control<QPushButton>(this, kCancel), &QPushButton::clicked, this, &CPELRIXDlg::OnExit);
     connect(Control<QPushButton>(this, kCancelDialogue), &QPushButton::clicked, this, &CPELRIXDlg::CancelDialogue);
@@ -125,12 +154,12 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
     OnInitDialog();
 }
 
+// The runner ends its dialogue and the session closes its port as they go,
+// in that order, before the log they write to.
 CPELRIXDlg::~CPELRIXDlg()
 {
     m_timers.KillTimer(TerminalPanel::TIMER_RX_VIEW);
     m_timers.KillTimer(TerminalPanel::TIMER_AUTOSEND);
-    m_session.Close();
-    m_session.SetTap(nullptr);
 }
 
 void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
@@ -182,10 +211,10 @@ void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
     }
     m_logControl->AddTo(tools, [this](int id) { OnCommand(id); });
     tools->addSeparator();
-    QAction* stamps = tools->addAction(tr("顯示時間戳記"));
-    stamps->setObjectName(QString::number(kShowStampsCommand));
-    stamps->setCheckable(true);
-    connect(stamps, &QAction::toggled, m_terminal, &TerminalPanel::SetStampsShown);
+    m_stamps = tools->addAction(tr("顯示時間戳記"));
+    m_stamps->setObjectName(QString::number(kShowStampsCommand));
+    m_stamps->setCheckable(true);
+    connect(m_stamps, &QAction::toggled, m_terminal, &TerminalPanel::SetStampsShown);
     tools->addSeparator();
     QAction* history = tools->addAction(tr("最近的狀態…"));
     history->setObjectName(QString::number(kStatusHistoryCommand));
@@ -219,6 +248,61 @@ void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
     QAction* network = tools->addAction(tr("網路通訊埠…"));
     network->setObjectName(QString::number(kNetworkPortsCommand));
     connect(network, &QAction::triggered, this, [this] { OnCommand(kNetworkPortsCommand); });
+}
+
+void CPELRIXDlg::AddTerminalMenu(QMenuBar* menuBar)
+{
+    auto* terminal = menuBar->addMenu(tr("終端機"));
+    const auto add = [&](int id, const QString& text, const std::function<void()>& run) {
+        QAction* action = terminal->addAction(text);
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    // The buttons' own actions, which know when they may act (a click on a
+    // disabled button does nothing).
+    QAction* port = add(kOpenCloseCommand, tr("開啟通訊埠"),
+                        [this] { Control<QPushButton>(this, kOpenClose)->click(); });
+    connect(terminal, &QMenu::aboutToShow, this, [this, port] {
+        port->setText(m_session.IsOpen() ? tr("關閉通訊埠") : tr("開啟通訊埠"));
+    });
+    add(kClearReceiveCommand, tr("清除接收區"), [this] { Control<QPushButton>(this, kClearReceived)->click(); });
+    terminal->addSeparator();
+    add(kViewLimitCommand, tr("接收區上限…"), [this] { m_terminal->ChooseViewLimit(m_settings); });
+    terminal->addSeparator();
+    // Escape itself goes through PreTranslateMessage, which also keeps it
+    // from closing the window: the entry only shows it.
+    add(kCancelDialogueCommand, tr("取消進行中的作業\tEsc"), [this] { CancelDialogue(); });
+}
+
+void CPELRIXDlg::SetShortcuts()
+{
+    for (const Shortcut& shortcut : kShortcuts) {
+        if (auto* action = findChild<QAction*>(QString::number(shortcut.command)))
+            action->setShortcut(shortcut.key);
+    }
+}
+
+void CPELRIXDlg::KeepSettingsIn(ProgramSettings& settings)
+{
+    m_settings = &settings;
+    m_ports->Restore(settings);
+    m_terminal->Restore(settings);
+    m_stamps->setChecked(settings.Flag(kStampsKey, false));
+    m_language->KeepIn(settings);
+    restoreGeometry(settings.Value(kGeometryKey).toByteArray());
+    if (!settings.Warning().isEmpty())
+        ShowStatus(settings.Warning());
+}
+
+void CPELRIXDlg::KeepSettings()
+{
+    if (!m_settings)
+        return;
+    m_ports->Keep(*m_settings);
+    m_terminal->Keep(*m_settings);
+    m_settings->SetValue(kStampsKey, m_stamps->isChecked());
+    m_settings->SetValue(kGeometryKey, saveGeometry());
 }
 
 void CPELRIXDlg::OnInitDialog()
@@ -401,6 +485,7 @@ bool CPELRIXDlg::OnExit()
         m_runner.Cancel();
         return false;
     }
+    KeepSettings();
     m_timers.KillTimer(TerminalPanel::TIMER_RX_VIEW);
     m_timers.KillTimer(TerminalPanel::TIMER_AUTOSEND);
     m_ports->Close();

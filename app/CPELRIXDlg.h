@@ -29,7 +29,10 @@ class CEditStrHex;
 class CReceiveView;
 class CSerialPortBase;
 class ComboList;
+class LanguageMenu;
 class PortPanel;
+class ProgramSettings;
+class QAction;
 class QMenu;
 class QMenuBar;
 class SessionLogControl;
@@ -59,6 +62,12 @@ public:
     void SetTimer(int id, int periodMs) { m_timers.SetTimer(id, periodMs); }
     void KillTimer(int id) { m_timers.KillTimer(id); }
 
+    // Restores the window's settings from `settings` (the COM group, the
+    // terminal, the timestamps, the window's size and place), which the
+    // window keeps there again when it ends; the status line tells of a
+    // settings file that could not be read. A window never given settings
+    // starts from the defaults and keeps nothing.
+    void KeepSettingsIn(ProgramSettings& settings);
     // How many received bytes the receive view keeps at most.
     void SetViewLimit(qint64 bytes);
     ReceivedBytes& Received() { return m_session.Received(); }
@@ -113,6 +122,12 @@ private:
     void OnInitDialog();
     void BuildMenu(QMenuBar* menuBar);
     void AddToolsMenu(QMenuBar* menuBar);
+    // The terminal's menu, after the tools: the port, the receive view, the
+    // stop of a dialogue, with their keys.
+    void AddTerminalMenu(QMenuBar* menuBar);
+    // The window's keys, on the menu entries that show them.
+    void SetShortcuts();
+    void KeepSettings();
     void OnCommand(int id);
     void OnTimer(int id);
     void OnTabChange();
@@ -131,7 +146,9 @@ private:
 
     // The reply-block capture, on TIMER_REPLY_BLOCK.
     void CaptureReplyBlock();
-    QString ChooseDesktopFile();
+    // A file to send, from the desktop at first, then from the folder of
+    // the last file of its kind (parameters or program).
+    QString ChooseDesktopFile(DialogueKind kind);
     // A file chosen for a transfer, read whole; false (the user told) when
     // it cannot be read.
     bool ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content);
@@ -172,12 +189,15 @@ private:
     QSize m_defaultSize;
     QList<std::pair<QWidget*, QRect>> m_defaultLayout;
     StretchZones m_zones;
+    // The log outlives the session it taps, and the session the runner whose
+    // dialogue may still use it: the runner ends its dialogue as it goes.
+    SessionLog m_log;
     Session m_session;
     DialogueRunner m_runner{m_session};
-    SessionLog m_log;
     TimerHost m_timers;
     bool m_dialogueRunning = false;
     bool m_exitRequested = false;
+    bool m_rereadAfterRun = false;  // the page asks the drive again once the dialogue has ended
     ReplyBlockScan m_replyScan;  // the page's request's answer, looked for
 
     QMenuBar* m_menuBar = nullptr;
@@ -186,6 +206,9 @@ private:
     TerminalPanel* m_terminal = nullptr;
     PortPanel* m_ports = nullptr;
     SessionLogControl* m_logControl = nullptr;
+    QAction* m_stamps = nullptr;
+    LanguageMenu* m_language = nullptr;
+    ProgramSettings* m_settings = nullptr;
 
     CDlgTab1 m_tab1;
     CDlgTab2 m_tab2;

@@ -1,6 +1,7 @@
 #include "app/CPlotDlg.h"
 
 #include "app/CModbusMasterDlg.h"
+#include "app/ProgramSettings.h"
 #include "core/FileReplacing.h"
 #include "core/PlotDecimation.h"
 #include "core/RecordCsv.h"
@@ -27,6 +28,14 @@ namespace {
 
 const char* const kCsvFilter = QT_TRANSLATE_NOOP("CPlotDlg", "CSV 檔 (*.csv)|*.csv||");
 const char* const kPngFilter = QT_TRANSLATE_NOOP("CPlotDlg", "PNG 圖檔 (*.png)|*.png||");
+
+// The plot's settings kept between runs: the width followed, the trigger's
+// level and edge.
+const QString kSpanKey = QStringLiteral("plot/span");
+const QString kTriggerLevelKey = QStringLiteral("plot/triggerLevel");
+const QString kTriggerEdgeKey = QStringLiteral("plot/triggerEdge");
+constexpr double kLongestSpan = 86400;
+constexpr qsizetype kLongestLevelText = 64;
 
 // Sixteen colours told apart on a white plot, one for each series.
 constexpr QRgb kColours[SampleRecord::kMostSeries] = {
@@ -57,6 +66,7 @@ CPlotDlg::CPlotDlg(ReceivedBytes& received, QWidget* parent, qint64 capacity)
     setWindowFlag(Qt::Window);
     setModal(false);
     Build();
+    RestoreSettings();
     resize(960, 600);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, &CPlotDlg::Frame);
@@ -92,7 +102,7 @@ void CPlotDlg::Build()
     auto* clear = Named(new QPushButton(tr("清除"), this), "clear");
     connect(clear, &QPushButton::clicked, this, &CPlotDlg::OnClear);
     m_spanEdit = Named(new QLineEdit(Number(m_span), this), "span");
-    m_spanEdit->setValidator(new QDoubleValidator(0.01, 86400, 3, m_spanEdit));
+    m_spanEdit->setValidator(new QDoubleValidator(0.01, kLongestSpan, 3, m_spanEdit));
     m_spanEdit->setMaximumWidth(80);
     connect(m_spanEdit, &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
@@ -100,6 +110,7 @@ void CPlotDlg::Build()
         if (ok && span > 0)
             m_span = span;
         m_spanEdit->setText(Number(m_span));
+        ProgramSettings().SetValue(kSpanKey, m_span);
     });
     m_autoX = Named(new QCheckBox(tr("時間：全部"), this), "autoX");
     m_autoY = Named(new QCheckBox(tr("值：自動"), this), "autoY");
@@ -162,6 +173,10 @@ QWidget* CPlotDlg::BuildTriggerRow()
     m_triggerLevel->setMaximumWidth(100);
     m_triggerEdge = Named(new QComboBox(row), "triggerEdge");
     m_triggerEdge->addItems({tr("上升"), tr("下降")});
+    connect(m_triggerLevel, &QLineEdit::editingFinished, this,
+            [this] { ProgramSettings().SetValue(kTriggerLevelKey, m_triggerLevel->text()); });
+    connect(m_triggerEdge, &QComboBox::activated, this,
+            [this](int index) { ProgramSettings().SetValue(kTriggerEdgeKey, index); });
     m_arm = Named(new QPushButton(tr("準備觸發"), row), "arm");
     connect(m_arm, &QPushButton::clicked, this, &CPlotDlg::OnArm);
     m_triggerStatus = Named(new QLabel(tr("觸發未準備"), row), "triggerStatus");
@@ -175,6 +190,24 @@ QWidget* CPlotDlg::BuildTriggerRow()
     line->addWidget(m_arm);
     line->addWidget(m_triggerStatus, 1);
     return row;
+}
+
+// A kept value out of its range, or of another kind, leaves the default.
+void CPlotDlg::RestoreSettings()
+{
+    const ProgramSettings settings;
+    bool ok = false;
+    const double span = settings.Value(kSpanKey).toDouble(&ok);
+    if (ok && span >= 0.01 && span <= kLongestSpan) {
+        m_span = span;
+        m_spanEdit->setText(Number(m_span));
+    }
+    const QString level = settings.Value(kTriggerLevelKey).toString();
+    if (!level.isEmpty() && level.size() <= kLongestLevelText)
+        m_triggerLevel->setText(level);
+    const int edge = settings.Value(kTriggerEdgeKey).toInt(&ok);
+    if (ok && edge >= 0 && edge < m_triggerEdge->count())
+        m_triggerEdge->setCurrentIndex(edge);
 }
 
 void CPlotDlg::Follow(CModbusMasterDlg* master)
@@ -445,7 +478,8 @@ void CPlotDlg::OnExport(bool shownOnly)
     request.save = true;
     request.filter = tr(kCsvFilter);
     request.proposedName = QStringLiteral("plot.csv");
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("plotExport");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     qint64 from = m_record.Begin();
@@ -468,7 +502,8 @@ void CPlotDlg::OnExportPng()
     request.save = true;
     request.filter = tr(kPngFilter);
     request.proposedName = QStringLiteral("plot.png");
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("plotExport");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     QByteArray png;

@@ -71,6 +71,9 @@ protected:
 private:
     void Build();
     QWidget* BuildTriggerRow();
+    // The width followed and the trigger as the user last set them, kept in
+    // the program's settings whenever they change.
+    void RestoreSettings();
     void TakeStream();
     void AddSeries(int series);
     void Draw();

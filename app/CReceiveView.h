@@ -68,6 +68,7 @@ public:
     qint64 BytesCounted() const { return m_text.End() - m_text.EmptiedAt(); }
     // How many received bytes the view keeps at most.
     void SetLimit(qint64 bytes);
+    qint64 Limit() const { return m_limit; }
     // Hex display shows each byte as "%02X-", text display as its character.
     void SetHexDisplay(bool hex);
     bool HexDisplay() const { return m_hex; }

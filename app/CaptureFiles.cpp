@@ -12,6 +12,9 @@
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 void CPELRIXDlg::OnSaveReceive()
 {
     SaveText(m_terminal->ReceiveView().toPlainText(), QStringLiteral("Text File(*.txt)|Receive.txt||"),
@@ -33,7 +36,8 @@ void CPELRIXDlg::SaveText(const QString& text, const QString& filter, const QStr
     request.save = true;
     request.filter = filter;
     request.proposedName = proposedName;
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("capture");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty())
         return;
     QString error;
@@ -43,18 +47,34 @@ void CPELRIXDlg::SaveText(const QString& text, const QString& filter, const QStr
     Shell::Current().ShowMessage(this, tr("無法儲存 %1\n%2").arg(path, error));
 }
 
+// A document that is not installed is said, with the folder it belongs in,
+// rather than handed to the desktop, whose opener says nothing the user sees.
 void CPELRIXDlg::OpenDocument(const QString& relativePath)
 {
     const QString path = FullDocumentPath(relativePath);
+    const QFileInfo document(path);
+    if (!document.isFile()) {
+        DebugOutput(QStringLiteral("document not installed: %1").arg(path));
+        Shell::Current().ShowMessage(this, tr("沒有安裝文件「%1」。\n它應在這個資料夾裡：\n%2")
+                                               .arg(document.fileName(), QDir::toNativeSeparators(document.absolutePath())));
+        return;
+    }
     Shell::Current().OpenDocument(path);
     DebugOutput(path);
 }
 
 void CPELRIXDlg::OnSamplePrograms()
 {
+    const QString samples = DocumentsFolder() + QStringLiteral("/sample");
+    if (!QFileInfo(samples).isDir()) {
+        DebugOutput(QStringLiteral("sample programs not installed: %1").arg(samples));
+        Shell::Current().ShowMessage(this, tr("沒有安裝程式範例。\n它們應在這個資料夾裡：\n%1")
+                                               .arg(QDir::toNativeSeparators(samples)));
+        return;
+    }
     Shell::FileRequest request;
     request.filter = QStringLiteral("Text File(*.txt)|*.txt||");
-    request.startFolder = DocumentsFolder() + QStringLiteral("/sample");
+    request.startFolder = samples;
     const QString path = Shell::Current().ChooseFile(this, request);
     if (!path.isEmpty())
         Shell::Current().OpenTextFile(path);

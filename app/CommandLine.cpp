@@ -20,13 +20,17 @@ ProgramOptions::ProgramOptions()
       viewLimit(QStringLiteral("view-limit-mb"),
                 QStringLiteral("How many megabytes of received bytes the receive view keeps (default %1).")
                     .arg(kDefaultViewLimitMb),
-                QStringLiteral("N"))
+                QStringLiteral("N")),
+      resetSettings(QStringLiteral("reset-settings"),
+                    QStringLiteral("Starts from the default settings; the settings kept so far are moved aside, "
+                                   "not deleted."))
 {
     parser.setApplicationDescription(QStringLiteral("Configurator for KORVANT servo and stepper motor drives."));
     parser.addOption(version);
     parser.addOption(port);
     parser.addOption(serviceNumber);
     parser.addOption(viewLimit);
+    parser.addOption(resetSettings);
 }
 
 QString VersionStatement()

@@ -17,6 +17,7 @@ struct ProgramOptions {
     QCommandLineOption port;
     QCommandLineOption serviceNumber;
     QCommandLineOption viewLimit;
+    QCommandLineOption resetSettings;
 };
 
 // What --version prints: the program's name, its version and its licence.

@@ -38,8 +38,11 @@ bool CPELRIXDlg::StartDialogue(DialogueKind kind, Job job, Done done, ProgressSh
             done(outcome);
         AfterRun();
     };
-    if (!m_runner.Start(std::move(request)))
+    if (!m_runner.Start(std::move(request))) {
+        if (!m_runner.StartFailure().isEmpty())
+            ShowStatus(tr("沒有開始：系統無法啟動它的執行緒（%1）").arg(m_runner.StartFailure()));
         return false;
+    }
     m_dialogueRunning = true;
     if (kind != DialogueKind::PortOpening)
         m_ports->StopWatching();  // the dialogue owns the port now
@@ -90,8 +93,12 @@ void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
 void CPELRIXDlg::AfterRun()
 {
     m_ports->TakeBack();
-    if (m_exitRequested && !m_runner.Running())
+    if (m_runner.Running())
+        return;
+    if (m_exitRequested)
         OnExit();
+    else if (std::exchange(m_rereadAfterRun, false))
+        RereadParameters();
 }
 
 void CPELRIXDlg::CancelDialogue()

@@ -1,6 +1,7 @@
 #include "app/LanguageMenu.h"
 
 #include "app/LanguageChoice.h"
+#include "app/ProgramSettings.h"
 #include "platform/ProgramTranslation.h"
 #include "platform/Shell.h"
 
@@ -19,24 +20,35 @@ LanguageMenu::LanguageMenu(QMenuBar* menuBar, QWidget* window) : QObject(window)
     // Also named in English, so that whoever reads no Chinese finds it.
     QMenu* menu = menuBar->addMenu(tr("語言 (Language)"));
     auto* group = new QActionGroup(menu);
-    const std::optional<Language> saved = LanguageChoice::Saved();
     const auto add = [&](int id, const QString& text, std::optional<Language> language) {
         QAction* action = menu->addAction(text);
         action->setObjectName(QString::number(id));
         action->setCheckable(true);
-        action->setChecked(saved == language);
+        action->setChecked(!language);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, language] { Choose(language); });
+        m_entries.append({action, language});
     };
     add(kEnvironmentCommand, tr("依系統設定"), std::nullopt);
     add(kChineseCommand, tr("中文（繁體）"), Language::Chinese);
     add(kEnglishCommand, tr("English"), Language::English);
 }
 
+void LanguageMenu::KeepIn(ProgramSettings& settings)
+{
+    m_settings = &settings;
+    const std::optional<Language> saved = LanguageChoice::Saved(settings);
+    for (const auto& [action, language] : m_entries)
+        action->setChecked(language == saved);
+}
+
 void LanguageMenu::Choose(std::optional<Language> language)
 {
-    LanguageChoice::Save(language);
-    const Language next = LanguageChoice::Starting();
+    // A window without the program's settings keeps none of its own.
+    if (!m_settings)
+        return;
+    LanguageChoice::Save(*m_settings, language);
+    const Language next = LanguageChoice::Starting(*m_settings);
     if (next == ProgramLanguage())
         return;
     Shell::Current().ShowMessage(m_window, TranslatedIn(next, "LanguageMenu", kRestartNote,

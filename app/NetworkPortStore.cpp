@@ -1,51 +1,85 @@
 #include "app/NetworkPortStore.h"
 
+#include "app/ProgramSettings.h"
+#include "platform/DebugOutput.h"
 #include "serial/NetworkAddress.h"
 #include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <functional>
+
 namespace {
 
+const QString kGroup = QStringLiteral("networkPorts");
 const QString kPortsGroup = QStringLiteral("ports");
 const QString kTimeoutKey = QStringLiteral("connect-timeout-s");
-const QString kFolder = QStringLiteral("korvant");
-const QString kFile = QStringLiteral("network-ports");
 
-}  // namespace
-
-NetworkPortStore::Saved NetworkPortStore::Load()
+// The entries as kept, under "ports/COM<n>" and the time limit beside them,
+// wherever they are kept; what is no COM number of the lists with a network
+// address is passed over.
+NetworkPortStore::Saved Read(const std::function<QVariant(const QString& key)>& value, const QStringList& portKeys)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kFolder, kFile);
-    Saved saved;
+    NetworkPortStore::Saved saved;
     bool ok = false;
-    const int timeout = settings.value(kTimeoutKey).toInt(&ok);
-    if (ok && timeout >= 1 && timeout <= kLongestTimeoutSeconds)
+    const int timeout = value(kTimeoutKey).toInt(&ok);
+    if (ok && timeout >= 1 && timeout <= NetworkPortStore::kLongestTimeoutSeconds)
         saved.connectTimeoutSeconds = timeout;
     static const QRegularExpression comName(QRegularExpression::anchoredPattern(QStringLiteral("COM([1-9][0-9]?)")));
-    settings.beginGroup(kPortsGroup);
-    for (const QString& key : settings.childKeys()) {
+    for (const QString& key : portKeys) {
         const QRegularExpressionMatch match = comName.match(key);
         const int number = match.hasMatch() ? match.captured(1).toInt() : 0;
-        const std::optional<NetworkAddress> address = ParseNetworkAddress(settings.value(key).toString());
+        const std::optional<NetworkAddress> address =
+            ParseNetworkAddress(value(kPortsGroup + QLatin1Char('/') + key).toString());
         if (number >= 1 && number <= PortMap::kHighestPort && address)
             saved.ports.insert(number, address->Text());
     }
     return saved;
 }
 
+NetworkPortStore::Saved KeptInSettings()
+{
+    const ProgramSettings settings;
+    return Read([&](const QString& key) { return settings.Value(kGroup + QLatin1Char('/') + key); },
+                settings.Keys(kGroup + QLatin1Char('/') + kPortsGroup));
+}
+
+// An earlier version's file, taken into the program's settings; once they
+// hold what it held, the file itself goes aside, so that it is read once
+// and what it held stays there.
+NetworkPortStore::Saved TakeIn(const QString& path)
+{
+    QSettings earlier(path, QSettings::IniFormat);
+    earlier.beginGroup(kPortsGroup);
+    const QStringList keys = earlier.childKeys();
+    earlier.endGroup();
+    const NetworkPortStore::Saved saved = Read([&](const QString& key) { return earlier.value(key); }, keys);
+    NetworkPortStore::Save(saved);
+    if (!(KeptInSettings() == saved))
+        return saved;
+    const QString aside = ProgramSettings::MoveAside(path, QStringLiteral("moved"));
+    if (!aside.isEmpty())
+        DebugOutput(QStringLiteral("network ports taken into the settings from %1 (now %2)").arg(path, aside));
+    return saved;
+}
+
+}  // namespace
+
+NetworkPortStore::Saved NetworkPortStore::Load()
+{
+    const QString earlier = ProgramSettings::EarlierNetworkPortsFile();
+    return QFile::exists(earlier) ? TakeIn(earlier) : KeptInSettings();
+}
+
 void NetworkPortStore::Save(const Saved& saved)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kFolder, kFile);
-    settings.setValue(kTimeoutKey, saved.connectTimeoutSeconds);
-    settings.remove(kPortsGroup);
-    settings.beginGroup(kPortsGroup);
+    QVariantMap values{{kTimeoutKey, saved.connectTimeoutSeconds}};
     for (auto it = saved.ports.cbegin(); it != saved.ports.cend(); ++it)
-        settings.setValue(QStringLiteral("COM%1").arg(it.key()), it.value());
-    settings.endGroup();
-    settings.sync();
+        values.insert(QStringLiteral("%1/COM%2").arg(kPortsGroup).arg(it.key()), it.value());
+    ProgramSettings().ReplaceGroup(kGroup, values);
 }
 
 void NetworkPortStore::Apply(const Saved& saved)

@@ -4,7 +4,9 @@
 #include <QString>
 
 // The network ports the user keeps, with the time limit of their opens,
-// between runs of the window: $XDG_CONFIG_HOME/korvant/network-ports.ini.
+// between runs of the window: the group "networkPorts" of the program's
+// settings (ProgramSettings). The file of their own that earlier versions
+// kept them in is taken in once and then moved aside.
 class NetworkPortStore {
 public:
     struct Saved {

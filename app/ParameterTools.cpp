@@ -41,7 +41,8 @@ void CPELRIXDlg::OnSaveDriveParameters()
         request.save = true;
         request.filter = QStringLiteral("Text File(*.txt)|*.txt||");
         request.proposedName = tr("COM%1-參數.txt").arg(m_session.Settings().portNumber);
-        const QString path = Shell::Current().ChooseFile(this, request);
+        request.kind = QStringLiteral("parameters");
+        const QString path = Shell::Choose(this, request);
         if (path.isEmpty())
             return;
         const ParametersSaved saved = SaveParameters(*parameters, path);
@@ -105,9 +106,14 @@ void CPELRIXDlg::WriteCompared(CCompareDlg* compare, const QByteArray& content, 
                         show({std::nullopt, m_status->Text()});
                         return;
                     }
-                    const QList<ParameterDifference> differences = CompareParameters(*after, file);
-                    ShowStatus(VerifiedText(downloaded, ComparisonSummary(differences, file.size())));
-                    show({differences, m_status->Text()});
+                    // The status says what the download wrote came back, as
+                    // korvant-cli's --verify does; the window shows every
+                    // parameter that still differs from the file.
+                    const VerifiedParameters verified = ParametersToVerify(file, false);
+                    const QList<ParameterDifference> written = CompareParameters(*after, verified.compared);
+                    ShowStatus(VerifiedText(downloaded, ComparisonSummary(written, verified.compared.size()) +
+                                                            NotComparedNote(verified.notCompared)));
+                    show({CompareParameters(*after, file), m_status->Text()});
                 });
             if (!reading)
                 show({std::nullopt, loaded.text});
@@ -116,8 +122,14 @@ void CPELRIXDlg::WriteCompared(CCompareDlg* compare, const QByteArray& content, 
         show({std::nullopt, EndingText(DialogueKind::ParameterDownload, DialogueEnding::Busy)});
 }
 
+// While a dialogue runs the page's question would not go out: it is asked
+// once the dialogue has ended (the compare window closed during its write).
 void CPELRIXDlg::RereadParameters()
 {
+    if (m_runner.Running()) {
+        m_rereadAfterRun = true;
+        return;
+    }
     if (CTabPage* page = CurrentPage(); page && m_session.IsOpen())
         page->UploadParameters();
 }

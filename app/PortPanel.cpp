@@ -1,5 +1,6 @@
 #include "app/PortPanel.h"
 
+#include "app/ProgramSettings.h"
 #include "app/StatusLine.h"
 #include "app/TerminalPanel.h"
 #include "core/NetworkFailure.h"
@@ -24,6 +25,8 @@ namespace {
 const char* const kClose = QT_TRANSLATE_NOOP("PortPanel", "關閉");
 const char* const kOpen = QT_TRANSLATE_NOOP("PortPanel", "開啟");
 constexpr int kWatchPeriodMs = 500;
+const QString kFlowControlKey = QStringLiteral("comPort/flowControl");
+const QString kAutoReconnectKey = QStringLiteral("comPort/autoReconnect");
 
 }  // namespace
 
@@ -66,6 +69,43 @@ void PortPanel::Start()
     m_parityList->setCurrentIndex(0);
     m_flowList->setCurrentIndex(1);
     m_status.Show(m_portList->count() > 0 ? tr("未連線") : tr("未找到通訊埠"));
+}
+
+std::array<std::pair<const char*, ComboList*>, 5> PortPanel::KeptLists() const
+{
+    return {{{"comPort/port", m_portList},
+             {"comPort/baud", m_baudList},
+             {"comPort/dataBits", m_dataBitsList},
+             {"comPort/stopBits", m_stopBitsList},
+             {"comPort/parity", m_parityList}}};
+}
+
+// The lists the line settings are read from by their texts keep their
+// entry's text, which stays what it is when a list changes its order; the
+// flow control, read by its place in the list, keeps that.
+void PortPanel::Restore(const ProgramSettings& settings)
+{
+    for (const auto& [key, list] : KeptLists()) {
+        const int index = list->findText(settings.Value(QLatin1String(key)).toString());
+        if (index >= 0)
+            list->setCurrentIndex(index);
+    }
+    bool ok = false;
+    const int flow = settings.Value(kFlowControlKey).toInt(&ok);
+    if (ok && flow >= 0 && flow < m_flowList->count())
+        m_flowList->setCurrentIndex(flow);
+    Control<QCheckBox>(m_window, kAutoReconnect)->setChecked(settings.Flag(kAutoReconnectKey, false));
+}
+
+// No port listed at the end (a converter unplugged) leaves the one kept.
+void PortPanel::Keep(ProgramSettings& settings) const
+{
+    for (const auto& [key, list] : KeptLists()) {
+        if (list->currentIndex() >= 0)
+            settings.SetValue(QLatin1String(key), list->currentText());
+    }
+    settings.SetValue(kFlowControlKey, m_flowList->currentIndex());
+    settings.SetValue(kAutoReconnectKey, Control<QCheckBox>(m_window, kAutoReconnect)->isChecked());
 }
 
 void PortPanel::OnTimer(int id)

@@ -7,10 +7,13 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+
 #include <functional>
 #include <optional>
 
 class ComboList;
+class ProgramSettings;
 class QWidget;
 class Session;
 class StatusLine;
@@ -49,6 +52,11 @@ public:
     // settings, and the status line saying whether there is a port.
     void Start();
     void OnTimer(int id);
+    // The COM group's settings kept between runs: the port chosen, its line
+    // settings and "自動重新連線". A kept entry the lists do not hold now
+    // (a port not plugged in) leaves the list's own choice.
+    void Restore(const ProgramSettings& settings);
+    void Keep(ProgramSettings& settings) const;
 
     // Fills `list` with the COM ports that exist; for the COM group's own
     // list also selects the first and shows "OK!" or "No COM Found!".
@@ -101,6 +109,8 @@ private:
     void WatchForReturn();
     void OnReconnectTick();
     QWidget* Item(int id) const;
+    // The lists kept by their texts, with their keys in the settings.
+    std::array<std::pair<const char*, ComboList*>, 5> KeptLists() const;
 
     QWidget* m_window;
     Session& m_session;

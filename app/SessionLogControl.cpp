@@ -23,7 +23,8 @@ void SessionLogControl::Start(SessionLog::Form form)
     request.proposedName = QStringLiteral("session-%1.%2")
                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
                                     marked ? QStringLiteral("log") : QStringLiteral("bin"));
-    const QString path = Shell::Current().ChooseFile(m_window, request);
+    request.kind = QStringLiteral("sessionLog");
+    const QString path = Shell::Choose(m_window, request);
     if (path.isEmpty())
         return;
     QString error;

@@ -2,11 +2,14 @@
 
 #include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
+#include "app/ProgramSettings.h"
+#include "app/ViewLimit.h"
 #include "core/Crc16Modbus.h"
 #include "core/DialogueRunner.h"
 #include "core/HexText.h"
 #include "core/Session.h"
 #include "platform/NumberReading.h"
+#include "platform/Shell.h"
 #include "platform/TemplateBuilder.h"
 #include "platform/TimerHost.h"
 #include "resources/ControlIds.h"
@@ -17,10 +20,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace ids::mainwin;
 
 namespace {
+
+const QString kReceiveHexKey = QStringLiteral("terminal/receiveHex");
+const QString kSendHexKey = QStringLiteral("terminal/sendHex");
+const QString kAutoSendPeriodKey = QStringLiteral("terminal/autoSendPeriod");
+const QString kSendOnEnterKey = QStringLiteral("terminal/sendOnEnter");
+const QString kViewLimitKey = QStringLiteral("terminal/viewLimitMb");
 
 // Under a stream the view takes new bytes every other refresh: half the
 // frames to lay out, draw and hand to the display, for at most one refresh
@@ -111,6 +121,46 @@ void TerminalPanel::EmptyReceived()
 void TerminalPanel::ViewFromEmptying()
 {
     m_receiveView->EmptyAt(m_session.Received().EmptiedAt());
+}
+
+void TerminalPanel::ChooseViewLimit(ProgramSettings* settings)
+{
+    const std::optional<int> megabytes = Shell::Current().AskNumber(
+        m_window, tr("接收區最多保留多少 MB 收到的位元組（1 到 %1）：").arg(kLargestViewLimitMb),
+        int(m_receiveView->Limit() >> 20), 1, kLargestViewLimitMb);
+    if (!megabytes)
+        return;
+    SetViewLimit(qint64(*megabytes) << 20);
+    if (settings)
+        settings->SetValue(kViewLimitKey, *megabytes);
+}
+
+void TerminalPanel::Restore(const ProgramSettings& settings)
+{
+    if (settings.Flag(kReceiveHexKey, false)) {
+        Control<QRadioButton>(m_window, kReceiveHex)->setChecked(true);
+        OnReceiveMode();
+    }
+    if (settings.Flag(kSendHexKey, false)) {
+        Control<QRadioButton>(m_window, kSendHex)->setChecked(true);
+        OnSendModeHex();
+    }
+    // A period as the edit's digits give it; anything else keeps the default.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
+    const QString period = settings.Value(kAutoSendPeriodKey).toString();
+    if (digits.match(period).hasMatch())
+        Control<QLineEdit>(m_window, kAutoSendPeriod)->setText(period);
+    Control<QCheckBox>(m_window, kSendOnEnter)->setChecked(settings.Flag(kSendOnEnterKey, true));
+    if (const std::optional<int> megabytes = ParseViewLimitMb(settings.Value(kViewLimitKey).toString()))
+        SetViewLimit(qint64(*megabytes) << 20);
+}
+
+void TerminalPanel::Keep(ProgramSettings& settings) const
+{
+    settings.SetValue(kReceiveHexKey, Control<QRadioButton>(m_window, kReceiveHex)->isChecked());
+    settings.SetValue(kSendHexKey, m_sendBox->HexInput());
+    settings.SetValue(kAutoSendPeriodKey, Control<QLineEdit>(m_window, kAutoSendPeriod)->text());
+    settings.SetValue(kSendOnEnterKey, Control<QCheckBox>(m_window, kSendOnEnter)->isChecked());
 }
 
 void TerminalPanel::SetStampsShown(bool shown)

@@ -7,6 +7,7 @@
 class CEditStrHex;
 class CReceiveView;
 class DialogueRunner;
+class ProgramSettings;
 class QEvent;
 class QWidget;
 class Session;
@@ -50,7 +51,17 @@ public:
     // port opened anew empties them).
     void ViewFromEmptying();
     void SetViewLimit(qint64 bytes);
+    // Asks for the view's limit in megabytes; one chosen is in force at
+    // once and, with `settings`, kept for the next runs.
+    void ChooseViewLimit(ProgramSettings* settings);
     void SetStampsShown(bool shown);
+
+    // The terminal's settings kept between runs: the display and send
+    // modes, AutoSend's period, "Enter即發送" and the view's limit chosen
+    // (Restore only: a limit is kept when it is chosen, not one an option
+    // set for a run). A kept value the controls cannot take is passed over.
+    void Restore(const ProgramSettings& settings);
+    void Keep(ProgramSettings& settings) const;
 
     // While a dialogue runs, nothing of the terminal's may reach the line.
     void Lock(bool lock);

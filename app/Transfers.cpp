@@ -12,11 +12,12 @@
 
 #include <QStandardPaths>
 
-QString CPELRIXDlg::ChooseDesktopFile()
+QString CPELRIXDlg::ChooseDesktopFile(DialogueKind kind)
 {
     Shell::FileRequest request;
     request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return Shell::Current().ChooseFile(this, request);
+    request.kind = kind == DialogueKind::ProgramDownload ? QStringLiteral("program") : QStringLiteral("parameters");
+    return Shell::Choose(this, request);
 }
 
 bool CPELRIXDlg::ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content)
@@ -34,7 +35,7 @@ std::optional<CPELRIXDlg::ChosenFile> CPELRIXDlg::ChooseTransferFile(DialogueKin
 {
     if (m_dialogueRunning)
         return std::nullopt;  // no file dialog in the middle of a dialogue
-    ChosenFile file{ChooseDesktopFile(), {}};
+    ChosenFile file{ChooseDesktopFile(kind), {}};
     if (file.path.isEmpty() || !ReadTransferFile(kind, file.path, &file.content))
         return std::nullopt;
     return file;

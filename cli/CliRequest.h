@@ -35,10 +35,14 @@ struct CliRequest {
     bool json = false;
     QString file;       // may hold "{port}"
     bool verify = false;
+    bool verifyAll = false;  // --verify=all: every parameter of the file, also those the download does not write
     bool noBackup = false;  // firmware: no backup of the parameters first
+    bool quiet = false;     // no progress on standard error, only the result
+    bool readVersion = false;  // the drive's version read once the command is over
     QString text;       // send
     QString expect;     // send: the prompt that ends the wait
-    int timeoutMs = 0;  // send: how long to wait; modbus: how long a request waits for its answer
+    int timeoutMs = 0;  // send: how long to wait; modbus: how long a request waits for its answer;
+                        // firmware: how long the loader, and then its end, are waited for
     int seconds = 10;   // modbus-rate; modbus poll --seconds; log --seconds (0: until stopped)
     int deviceId = 1;
     int address = 40400;
@@ -63,15 +67,21 @@ struct CliRequest {
 };
 
 struct CliParse {
-    enum class Outcome { Run, Help, Usage };
+    enum class Outcome { Run, Help, Version, Usage };
     Outcome outcome = Outcome::Usage;
     CliRequest request;
-    QString message;  // the help text, or what is wrong with the command line
+    QString message;  // the help text, the version statement, or what is wrong with the command line
     bool json = false;  // --json was given, also when the command line is wrong
 };
 
 // Reads the arguments after the program's name.
 CliParse ParseCli(const QStringList& arguments);
+
+// The command in the words it is given with: "params load", "modbus read".
+QString CommandName(CliCommand command);
+// Whether the command talks to the drive in its command language, so that
+// --read-version can ask for its version afterwards.
+bool TakesReadVersion(CliCommand command);
 
 // The file of a command for one port: "{port}" replaced by the port's name.
 QString FileForPort(const QString& file, const QString& portName);

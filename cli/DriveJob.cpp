@@ -4,6 +4,9 @@
 #include "cli/ModbusJob.h"
 #include "cli/UnsentText.h"
 #include "core/Dialogue.h"
+#include "core/DialogueRunner.h"
+#include "core/DriveParameters.h"
+#include "core/FilePieces.h"
 #include "core/FirmwareUpdate.h"
 #include "core/HexText.h"
 #include "core/IntelHex.h"
@@ -17,52 +20,69 @@
 #include "core/ProgramDownload.h"
 #include "core/ProgramFile.h"
 #include "core/Session.h"
-#include "core/DialogueRunner.h"
-#include "core/DriveParameters.h"
 #include "core/VersionQuery.h"
 #include "core/WholeFile.h"
 #include "modbus/CModBus.h"
 #include "modbus/WriteRate.h"
+#include "serial/DeviceInfo.h"
+#include "serial/NetworkAddress.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <chrono>
 
-using namespace exitcode;
-
 namespace {
 
-int ExitFor(DialogueEnding ending)
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(DriveJob)
+};
+
+// What each part of a command is called while it runs, translated where it
+// is said (the program's language is set after these are made).
+const char* const kReadTask = QT_TRANSLATE_NOOP("DriveJob", "讀取參數");
+const char* const kVerifyTask = QT_TRANSLATE_NOOP("DriveJob", "讀回驗證");
+const char* const kBackupTask = QT_TRANSLATE_NOOP("DriveJob", "備份參數");
+const char* const kDownloadTask = QT_TRANSLATE_NOOP("DriveJob", "參數下載");
+const char* const kProgramTask = QT_TRANSLATE_NOOP("DriveJob", "程式下載");
+const char* const kFirmwareTask = QT_TRANSLATE_NOOP("DriveJob", "韌體更新");
+const char* const kVersionTask = QT_TRANSLATE_NOOP("DriveJob", "讀取版本");
+const char* const kSendTask = QT_TRANSLATE_NOOP("DriveJob", "送出");
+
+OutcomeCode CodeFor(DialogueEnding ending)
 {
     switch (ending) {
     case DialogueEnding::Confirmed:
-        return kDone;
+        return OutcomeCode::Done;
     case DialogueEnding::Unconfirmed:
-        return kDifference;
+        return OutcomeCode::Unconfirmed;
     case DialogueEnding::Cancelled:
     case DialogueEnding::PortClosed:
-        return kInterrupted;
+        return OutcomeCode::Cancelled;
     case DialogueEnding::DeviceLost:
+        return OutcomeCode::DeviceLost;
     case DialogueEnding::WriteCutShort:
-        return kNoAnswer;
+        return OutcomeCode::NotSent;
     case DialogueEnding::NotOpen:
     case DialogueEnding::OpenFailed:
-        return kNotOpened;
+        return OutcomeCode::RefusedPort;
     case DialogueEnding::NothingToSend:
     case DialogueEnding::FileUnreadable:
     case DialogueEnding::InvalidFile:
+        return OutcomeCode::RefusedFile;
     case DialogueEnding::Busy:
-        return kUsage;
+        return OutcomeCode::Usage;
     }
-    return kUsage;
+    return OutcomeCode::Usage;
 }
 
 QString DifferenceLine(const ParameterDifference& difference)
 {
     const QString name = difference.names.isEmpty() ? QString() : QStringLiteral(" ") + difference.names;
-    const QString drive = difference.drive.isEmpty() ? QStringLiteral("（沒有此參數）") : QString::fromLatin1(difference.drive);
+    const QString drive = difference.drive.isEmpty() ? Words::tr("（沒有此參數）") : QString::fromLatin1(difference.drive);
     const QString note = DownloadNote(difference.number);
-    return QStringLiteral("PN%1%2：驅動器 %3，檔案 %4%5")
+    return Words::tr("PN%1%2：驅動器 %3，檔案 %4%5")
         .arg(difference.number)
         .arg(name, drive, QString::fromLatin1(difference.file), note);
 }
@@ -88,20 +108,23 @@ public:
     {
     }
 
-    void End(int exitCode, const QString& outcome)
-    {
-        m_report.exitCode = std::max(m_report.exitCode, exitCode);
-        m_report.outcome = outcome;
-    }
-
-    DialogueOutcome Run(DialogueKind kind, const DialogueRunner::Job& dialogue, const QString& note = {})
+    DialogueOutcome Run(DialogueKind kind, const QString& task, const DialogueRunner::Job& dialogue, const QString& note = {})
     {
         DialogueRunner::Request request;
         request.kind = kind;
         request.job = dialogue;
         request.port = m_report.port;
         request.note = note;
-        request.progress = m_job.progress;
+        request.progress = [this, kind, task](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
+            // The loader runs as the drive starts: the user has to know at once.
+            if (kind == DialogueKind::FirmwareUpdate && stage == DialogueHost::Stage::WaitingForDrive) {
+                m_job.say(LoaderWaitText());
+                m_job.progress({task + Words::tr("：等待載入程式"), std::nullopt});
+                return;
+            }
+            m_job.progress({task, stage, sent, total});
+        };
+        m_job.progress({task, std::nullopt});
         return m_runner.Run(request);
     }
 
@@ -110,94 +133,137 @@ public:
     void EndDialogue(const DialogueOutcome& outcome)
     {
         const bool silent = outcome.ending == DialogueEnding::Unconfirmed && !outcome.answered;
-        End(silent ? kNoAnswer : ExitFor(outcome.ending), outcome.text);
+        m_report.End(silent ? OutcomeCode::NoAnswer : CodeFor(outcome.ending), outcome.text);
     }
 
     // The drive's parameters; nothing (the report says why) when it did not give them.
-    std::optional<QList<DriveParameter>> Upload(int timeoutMs = 10000)
+    std::optional<QList<DriveParameter>> Upload(const QString& task, int timeoutMs = 10000)
     {
         ParameterRead read;
-        const DialogueOutcome outcome = Run(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
+        const DialogueOutcome outcome = Run(DialogueKind::ParameterUpload, task, [&](DialogueHost& host) {
             return ReadParameters(m_session, host, &read, timeoutMs);
         });
         if (read.ok)
             return read.parameters;
-        const bool unanswered = outcome.ending == DialogueEnding::Unconfirmed || outcome.ending == DialogueEnding::Confirmed;
-        End(unanswered ? kNoAnswer : ExitFor(outcome.ending), ParameterReadFailure(outcome, read));
+        OutcomeCode code = CodeFor(outcome.ending);
+        if (outcome.ending == DialogueEnding::Unconfirmed)
+            code = OutcomeCode::NoAnswer;
+        else if (outcome.ending == DialogueEnding::Confirmed)
+            code = OutcomeCode::BadAnswer;
+        m_report.End(code, ParameterReadFailure(outcome, read));
         return std::nullopt;
     }
 
     // Compares the drive with the file's parameters; true when they are equal.
-    bool Compare(const QList<DriveParameter>& file, QString* summary)
+    bool Compare(const QList<DriveParameter>& file, const QString& task, QString* summary)
     {
-        const std::optional<QList<DriveParameter>> drive = Upload();
+        const std::optional<QList<DriveParameter>> drive = Upload(task);
         if (!drive)
             return false;
         const QList<ParameterDifference> differences = CompareParameters(*drive, file);
         for (const ParameterDifference& difference : differences)
             m_report.lines << DifferenceLine(difference);
-        m_report.json.insert(QStringLiteral("differences"), DifferencesJson(differences));
+        m_report.differences = DifferencesJson(differences);
         *summary = ComparisonSummary(differences, file.size());
         if (!differences.isEmpty())
-            m_report.exitCode = std::max(m_report.exitCode, kDifference);
+            m_report.Worsen(OutcomeCode::Differences);
         return differences.isEmpty();
     }
 
     void SaveParametersTo(const QString& file)
     {
-        const std::optional<QList<DriveParameter>> parameters = Upload();
+        const std::optional<QList<DriveParameter>> parameters = Upload(Words::tr(kReadTask));
         if (!parameters)
             return;
         const ParametersSaved saved = SaveParameters(*parameters, file);
-        End(saved.ok ? kDone : kUsage, saved.text);
+        m_report.files << FileRecord{QStringLiteral("saved"), file, saved.ok ? std::optional(saved.content) : std::nullopt};
+        m_report.End(saved.ok ? OutcomeCode::Done : OutcomeCode::RefusedFile, saved.text);
     }
 
     void LoadParameters(const QByteArray& content, const QList<DriveParameter>& file)
     {
         const QByteArray block = ParameterBlockFromFile(content);
-        const DialogueOutcome outcome = Run(DialogueKind::ParameterDownload, [&](DialogueHost& host) {
-            return ParameterDownload(m_session, host, block).Run();
+        bool blockSent = false;
+        const DialogueOutcome outcome = Run(DialogueKind::ParameterDownload, Words::tr(kDownloadTask), [&](DialogueHost& host) {
+            ParameterDownload download(m_session, host, block);
+            const DialogueEnding ending = download.Run();
+            blockSent = download.BlockSent();
+            return ending;
         });
+        m_report.transfer = CountTransfer(block, blockSent ? SplitAfterLineFeeds(block).size() : 0);
         EndDialogue(outcome);
         if (!m_job.request.verify || !RanToTheEnd(outcome.ending))
             return;
+        // The download writes only some of a file's parameters: the drive
+        // keeps the others as they were, which a file saved earlier need
+        // not hold.
+        const VerifiedParameters verified = ParametersToVerify(file, m_job.request.verifyAll);
         const QString downloaded = m_report.outcome;
         QString summary;
-        Compare(file, &summary);
-        if (m_report.outcome == downloaded)
-            m_report.outcome = VerifiedText(downloaded, summary);
+        Compare(verified.compared, Words::tr(kVerifyTask), &summary);
+        // No summary: the block did not come back, and the outcome says why.
+        if (summary.isEmpty())
+            return;
+        m_report.notCompared = verified.notCompared;
+        if (!verified.notCompared.isEmpty())
+            m_report.lines << NotComparedLine(verified.notCompared);
+        m_report.outcome = VerifiedText(downloaded, summary + NotComparedNote(verified.notCompared));
     }
 
     void DiffParameters(const QList<DriveParameter>& file)
     {
         QString summary;
-        if (Compare(file, &summary))
-            End(kDone, summary);
+        if (Compare(file, Words::tr(kReadTask), &summary))
+            m_report.End(OutcomeCode::Done, summary);
         else if (!summary.isEmpty())
-            End(kDifference, summary);
+            m_report.End(OutcomeCode::Differences, summary);
     }
 
-    void Version()
+    // The drive's version text; nothing, with the outcome that says why,
+    // when the drive did not give one.
+    std::optional<QString> ReadVersion(DialogueOutcome* outcome)
     {
         QString text;
-        const DialogueOutcome outcome = Run(DialogueKind::VersionQuery, [&](DialogueHost& host) {
+        *outcome = Run(DialogueKind::VersionQuery, Words::tr(kVersionTask), [&](DialogueHost& host) {
             VersionQuery query(m_session, host);
             const DialogueEnding ending = query.Run();
             text = query.Text().trimmed();
             return ending;
         });
-        if (outcome.ending == DialogueEnding::Confirmed && text.isEmpty()) {
-            End(kNoAnswer, EndingText(DialogueKind::VersionQuery, DialogueEnding::Unconfirmed));
+        if (outcome->ending == DialogueEnding::Confirmed && !text.isEmpty())
+            return text;
+        return std::nullopt;
+    }
+
+    void Version()
+    {
+        DialogueOutcome outcome;
+        const std::optional<QString> text = ReadVersion(&outcome);
+        if (!text) {
+            const bool silent = outcome.ending == DialogueEnding::Confirmed || outcome.ending == DialogueEnding::Unconfirmed;
+            m_report.End(silent ? OutcomeCode::NoAnswer : CodeFor(outcome.ending),
+                         EndingText(DialogueKind::VersionQuery, silent ? DialogueEnding::Unconfirmed : outcome.ending,
+                                    m_report.port));
             return;
         }
-        if (outcome.ending != DialogueEnding::Confirmed) {
-            End(outcome.ending == DialogueEnding::Unconfirmed ? kNoAnswer : ExitFor(outcome.ending),
-                EndingText(DialogueKind::VersionQuery, outcome.ending, m_report.port));
+        m_report.lines << *text;
+        m_report.json.insert(QStringLiteral("text"), *text);
+        m_report.driveVersion = *text;
+        m_report.End(OutcomeCode::Done, EndingText(DialogueKind::VersionQuery, DialogueEnding::Confirmed));
+    }
+
+    // --read-version, once the command is over: the version goes into the
+    // record, and one the drive does not give is said beside the outcome
+    // without changing it.
+    void ReadVersionAfter()
+    {
+        if (m_report.driveVersion || m_job.stop || m_session.DeviceLost() || !m_session.IsOpen())
             return;
-        }
-        m_report.lines << text;
-        m_report.json.insert(QStringLiteral("text"), text);
-        End(kDone, EndingText(DialogueKind::VersionQuery, DialogueEnding::Confirmed));
+        DialogueOutcome outcome;
+        if (const std::optional<QString> text = ReadVersion(&outcome))
+            m_report.driveVersion = *text;
+        else
+            m_report.outcome += Words::tr("；") + EndingText(DialogueKind::VersionQuery, DialogueEnding::Unconfirmed);
     }
 
     void Send()
@@ -205,7 +271,7 @@ public:
         const CliRequest& request = m_job.request;
         bool found = false;
         qint64 asked = 0;
-        const DialogueOutcome outcome = Run(DialogueKind::VersionQuery, [&](DialogueHost& host) {
+        const DialogueOutcome outcome = Run(DialogueKind::VersionQuery, Words::tr(kSendTask), [&](DialogueHost& host) {
             Dialogue dialogue(m_session, host);
             dialogue.EmptyReceived();
             asked = m_session.Received().End();
@@ -222,16 +288,18 @@ public:
         if (outcome.ending != DialogueEnding::Confirmed)
             EndDialogue(outcome);
         else if (!request.expect.isEmpty() && !found)
-            End(kNoAnswer, QStringLiteral("%1 ms 內沒有收到 %2").arg(request.timeoutMs).arg(request.expect));
+            m_report.End(OutcomeCode::NoAnswer, Words::tr("%1 ms 內沒有收到 %2").arg(request.timeoutMs).arg(request.expect));
         else
-            End(kDone, QStringLiteral("已送出"));
+            m_report.End(OutcomeCode::Done, Words::tr("已送出"));
     }
 
     void Program(const QByteArray& content)
     {
-        EndDialogue(Run(DialogueKind::ProgramDownload, [&](DialogueHost& host) {
+        const DialogueOutcome outcome = Run(DialogueKind::ProgramDownload, Words::tr(kProgramTask), [&](DialogueHost& host) {
             return ProgramDownload(m_session, host, content).Run();
-        }));
+        });
+        m_report.transfer = CountTransfer(content, outcome.transfer.sent);
+        EndDialogue(outcome);
     }
 
     // The drive's parameters kept in a dated backup before the firmware puts
@@ -239,9 +307,8 @@ public:
     // on. A drive that gives no block lets it go on, and `note` says so.
     bool BackUp(QString* note)
     {
-        ParameterRead read;
         QByteArray block;
-        const DialogueOutcome outcome = Run(DialogueKind::ParameterUpload, [&](DialogueHost& host) {
+        const DialogueOutcome outcome = Run(DialogueKind::ParameterUpload, Words::tr(kBackupTask), [&](DialogueHost& host) {
             ParameterUpload upload(m_session, host, kBackupAnswerMs);
             const DialogueEnding ending = upload.Run();
             block = upload.Block();
@@ -257,11 +324,12 @@ public:
         }
         const KeptBackup kept = KeepDriveBlock(block, m_report.port);
         if (!kept.ok) {
-            End(kUsage, BackupFailedText(kept.problem) + QStringLiteral("（沒有更新；--no-backup 不備份就更新）"));
+            m_report.End(OutcomeCode::RefusedFile, BackupFailedText(kept.problem) + Words::tr("（沒有更新；--no-backup 不備份就更新）"));
             return false;
         }
         *note = BackupKeptNote(kept.path);
         m_report.json.insert(QStringLiteral("backup"), kept.path);
+        m_report.files << FileRecord{QStringLiteral("backup"), kept.path, kept.content};
         return true;
     }
 
@@ -270,18 +338,25 @@ public:
         QString note;
         if (!m_job.request.noBackup && !BackUp(&note))
             return;
+        const int waitMs = m_job.request.timeoutMs;
         bool loaderReached = false;
         bool fileSent = false;
         const DialogueOutcome outcome = Run(
-            DialogueKind::FirmwareUpdate,
+            DialogueKind::FirmwareUpdate, Words::tr(kFirmwareTask),
             [&](DialogueHost& host) {
-                FirmwareUpdate update(m_session, host, content);
+                FirmwareUpdate update(m_session, host, content, waitMs, waitMs);
                 const DialogueEnding ending = update.Run();
                 loaderReached = update.LoaderReached();
                 fileSent = update.FileSent();
                 return ending;
             },
             note);
+        m_report.transfer = CountTransfer(content, outcome.transfer.sent);
+        if (outcome.ending == DialogueEnding::Unconfirmed && !loaderReached) {
+            const QString silent = LoaderSilentText(waitMs);
+            m_report.End(OutcomeCode::NoAnswer, note.isEmpty() ? silent : Words::tr("%1（%2）").arg(silent, note));
+            return;
+        }
         EndDialogue(outcome);
         const QString aftermath = FirmwareAftermath(outcome.ending, loaderReached, fileSent);
         if (!aftermath.isEmpty())
@@ -295,8 +370,8 @@ public:
         const QString unsent = UnsentText(m_runner.Drain());
         if (unsent.isEmpty())
             return;
-        m_report.outcome = m_report.exitCode >= kNoAnswer ? m_report.outcome + QStringLiteral("；") + unsent : unsent;
-        m_report.exitCode = std::max(m_report.exitCode, kNoAnswer);
+        m_report.outcome = m_report.ExitCode() >= exitcode::kNoAnswer ? m_report.outcome + Words::tr("；") + unsent : unsent;
+        m_report.Worsen(OutcomeCode::NotSent);
     }
 
 private:
@@ -316,8 +391,7 @@ void ModbusRate(const DriveJob& job, PortReport& report)
     master.m_S_InitModBusRS485(job.portNumber, request.baud, 'N', 8, 1);
     if (!master.m_F_b_ModBusConnect(request.deviceId)) {
         const OpenFailure failure = DescribeOpenFailure(master.LastError(), job.target.device);
-        report.exitCode = kNotOpened;
-        report.outcome = failure.reason;
+        report.End(job.stop ? OutcomeCode::Cancelled : OutcomeCode::RefusedPort, failure.reason);
         report.lines << failure.remedy;
         return;
     }
@@ -345,68 +419,95 @@ void ModbusRate(const DriveJob& job, PortReport& report)
     const double mean = rates.isEmpty() ? 0.0 : double(total) / rates.size();
     report.json.insert(QStringLiteral("rates"), rates);
     report.json.insert(QStringLiteral("mean"), mean);
-    report.outcome = WriteRate::MeanText(mean);
-    report.exitCode = job.stop ? kInterrupted : total > 0 ? kDone : kNoAnswer;
+    report.End(job.stop ? OutcomeCode::Cancelled : total > 0 ? OutcomeCode::Done : OutcomeCode::NoAnswer,
+               WriteRate::MeanText(mean));
+}
+
+// What the record says of the device beyond its path; nothing for a
+// network port.
+void DescribeDevice(const QString& device, PortReport& report)
+{
+    if (ParseNetworkAddress(device))
+        return;
+    const SerialDeviceInfo info = DescribeSerialDevice(device);
+    report.realDevice = info.realPath;
+    report.byId = info.byId;
+    if (info.IsUsb())
+        report.usb = QStringLiteral("%1:%2").arg(info.vendorId, info.productId);
+    report.serial = info.serial;
+}
+
+bool TakesFile(CliCommand command)
+{
+    return command == CliCommand::ParamsLoad || command == CliCommand::ParamsDiff || command == CliCommand::ProgramLoad ||
+           command == CliCommand::Firmware;
 }
 
 }  // namespace
 
 PortReport DriveJob::Run() const
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
     PortReport report;
+    report.started = QDateTime::currentDateTime();
+    report.given = given;
     report.port = target.name;
     report.device = target.device;
-    const auto fail = [&](int exitCode, const QString& outcome) {
-        report.exitCode = exitCode;
-        report.outcome = outcome;
-        return report;
-    };
+    DescribeDevice(target.device, report);
+    RunCommand(report);
+    report.ended = QDateTime::currentDateTime();
+    report.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+    return report;
+}
 
+void DriveJob::RunCommand(PortReport& report) const
+{
     // Files first, whole and checked: a file that is not what the command
     // takes never gets as far as the drive.
     const CliCommand command = request.command;
     const QString file = FileForPort(request.file, target.name);
     QByteArray content;
     QList<DriveParameter> fileParameters;
-    if (command == CliCommand::ParamsLoad || command == CliCommand::ParamsDiff || command == CliCommand::ProgramLoad ||
-        command == CliCommand::Firmware) {
+    if (TakesFile(command)) {
         QString error;
-        if (!ReadWholeFile(file, &content, &error))
-            return fail(kUsage, QStringLiteral("%1：%2").arg(file, error));
+        const bool read = ReadWholeFile(file, &content, &error);
+        report.files << FileRecord{QStringLiteral("input"), file, read ? std::optional(content) : std::nullopt};
+        if (!read)
+            return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2").arg(file, error));
     }
     if (command == CliCommand::ParamsLoad || command == CliCommand::ParamsDiff) {
         const ParameterListReading reading = ReadParameterList(content);
         if (!reading.ok)
-            return fail(kUsage, QStringLiteral("%1：%2").arg(file, reading.problem));
+            return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2").arg(file, reading.problem));
         fileParameters = reading.parameters;
     }
     if (command == CliCommand::ProgramLoad) {
         const ProgramFileCheck check = CheckProgramFile(content);
         if (!check.ok)
-            return fail(kUsage, QStringLiteral("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
+            return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
     }
     if (command == CliCommand::Firmware) {
         const IntelHexCheck check = CheckIntelHex(content);
         if (!check.ok)
-            return fail(kUsage, QStringLiteral("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
+            return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
     }
-    if (command == CliCommand::ModbusRate) {
-        ModbusRate(*this, report);
-        return report;
-    }
+    if (command == CliCommand::ModbusRate)
+        return ModbusRate(*this, report);
     if (IsModbusMasterCommand(command))
-        return RunModbusJob(*this, lines);
+        return RunModbusJob(*this, report, lines);
     if (command == CliCommand::Log)
-        return RunLogJob(*this, lines);
+        return RunLogJob(*this, report, lines);
 
     Session session;
     session.SetOpenPump([this] { return !stop; });
     const PortSettings settings{portNumber, request.baud, 'N', 8, 1, 1};
+    progress({Words::tr("開啟通訊埠"), std::nullopt});
     if (!session.Open(settings)) {
         const OpenFailure& failure = session.LastFailure();
         if (!failure.remedy.isEmpty())
             report.lines << failure.remedy;
-        return fail(kNotOpened, failure.reason);
+        return report.End(stop ? OutcomeCode::Cancelled : OutcomeCode::RefusedPort, failure.reason);
     }
     if (const QString unconfirmed = UnconfirmedSettingsText(settings, session.Port().LastUnconfirmedSettings());
         !unconfirmed.isEmpty())
@@ -437,7 +538,8 @@ PortReport DriveJob::Run() const
     default:
         break;
     }
+    if (request.readVersion)
+        job.ReadVersionAfter();
     job.Finish();
     session.Close();
-    return report;
 }

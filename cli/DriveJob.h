@@ -3,7 +3,7 @@
 #include "cli/CliRequest.h"
 #include "cli/PortReport.h"
 #include "cli/PortTarget.h"
-#include "core/DialogueHost.h"
+#include "cli/ProgressPrinter.h"
 
 #include <atomic>
 #include <functional>
@@ -13,12 +13,19 @@
 // once, one thread each.
 struct DriveJob {
     const CliRequest& request;
+    QString given;  // the --port as given
     PortTarget target;
     int portNumber;  // the target's number in the port map the jobs share
     const std::atomic<bool>& stop;
-    std::function<void(DialogueHost::Stage stage, qsizetype sent, qsizetype total)> progress;
+    std::function<void(const ProgressStep& step)> progress;
+    // What the user has to do now (switch the drive off and on for its loader).
+    std::function<void(const QString& text)> say;
     // What a command shows as it goes, a line at a time (a Modbus poll's rows).
     std::function<void(const QString& line)> lines;
 
+    // The port's record: who, when, what, and how it ended.
     PortReport Run() const;
+
+private:
+    void RunCommand(PortReport& report) const;
 };

@@ -3,28 +3,32 @@
 #include "cli/LogFormat.h"
 #include "core/Session.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <chrono>
 #include <thread>
 
-using namespace exitcode;
+namespace {
 
-PortReport RunLogJob(const DriveJob& job, const std::function<void(const QString& lines)>& showLines)
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(LogJob)
+};
+
+}  // namespace
+
+void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& lines)>& showLines)
 {
     using Clock = std::chrono::steady_clock;
     const CliRequest& request = job.request;
-    PortReport report;
-    report.port = job.target.name;
-    report.device = job.target.device;
     Session session;
     if (!session.Open(PortSettings{job.portNumber, request.baud, 'N', 8, 1, 1})) {
         const OpenFailure& failure = session.LastFailure();
         if (!failure.remedy.isEmpty())
             report.lines << failure.remedy;
-        report.exitCode = kNotOpened;
-        report.outcome = failure.reason;
-        return report;
+        report.End(OutcomeCode::RefusedPort, failure.reason);
+        return;
     }
     ReceivedBytes& received = session.Received();
     ValueStreamReader reader;
@@ -55,15 +59,12 @@ PortReport RunLogJob(const DriveJob& job, const std::function<void(const QString
         if (!last)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    report.outcome = QStringLiteral("讀了 %1 行，%2 個樣本").arg(reader.Lines()).arg(samples);
+    report.outcome = Words::tr("讀了 %1 行，%2 個樣本").arg(reader.Lines()).arg(samples);
     report.json.insert(QStringLiteral("lines"), reader.Lines());
     report.json.insert(QStringLiteral("samples"), samples);
-    if (session.DeviceLost()) {
-        report.exitCode = kNoAnswer;
-        report.outcome = QStringLiteral("%1 已斷線；%2").arg(report.port, report.outcome);
-    } else if (job.stop && request.seconds > 0) {
-        report.exitCode = kInterrupted;
-    }
+    if (session.DeviceLost())
+        report.End(OutcomeCode::DeviceLost, Words::tr("%1 已斷線；%2").arg(report.port, report.outcome));
+    else if (job.stop && request.seconds > 0)
+        report.Worsen(OutcomeCode::Cancelled);
     session.Close();
-    return report;
 }

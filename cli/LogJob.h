@@ -11,4 +11,4 @@
 // (see ValueStreamReader) for --seconds, or until the stop when none was
 // given, each batch of lines handed to `showLines` as it comes (see
 // LogFormat). Ends early when the device goes away.
-PortReport RunLogJob(const DriveJob& job, const std::function<void(const QString& lines)>& showLines);
+void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& lines)>& showLines);

@@ -5,27 +5,37 @@
 #include "modbus/ModbusMaster.h"
 #include "modbus/PollTable.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <thread>
 
-using namespace exitcode;
-
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(ModbusJob)
+};
 
 // An answer is done; an exception is a device that answered and refused; no
 // answer, a broken one or a port that failed under the request is none.
-int ExitFor(const ModbusReply& reply)
+OutcomeCode CodeFor(const ModbusReply& reply)
 {
     switch (reply.outcome) {
     case ModbusOutcome::Answered:
-        return kDone;
+        return OutcomeCode::Done;
     case ModbusOutcome::Exception:
-        return kDifference;
-    default:
-        return kNoAnswer;
+        return OutcomeCode::Exception;
+    case ModbusOutcome::TimedOut:
+        return OutcomeCode::NoAnswer;
+    case ModbusOutcome::BadCrc:
+    case ModbusOutcome::BadAnswer:
+        return OutcomeCode::BadAnswer;
+    case ModbusOutcome::PortFailed:
+        return OutcomeCode::DeviceLost;
     }
+    return OutcomeCode::NoAnswer;
 }
 
 ModbusLink LinkFor(const DriveJob& job)
@@ -68,8 +78,7 @@ QJsonObject RowJson(const PollRow& row)
 
 void Fail(PortReport& report, const ModbusReply& reply)
 {
-    report.exitCode = ExitFor(reply);
-    report.outcome = OutcomeText(reply);
+    report.End(CodeFor(reply), OutcomeText(reply));
     if (reply.outcome == ModbusOutcome::Exception)
         report.json.insert(QStringLiteral("exception"), reply.exception);
 }
@@ -88,7 +97,7 @@ void Read(ModbusMaster& master, const PollRow& row, PortReport& report)
     for (const std::uint16_t value : reply.values)
         raw.append(value);
     report.json.insert(QStringLiteral("registers"), raw);
-    report.outcome = QStringLiteral("已讀取 %1 個值（功能 %2）").arg(texts.size()).arg(row.function, 2, 10, QLatin1Char('0'));
+    report.outcome = Words::tr("已讀取 %1 個值（功能 %2）").arg(texts.size()).arg(row.function, 2, 10, QLatin1Char('0'));
 }
 
 void Write(ModbusMaster& master, const CliRequest& request, PortReport& report)
@@ -97,20 +106,19 @@ void Write(ModbusMaster& master, const CliRequest& request, PortReport& report)
     const std::optional<ModbusWrite> write =
         BuildWrite(request.row.id, request.address, request.coils, request.values, request.row.format, request.multiple, &why);
     if (!write) {
-        report.exitCode = kUsage;
-        report.outcome = why;
+        report.End(OutcomeCode::Usage, why);
         return;
     }
     const ModbusReply reply = master.Write(*write);
-    report.json = {{QStringLiteral("id"), write->id},
-                   {QStringLiteral("function"), write->Function()},
-                   {QStringLiteral("address"), write->address},
-                   {QStringLiteral("count"), int(write->values.size())}};
+    report.json.insert(QStringLiteral("id"), write->id);
+    report.json.insert(QStringLiteral("function"), write->Function());
+    report.json.insert(QStringLiteral("address"), write->address);
+    report.json.insert(QStringLiteral("count"), int(write->values.size()));
     if (!reply.Answered())
         return Fail(report, reply);
-    report.outcome = QStringLiteral("已寫入 %1 個%2（功能 %3），裝置已確認")
+    report.outcome = Words::tr("已寫入 %1 個%2（功能 %3），裝置已確認")
                          .arg(write->values.size())
-                         .arg(write->coils ? QStringLiteral("線圈") : QStringLiteral("暫存器"))
+                         .arg(write->coils ? Words::tr("線圈") : Words::tr("暫存器"))
                          .arg(write->Function(), 2, 10, QLatin1Char('0'));
 }
 
@@ -129,13 +137,11 @@ void Scan(ModbusMaster& master, const DriveJob& job, PortReport& report)
     report.json.insert(QStringLiteral("ids"), ids);
     report.json.insert(QStringLiteral("scanned"), found.scanned);
     if (found.cancelled) {
-        report.exitCode = kInterrupted;
-        report.outcome = QStringLiteral("掃描被中斷（問了 %1 個 ID）").arg(found.scanned);
+        report.End(OutcomeCode::Cancelled, Words::tr("掃描被中斷（問了 %1 個 ID）").arg(found.scanned));
     } else if (found.ids.empty()) {
-        report.exitCode = kNoAnswer;
-        report.outcome = QStringLiteral("ID %1 到 %2 沒有裝置回應").arg(scan.first).arg(scan.last);
+        report.End(OutcomeCode::NoAnswer, Words::tr("ID %1 到 %2 沒有裝置回應").arg(scan.first).arg(scan.last));
     } else {
-        report.outcome = QStringLiteral("ID %1 到 %2 有 %3 個裝置回應：%4")
+        report.outcome = Words::tr("ID %1 到 %2 有 %3 個裝置回應：%4")
                              .arg(scan.first)
                              .arg(scan.last)
                              .arg(found.ids.size())
@@ -192,7 +198,7 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
     const Clock::time_point end = start + std::chrono::seconds(request.seconds);
     Clock::time_point next = start;
     int polls = 0;
-    int worst = kDone;
+    OutcomeCode worst = OutcomeCode::Done;
     while (!job.stop && (request.polls > 0 ? polls < request.polls : Clock::now() < end)) {
         WaitUntil(next, job.stop);
         if (job.stop || (request.polls == 0 && Clock::now() >= end))
@@ -202,8 +208,10 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
         if (cycle.replies.size() != std::size_t(table.Rows().size()))
             break;
         ++polls;
-        for (const ModbusReply& reply : cycle.replies)
-            worst = std::max(worst, ExitFor(reply));
+        for (const ModbusReply& reply : cycle.replies) {
+            if (ExitStatus(CodeFor(reply)) > ExitStatus(worst))
+                worst = CodeFor(reply);
+        }
         showLine(request.pollJson ? QString::fromUtf8(QJsonDocument(CycleJson(table.Rows(), cycle)).toJson(QJsonDocument::Compact))
                               : CsvLine(table.Rows(), cycle));
         next = std::max(began + std::chrono::milliseconds(request.periodMs), Clock::now());
@@ -224,25 +232,21 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
     }
     report.json.insert(QStringLiteral("polls"), polls);
     report.json.insert(QStringLiteral("rows"), rows);
-    report.exitCode = job.stop ? kInterrupted : worst;
-    report.outcome = QStringLiteral("輪詢 %1 次：%2 個要求，%3 個回應").arg(polls).arg(requests).arg(answers);
+    report.End(job.stop ? OutcomeCode::Cancelled : worst,
+               Words::tr("輪詢 %1 次：%2 個要求，%3 個回應").arg(polls).arg(requests).arg(answers));
 }
 
 }  // namespace
 
-PortReport RunModbusJob(const DriveJob& job, const std::function<void(const QString& line)>& showLine)
+void RunModbusJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& line)>& showLine)
 {
-    PortReport report;
-    report.port = job.target.name;
-    report.device = job.target.device;
     ModbusMaster master;
     if (const int error = master.Open(LinkFor(job))) {
         const OpenFailure failure = DescribeOpenFailure(error, job.target.device);
-        report.exitCode = kNotOpened;
-        report.outcome = failure.reason;
+        report.End(job.stop ? OutcomeCode::Cancelled : OutcomeCode::RefusedPort, failure.reason);
         if (!failure.remedy.isEmpty())
             report.lines << failure.remedy;
-        return report;
+        return;
     }
     switch (job.request.command) {
     case CliCommand::ModbusRead:
@@ -260,5 +264,4 @@ PortReport RunModbusJob(const DriveJob& job, const std::function<void(const QStr
     default:
         break;
     }
-    return report;
 }

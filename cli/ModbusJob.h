@@ -11,4 +11,4 @@
 // poll), on the calling thread. A poll hands each line to `showLine` as it comes
 // (its CSV heading and rows, or a JSON object per cycle); the others report
 // what they found in the port's report, as the drive's commands do.
-PortReport RunModbusJob(const DriveJob& job, const std::function<void(const QString& line)>& showLine);
+void RunModbusJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& line)>& showLine);

@@ -5,7 +5,17 @@
 #include "serial/DeviceInfo.h"
 #include "serial/PortMap.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(PortListing)
+};
+
+}  // namespace
 
 QJsonObject ListedPort::ToJson() const
 {
@@ -39,14 +49,14 @@ QList<ListedPort> ListPorts(const PortMap& map)
 
 QString PortTable(const QList<ListedPort>& ports)
 {
-    QList<QStringList> rows{{QStringLiteral("埠"), QStringLiteral("裝置"), QStringLiteral("USB"), QStringLiteral("序號"),
-                             QStringLiteral("可開啟"), QStringLiteral("by-id")}};
+    QList<QStringList> rows{{Words::tr("埠"), Words::tr("裝置"), QStringLiteral("USB"), Words::tr("序號"),
+                             Words::tr("可開啟"), QStringLiteral("by-id")}};
     for (const ListedPort& port : ports)
         rows << QStringList{port.name, port.device, port.usb.isEmpty() ? QStringLiteral("-") : port.usb,
                             port.serial.isEmpty() ? QStringLiteral("-") : port.serial,
-                            port.network  ? QStringLiteral("網路")
-                            : port.mayOpen ? QStringLiteral("是")
-                                           : QStringLiteral("否（沒有權限）"),
+                            port.network  ? Words::tr("網路")
+                            : port.mayOpen ? Words::tr("是")
+                                           : Words::tr("否（沒有權限）"),
                             port.byId.isEmpty() ? QStringLiteral("-") : port.byId};
     return TextTable(rows);
 }

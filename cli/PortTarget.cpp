@@ -3,11 +3,21 @@
 #include "serial/NetworkAddress.h"
 #include "serial/PortMap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(PortTarget)
+};
+
+}  // namespace
 
 std::optional<int> ComNumber(const QString& given)
 {
@@ -25,7 +35,7 @@ std::optional<PortTarget> ResolvePort(const QString& given, const PortMap& map, 
         const QString name = QStringLiteral("COM%1").arg(*number);
         const QString device = map.DevicePath(*number);
         if (device.isEmpty()) {
-            *error = QStringLiteral("%1 不在通訊埠清單中（KORVANT_PORTS，或找到的裝置：korvant-cli ports）").arg(name);
+            *error = Words::tr("%1 不在通訊埠清單中（KORVANT_PORTS，或找到的裝置：korvant-cli ports）").arg(name);
             return std::nullopt;
         }
         return PortTarget{name, device};
@@ -34,7 +44,7 @@ std::optional<PortTarget> ResolvePort(const QString& given, const PortMap& map, 
     QString device;
     if (ParsePortEntry(given, &number, &device)) {
         if (LooksLikeNetworkAddress(device) && !ParseNetworkAddress(device)) {
-            *error = QStringLiteral("--port %1：%2 不是網路通訊埠的位址").arg(given, device);
+            *error = Words::tr("--port %1：%2 不是網路通訊埠的位址").arg(given, device);
             return std::nullopt;
         }
         return PortTarget{QStringLiteral("COM%1").arg(number), device};
@@ -42,14 +52,14 @@ std::optional<PortTarget> ResolvePort(const QString& given, const PortMap& map, 
     if (LooksLikeNetworkAddress(given)) {
         const std::optional<NetworkAddress> address = ParseNetworkAddress(given);
         if (!address) {
-            *error = QStringLiteral("--port %1 不是網路通訊埠的位址（rfc2217://主機:埠 或 tcp://主機:埠）").arg(given);
+            *error = Words::tr("--port %1 不是網路通訊埠的位址（rfc2217://主機:埠 或 tcp://主機:埠）").arg(given);
             return std::nullopt;
         }
         return PortTarget{address->Endpoint(), address->Text()};
     }
     if (given.contains(u'/'))
         return PortTarget{QFileInfo(given).fileName(), given};
-    *error = QStringLiteral("--port %1 不是 COM 名稱，也不是裝置路徑").arg(given);
+    *error = Words::tr("--port %1 不是 COM 名稱，也不是裝置路徑").arg(given);
     return std::nullopt;
 }
 

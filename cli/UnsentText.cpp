@@ -1,6 +1,16 @@
 #include "cli/UnsentText.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(UnsentText)
+};
+
+}  // namespace
 
 QString VisibleBytes(QByteArrayView bytes)
 {
@@ -29,9 +39,9 @@ QString UnsentText(const CSerialPortBase::Unsent& unsent)
     if (unsent.notWritten > 0) {
         const QByteArrayView first(unsent.first.data(), qsizetype(unsent.first.size()));
         const QString more = unsent.notWritten > unsent.first.size() ? QStringLiteral("…") : QString();
-        parts << QStringLiteral("%1 個位元組沒有送出：「%2%3」").arg(unsent.notWritten).arg(VisibleBytes(first), more);
+        parts << Words::tr("%1 個位元組沒有送出：「%2%3」").arg(unsent.notWritten).arg(VisibleBytes(first), more);
     }
     if (unsent.leftInDevice > 0)
-        parts << QStringLiteral("最後送到裝置的 %1 個位元組沒有離開裝置").arg(unsent.leftInDevice);
-    return parts.join(QStringLiteral("；"));
+        parts << Words::tr("最後送到裝置的 %1 個位元組沒有離開裝置").arg(unsent.leftInDevice);
+    return parts.join(Words::tr("；"));
 }

@@ -6,6 +6,8 @@
 #include "cli/PortListing.h"
 #include "cli/ProgressPrinter.h"
 #include "cli/TextTable.h"
+#include "platform/Language.h"
+#include "platform/ProgramTranslation.h"
 #include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
 
@@ -14,14 +16,21 @@
 #include <QLoggingCategory>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
+
+// This file's texts, in the program's language.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(CliMain)
+};
 
 std::atomic<bool> g_stop{false};
 
@@ -52,13 +61,49 @@ void PrintJson(const QJsonObject& object)
     Print(stdout, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
 }
 
-// A command line that cannot run: one object for a script with --json.
-int Usage(const QString& message, bool json)
+// An answer that is all the run prints (--help, --version): 1 when it could
+// not be written whole.
+int PrintAnswer(const QString& text)
 {
-    Print(stderr, QStringLiteral("korvant-cli: %1\n用法：korvant-cli --help\n").arg(message));
+    const QByteArray bytes = text.toUtf8();
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
+    return std::fflush(stdout) == 0 && written ? exitcode::kDone : 1;
+}
+
+// When the run began, for the records of a run that ends before any job.
+struct RunStart {
+    QDateTime wall = QDateTime::currentDateTime();
+    std::chrono::steady_clock::time_point steady = std::chrono::steady_clock::now();
+
+    // A record that ends now with `code`.
+    PortReport Ended(OutcomeCode code, const QString& outcome) const
+    {
+        PortReport report;
+        report.started = wall;
+        report.ended = QDateTime::currentDateTime();
+        report.durationMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - steady).count();
+        report.End(code, outcome);
+        return report;
+    }
+};
+
+// A command line that cannot run: its record too for a script with --json.
+int Usage(const QString& message, bool json, const RunStart& start, const RunContext& run)
+{
+    Print(stderr, Words::tr("korvant-cli: %1\n用法：korvant-cli --help\n").arg(message));
     if (json)
-        PrintJson({{QStringLiteral("exit"), exitcode::kUsage}, {QStringLiteral("outcome"), message}});
+        PrintJson(RecordJson(start.Ended(OutcomeCode::Usage, message), run));
     return exitcode::kUsage;
+}
+
+// The terminal's size as standard error sees it: columns, rows.
+std::pair<int, int> TerminalSize()
+{
+    winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return {80, 24};
+    return {size.ws_col, size.ws_row};
 }
 
 int ListPortsCommand(const CliRequest& request)
@@ -68,7 +113,7 @@ int ListPortsCommand(const CliRequest& request)
         for (const ListedPort& port : ports)
             PrintJson(port.ToJson());
     } else if (ports.isEmpty()) {
-        Print(stderr, QStringLiteral("沒有找到通訊埠\n"));
+        Print(stderr, Words::tr("沒有找到通訊埠\n"));
     } else {
         Print(stdout, PortTable(ports));
     }
@@ -77,16 +122,16 @@ int ListPortsCommand(const CliRequest& request)
 
 // What each port's command found, then a table of how each ended; with
 // several ports a heading names the port above what it found.
-void PrintReports(const CliRequest& request, const std::vector<PortReport>& reports)
+void PrintReports(const CliRequest& request, const RunContext& run, const std::vector<PortReport>& reports)
 {
     if (request.json || request.pollJson) {
         for (const PortReport& report : reports)
-            PrintJson(report.ToJson());
+            PrintJson(RecordJson(report, run));
         return;
     }
     // A poll's rows and a log's are the output; what they came to stays out of them.
     std::FILE* out = request.command == CliCommand::ModbusPoll || request.command == CliCommand::Log ? stderr : stdout;
-    QList<QStringList> rows{{QStringLiteral("埠"), QStringLiteral("裝置"), QStringLiteral("結束碼"), QStringLiteral("結果")}};
+    QList<QStringList> rows{{Words::tr("埠"), Words::tr("裝置"), Words::tr("結束碼"), Words::tr("結果")}};
     for (const PortReport& report : reports) {
         if (!report.lines.isEmpty()) {
             if (reports.size() > 1)
@@ -94,7 +139,7 @@ void PrintReports(const CliRequest& request, const std::vector<PortReport>& repo
             for (const QString& line : report.lines)
                 Print(out, line.endsWith(u'\n') ? line : line + u'\n');
         }
-        rows << QStringList{report.port, report.device, QString::number(report.exitCode), report.outcome};
+        rows << QStringList{report.port, report.device, QString::number(report.ExitCode()), report.outcome};
     }
     Print(out, TextTable(rows));
 }
@@ -110,20 +155,24 @@ int main(int argc, char** argv)
     // The program's traces are for finding faults, not for a production
     // line's log; QT_LOGGING_RULES=korvant.debug.debug=true brings them back.
     QLoggingCategory::setFilterRules(QStringLiteral("korvant.debug.debug=false"));
+    // Its words in the language the environment asks for; the window's
+    // choice in its menu is the window's own.
+    InstallProgramTranslation(LanguageFromEnvironment(), TranslationFolders(QCoreApplication::applicationDirPath()));
 
-    const CliParse parse = ParseCli(application.arguments().mid(1));
-    if (parse.outcome == CliParse::Outcome::Help) {
-        Print(stdout, parse.message);
-        return exitcode::kDone;
-    }
+    const RunStart start;
+    const QStringList arguments = application.arguments().mid(1);
+    const CliParse parse = ParseCli(arguments);
+    if (parse.outcome == CliParse::Outcome::Help || parse.outcome == CliParse::Outcome::Version)
+        return PrintAnswer(parse.message);
     if (parse.outcome == CliParse::Outcome::Usage)
-        return Usage(parse.message, parse.json);
+        return Usage(parse.message, parse.json, start, {{}, arguments});
     const CliRequest& request = parse.request;
+    const RunContext run{CommandName(request.command), arguments};
 
     QStringList rejected;
     PortMap::Current() = PortMap::FromSettings(qEnvironmentVariable("KORVANT_PORTS"), {}, &rejected);
     for (const QString& entry : rejected)
-        Print(stderr, QStringLiteral("korvant-cli: KORVANT_PORTS: 略過 %1（不是 COM<n>=<裝置>）\n").arg(entry));
+        Print(stderr, Words::tr("korvant-cli: KORVANT_PORTS: 略過 %1（不是 COM<n>=<裝置>）\n").arg(entry));
     if (request.command == CliCommand::Ports)
         return ListPortsCommand(request);
 
@@ -135,12 +184,15 @@ int main(int argc, char** argv)
         const std::optional<PortTarget> target = ResolvePort(given, PortMap::Current(), &error);
         if (!target) {
             Print(stderr, QStringLiteral("korvant-cli: %1\n").arg(error));
-            if (request.json)
-                PrintJson(PortReport{given, {}, exitcode::kNotOpened, error, {}, {}}.ToJson());
+            if (request.json) {
+                PortReport report = start.Ended(OutcomeCode::RefusedPort, error);
+                report.given = report.port = given;
+                PrintJson(RecordJson(report, run));
+            }
             return exitcode::kNotOpened;
         }
         if (names.contains(target->name) && request.file.contains(QStringLiteral("{port}")))
-            return Usage(QStringLiteral("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name), request.json);
+            return Usage(Words::tr("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name), request.json, start, run);
         names << target->name;
         devices << target->device;
         targets.push_back(*target);
@@ -149,10 +201,10 @@ int main(int argc, char** argv)
     if (const auto same = SameDevice(targets)) {
         const PortTarget& first = targets[same->first];
         const PortTarget& second = targets[same->second];
-        return Usage(QStringLiteral("--port %1（%2）與 --port %3（%4）是同一個裝置")
+        return Usage(Words::tr("--port %1（%2）與 --port %3（%4）是同一個裝置")
                          .arg(request.ports[qsizetype(same->first)], first.device, request.ports[qsizetype(same->second)],
                               second.device),
-                     request.json);
+                     request.json, start, run);
     }
 
     // The jobs share one map of their own: COM<i> is the i-th port given.
@@ -160,21 +212,31 @@ int main(int argc, char** argv)
     network::SetConnectTimeout(std::chrono::seconds(request.connectTimeoutSeconds));
 
     CatchStopSignals();
-    ProgressPrinter progress(stderr, ::isatty(STDERR_FILENO) == 1, targets.size() > 1);
+    const auto [columns, rows] = TerminalSize();
+    // A poll's and a log's lines are what they print as they go: no drive's
+    // dialogue to follow there.
+    const bool streams = request.command == CliCommand::ModbusPoll || request.command == CliCommand::Log;
+    const ProgressMode mode =
+        ChooseProgressMode(request.quiet || streams, ::isatty(STDERR_FILENO) == 1, qsizetype(targets.size()), rows);
+    ProgressPrinter progress(stderr, mode, names, columns);
     std::vector<PortReport> reports(targets.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         threads.emplace_back([&, i] {
             const QString name = targets[i].name;
-            const DriveJob job{request, targets[i], int(i + 1), g_stop,
-                               [&progress, name](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
-                                   progress.Show(name, stage, sent, total);
-                               },
+            const DriveJob job{request,
+                               request.ports[qsizetype(i)],
+                               targets[i],
+                               int(i + 1),
+                               g_stop,
+                               [&progress, name](const ProgressStep& step) { progress.Show(name, step); },
+                               [&progress, name](const QString& text) { progress.Say(name, text); },
                                [](const QString& line) {
                                    Print(stdout, line + u'\n');
                                    std::fflush(stdout);
                                }};
             reports[i] = job.Run();
+            progress.End(name, CodeName(reports[i].code));
         });
     }
     for (std::thread& thread : threads)
@@ -184,11 +246,11 @@ int main(int argc, char** argv)
     // so that what the drive said stays alone on standard output.
     for (const PortReport& report : reports) {
         if (const QString note = report.json.value(QStringLiteral("unconfirmed")).toString(); !note.isEmpty())
-            Print(stderr, QStringLiteral("korvant-cli: %1：%2\n").arg(report.port, note));
+            Print(stderr, Words::tr("korvant-cli: %1：%2\n").arg(report.port, note));
     }
-    PrintReports(request, reports);
+    PrintReports(request, run, reports);
     int worst = exitcode::kDone;
     for (const PortReport& report : reports)
-        worst = std::max(worst, report.exitCode);
+        worst = std::max(worst, report.ExitCode());
     return worst;
 }

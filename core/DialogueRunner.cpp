@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -103,16 +107,37 @@ bool DialogueRunner::Start(Request request)
         for (Queued& queued : m_queue)
             queued.cancelled = true;
     }
+    if (!m_thread.joinable() && !StartThread()) {
+        DebugOutput(QStringLiteral("%1: %2").arg(EndingTrace(request.kind, DialogueEnding::Busy), m_startFailure));
+        return false;
+    }
     m_yielding = request.yields;
     m_busy = true;
     m_queue.push_back({std::move(request), false});
-    if (!m_thread.joinable()) {
+    m_changed.notify_all();
+    return true;
+}
+
+// The system may have no thread or descriptor left to give: then no
+// dialogue starts, and StartFailure says why.
+bool DialogueRunner::StartThread()
+{
+    if (m_mailSignal < 0) {
         m_mailSignal = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_mailSignal < 0) {
+            m_startFailure = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
         auto* notifier = new QSocketNotifier(m_mailSignal, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &DialogueRunner::DeliverMail);
-        m_thread = std::thread(&DialogueRunner::Work, this);
     }
-    m_changed.notify_all();
+    try {
+        m_thread = std::thread(&DialogueRunner::Work, this);
+    } catch (const std::system_error& error) {
+        m_startFailure = QString::fromLocal8Bit(error.code().message());
+        return false;
+    }
+    m_startFailure.clear();
     return true;
 }
 

@@ -88,8 +88,11 @@ public:
     // Runs the request on the calling thread; Busy when another one runs.
     DialogueOutcome Run(const Request& request);
     // Starts the request on the runner's thread and returns at once; false,
-    // with nothing started and `done` never called, while another one runs.
+    // with nothing started and `done` never called, while another one runs
+    // or when the system cannot start the runner's thread (StartFailure).
     bool Start(Request request);
+    // Why the last Start found no thread to run on; empty when it did.
+    const QString& StartFailure() const { return m_startFailure; }
     // From any thread: the running dialogue stops at its next step, a wait
     // at once.
     void Cancel();
@@ -114,6 +117,7 @@ private:
 
     // `queued`: on the runner's thread, for a request that was started.
     DialogueOutcome Execute(const Request& request, bool queued);
+    bool StartThread();
     void Work();
     bool Reopen(const Request& request, bool queued, int baud);
     void WaitUntil(std::chrono::steady_clock::time_point until);
@@ -142,6 +146,7 @@ private:
     std::mutex m_mailLock;
     std::deque<std::function<void()>> m_mail;  // under m_mailLock
     int m_mailSignal = -1;                     // an eventfd: there is mail
+    QString m_startFailure;
     // What did not go out on the openings before the last reopening.
     CSerialPortBase::Unsent m_unsent;
     // The bytes the drive sent during the running dialogue on openings

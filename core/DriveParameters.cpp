@@ -5,6 +5,7 @@
 #include "core/ParameterUpload.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace {
 
@@ -37,9 +38,10 @@ QString ParameterReadFailure(const DialogueOutcome& outcome, const ParameterRead
 ParametersSaved SaveParameters(const QList<DriveParameter>& parameters, const QString& path)
 {
     QString error;
-    if (!ReplaceFile(path, ParameterBlockText(parameters), &error))
-        return {false, Words::tr("無法寫入 %1：%2").arg(path, error)};
-    return {true, SavedParametersText(parameters.size(), path)};
+    const QByteArray content = ParameterBlockText(parameters);
+    if (!ReplaceFile(path, content, &error))
+        return {false, Words::tr("無法寫入 %1：%2").arg(path, error), content};
+    return {true, SavedParametersText(parameters.size(), path), content};
 }
 
 QString ComparisonSummary(const QList<ParameterDifference>& differences, qsizetype compared)
@@ -51,4 +53,31 @@ QString ComparisonSummary(const QList<ParameterDifference>& differences, qsizety
 QString VerifiedText(const QString& download, const QString& summary)
 {
     return Words::tr("%1，讀回驗證：%2").arg(download, summary);
+}
+
+VerifiedParameters ParametersToVerify(const QList<DriveParameter>& file, bool all)
+{
+    VerifiedParameters verified;
+    for (const DriveParameter& parameter : file) {
+        if (all || IsDownloadedParameter(parameter.number))
+            verified.compared << parameter;
+        else
+            verified.notCompared << parameter.number;
+    }
+    return verified;
+}
+
+QString NotComparedNote(const QList<int>& notCompared)
+{
+    if (notCompared.isEmpty())
+        return {};
+    return Words::tr("（參數下載不寫入的 %1 個參數沒有比較）").arg(notCompared.size());
+}
+
+QString NotComparedLine(const QList<int>& notCompared)
+{
+    QStringList names;
+    for (const int number : notCompared)
+        names << QStringLiteral("PN%1").arg(number);
+    return Words::tr("沒有比較（參數下載不寫入）：%1").arg(names.join(u' '));
 }

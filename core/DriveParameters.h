@@ -31,7 +31,8 @@ QString ParameterReadFailure(const DialogueOutcome& outcome, const ParameterRead
 // The parameters kept in the file at `path`, written whole or not at all.
 struct ParametersSaved {
     bool ok = false;
-    QString text;  // how many went where, or why they did not
+    QString text;        // how many went where, or why they did not
+    QByteArray content;  // what the file was written with
 };
 ParametersSaved SaveParameters(const QList<DriveParameter>& parameters, const QString& path);
 
@@ -39,3 +40,16 @@ ParametersSaved SaveParameters(const QList<DriveParameter>& parameters, const QS
 QString ComparisonSummary(const QList<ParameterDifference>& differences, qsizetype compared);
 // A download whose parameters were read back and compared.
 QString VerifiedText(const QString& download, const QString& summary);
+
+// What a read-back after a download compares of a file: the parameters the
+// download writes (IsDownloadedParameter), or with `all` every one; and the
+// numbers of those it leaves out, which the drive keeps as they were.
+struct VerifiedParameters {
+    QList<DriveParameter> compared;
+    QList<int> notCompared;
+};
+VerifiedParameters ParametersToVerify(const QList<DriveParameter>& file, bool all);
+// Said after a read-back's summary when some were left out; empty when none were.
+QString NotComparedNote(const QList<int>& notCompared);
+// The parameters left out, by number, in one line.
+QString NotComparedLine(const QList<int>& notCompared);

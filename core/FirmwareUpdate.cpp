@@ -1,8 +1,12 @@
 #include "core/FirmwareUpdate.h"
 
 #include "core/Commands.h"
+#include "core/DurationText.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -13,18 +17,23 @@ struct Words {
 
 }  // namespace
 
-FirmwareUpdate::FirmwareUpdate(Session& session, DialogueHost& host, QByteArray firmware, int finishWaitMs)
-    : Dialogue(session, host), m_firmware(std::move(firmware)), m_finishWaitMs(finishWaitMs)
+FirmwareUpdate::FirmwareUpdate(Session& session, DialogueHost& host, QByteArray firmware, int finishWaitMs,
+                               int loaderWaitMs)
+    : Dialogue(session, host), m_firmware(std::move(firmware)), m_finishWaitMs(finishWaitMs), m_loaderWaitMs(loaderWaitMs)
 {
 }
 
 DialogueEnding FirmwareUpdate::Run()
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(std::max(m_loaderWaitMs, 0));
     Host().Progress(DialogueHost::Stage::WaitingForDrive, 0, 0);
     // A step, then 100 ms of rest before the next one; the first step opens
     // the port.
     int callsSinceReopen = 100;
-    for (bool answered = false; !answered;) {
+    for (bool answered = false, called = false; !answered; called = true) {
+        if (called && m_loaderWaitMs != kUntilStopped && Clock::now() >= giveUp)
+            return DialogueEnding::Unconfirmed;
         if (callsSinceReopen > 20) {
             callsSinceReopen = 0;
             if (!Reopen(kLoaderBaud))
@@ -64,4 +73,14 @@ QString FirmwareAftermath(DialogueEnding ending, bool loaderReached, bool fileSe
     else
         what = lost ? Words::tr("連線中斷，韌體沒有傳完。") : Words::tr("韌體更新已取消，韌體沒有傳完。");
     return what + Words::tr("\n驅動器仍在載入程式中等待，可以再更新一次。");
+}
+
+QString LoaderWaitText()
+{
+    return Words::tr("等待驅動器的載入程式回應：請現在關閉驅動器的電源，再重新開啟");
+}
+
+QString LoaderSilentText(int waitedMs)
+{
+    return Words::tr("驅動器的載入程式在 %1內沒有回應，韌體沒有更新").arg(DurationText(waitedMs));
 }

@@ -8,12 +8,17 @@
 // port is opened anew every 21st call. Then "Y" twice 100 ms apart, up to ten
 // seconds for "Please download the program", the file a line every 20 ms, and
 // up to the finish wait (20 minutes) for "Download finished".
+// The loader is called until it answers, or, with a loader wait, until that
+// is over: the update then ends Unconfirmed without the loader reached.
 class FirmwareUpdate : public Dialogue {
 public:
     static constexpr int kFinishWaitMs = 1200000;
     static constexpr int kLoaderBaud = 38400;
+    // Calling the loader until it answers or the update is stopped.
+    static constexpr int kUntilStopped = -1;
 
-    FirmwareUpdate(Session& session, DialogueHost& host, QByteArray firmware, int finishWaitMs = kFinishWaitMs);
+    FirmwareUpdate(Session& session, DialogueHost& host, QByteArray firmware, int finishWaitMs = kFinishWaitMs,
+                   int loaderWaitMs = kUntilStopped);
 
     DialogueEnding Run();
     // The loader answered: from then on the drive waits in its loader, and
@@ -25,6 +30,7 @@ public:
 private:
     QByteArray m_firmware;
     int m_finishWaitMs;
+    int m_loaderWaitMs;
     bool m_loaderReached = false;
     bool m_fileSent = false;
 };
@@ -34,3 +40,10 @@ private:
 // drive waiting in it, said with whether the whole file had gone out. Empty
 // when the loader never answered: the drive is as it was.
 QString FirmwareAftermath(DialogueEnding ending, bool loaderReached, bool fileSent);
+
+// Said as soon as the loader is being called: the drive's loader runs when
+// the drive starts, so the user has to switch it off and on now.
+QString LoaderWaitText();
+// The ending of an update whose loader did not answer within `waitedMs`:
+// nothing but the calls went out, the drive keeps its firmware.
+QString LoaderSilentText(int waitedMs);

@@ -48,9 +48,10 @@ KeptBackup KeepDriveBlock(QByteArrayView block, const QString& portName)
 {
     const ParameterListReading reading = ReadDriveParameters(block);
     if (!reading.ok)
-        return {false, {}, Words::tr("驅動器的回應不是參數區塊：%1").arg(reading.problem)};
+        return {false, {}, Words::tr("驅動器的回應不是參數區塊：%1").arg(reading.problem), {}};
     KeptBackup kept;
-    kept.ok = SaveBackup(ParameterBlockText(reading.parameters), portName, &kept.path, &kept.problem);
+    kept.content = ParameterBlockText(reading.parameters);
+    kept.ok = SaveBackup(kept.content, portName, &kept.path, &kept.problem);
     return kept;
 }
 

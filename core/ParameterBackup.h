@@ -30,6 +30,7 @@ struct KeptBackup {
     bool ok = false;
     QString path;
     QString problem;
+    QByteArray content;  // what the file was written with
 };
 KeptBackup KeepDriveBlock(QByteArrayView block, const QString& portName);
 

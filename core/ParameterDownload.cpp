@@ -16,8 +16,10 @@ DialogueEnding ParameterDownload::Run()
         return DialogueEnding::NotOpen;
     EmptyReceived();
     bool finished = false;
-    if (!Command(command::kDownloadParameters) || !Await(prompt::kDownloadData, 10000) || !Write(m_block) ||
-        !Await(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveParameters))
+    if (!Command(command::kDownloadParameters) || !Await(prompt::kDownloadData, 10000) || !Write(m_block))
+        return Stopped();
+    m_blockSent = true;
+    if (!Await(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveParameters))
         return Stopped();
     return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }

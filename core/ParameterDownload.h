@@ -10,7 +10,10 @@ public:
     ParameterDownload(Session& session, DialogueHost& host, QByteArray block);
 
     DialogueEnding Run();
+    // The block was handed to the port whole.
+    bool BlockSent() const { return m_blockSent; }
 
 private:
     QByteArray m_block;
+    bool m_blockSent = false;
 };

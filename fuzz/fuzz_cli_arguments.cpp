@@ -42,7 +42,9 @@ void CheckModbusRequest(const CliRequest& request)
     FUZZ_CHECK(request.dataBits == 7 || request.dataBits == 8);
     FUZZ_CHECK(request.stopBits == 1 || request.stopBits == 2);
     FUZZ_CHECK(command == CliCommand::ModbusWrite || (request.values.isEmpty() && !request.coils && !request.multiple));
-    FUZZ_CHECK(command == CliCommand::ModbusPoll || (request.rows.isEmpty() && !request.pollJson && request.polls == 0));
+    FUZZ_CHECK(command == CliCommand::ModbusPoll || (request.rows.isEmpty() && request.polls == 0));
+    // --format json: a poll's cycles or a log's samples.
+    FUZZ_CHECK(!request.pollJson || command == CliCommand::ModbusPoll || command == CliCommand::Log);
     if (!IsModbusMasterCommand(command))
         return;
     FUZZ_CHECK(request.timeoutMs >= 1 && request.timeoutMs <= 60'000);
@@ -94,10 +96,15 @@ void CheckRequest(const QStringList& arguments, const CliRequest& request)
     FUZZ_CHECK(TakesFile(request.command) == !request.file.isEmpty());
     FUZZ_CHECK(request.command == CliCommand::Send || request.text.isEmpty());
     FUZZ_CHECK(!request.verify || request.command == CliCommand::ParamsLoad);
+    // --verify=all is a --verify, and only from an argument that is just that.
+    FUZZ_CHECK(!request.verifyAll || (request.verify && arguments.contains(QStringLiteral("--verify=all"))));
+    FUZZ_CHECK(!request.readVersion || TakesReadVersion(request.command));
+    FUZZ_CHECK(!request.quiet || arguments.contains(QStringLiteral("--quiet")));
     FUZZ_CHECK(!request.noBackup || request.command == CliCommand::Firmware);
     const int bauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
     FUZZ_CHECK(std::find(std::begin(bauds), std::end(bauds), request.baud) != std::end(bauds));
-    FUZZ_CHECK(request.timeoutMs >= 0 && request.timeoutMs <= 3'600'000);
+    // A firmware update may wait as long as it is told; a send up to an hour.
+    FUZZ_CHECK(request.timeoutMs >= 0 && (request.command == CliCommand::Firmware || request.timeoutMs <= 3'600'000));
     // 0: a log until it is stopped.
     FUZZ_CHECK((request.seconds >= 1 || (request.command == CliCommand::Log && request.seconds == 0)) &&
                request.seconds <= 86'400);
@@ -129,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case CliParse::Outcome::Usage:
     case CliParse::Outcome::Help:
         FUZZ_CHECK(!parse.message.trimmed().isEmpty());
+        break;
+    case CliParse::Outcome::Version:
+        FUZZ_CHECK(parse.message.startsWith(QStringLiteral("korvant-cli ")) && arguments.contains(QStringLiteral("--version")));
         break;
     case CliParse::Outcome::Run:
         FUZZ_CHECK(parse.json == parse.request.json);

@@ -73,8 +73,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Ming face the window is laid out in (without a Chinese face its texts
-# do not show); Qt's own texts in Chinese, and the desktop's opener for the
-# documents.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming")
+# do not show) and the face that draws what it lacks ("絶"), the smallest
+# Debian font package that holds every character of the window's texts
+# (tst_glyphs checks them); Qt's own texts in Chinese, and the desktop's
+# opener for the documents.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 include(CPack)

@@ -62,7 +62,8 @@ void CDlgFwUpgrade::OnInitDialog()
     Shell::FileRequest request;
     request.filter = QStringLiteral("FW File(*.hex)|*.hex||");
     request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString path = Shell::Current().ChooseFile(this, request);
+    request.kind = QStringLiteral("firmware");
+    const QString path = Shell::Choose(this, request);
     if (path.isEmpty()) {
         EndLater();
         return;

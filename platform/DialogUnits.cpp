@@ -5,11 +5,16 @@
 
 #include <cstring>
 
+QStringList DialogFamilies()
+{
+    return {QStringLiteral("AR PL UMing TW"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK TC")};
+}
+
 QFont DialogFont(const char* face, int pointSize)
 {
     QFont font;
     if (std::strcmp(face, "細明體") == 0)
-        font.setFamilies({QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Sans CJK TC")});
+        font.setFamilies(DialogFamilies());
     else
         font.setFamily(QString::fromUtf8(face));
     font.setPointSize(pointSize);

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 #include <QRect>
 
 // The dialog templates' face "細明體" is a Ming face; Linux has AR PL UMing TW
-// (and Noto Sans CJK TC as a fallback) in its place.
+// in its place, which the layout is measured in.
 QFont DialogFont(const char* face, int pointSize);
+
+// The families "細明體" stands for, in the order a character is looked for
+// in them: AR PL UMing TW, then WenQuanYi Micro Hei for what it lacks ("絶";
+// the program's package depends on both), then Noto Sans CJK TC where it is
+// installed.
+QStringList DialogFamilies();
 
 // Dialog units as Windows defines them for a dialog font: a horizontal unit
 // is a quarter of the average width of the Latin letters, a vertical unit an

@@ -2,8 +2,10 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -82,6 +84,18 @@ bool Shell::AskToGoOn(QWidget* parent, const QString& text, const QString& goOn,
     return box.clickedButton() == goOnButton;
 }
 
+std::optional<int> Shell::AskNumber(QWidget* parent, const QString& text, int value, int lowest, int highest)
+{
+    QInputDialog box(parent);
+    box.setInputMode(QInputDialog::IntInput);
+    box.setLabelText(text);
+    box.setIntRange(lowest, highest);
+    box.setIntValue(value);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.intValue();
+}
+
 void Shell::OpenDocument(const QString& path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -98,6 +112,7 @@ namespace {
 
 Shell g_desktopShell;
 Shell* g_currentShell = &g_desktopShell;
+FolderMemory* g_folders = nullptr;
 
 }  // namespace
 
@@ -109,6 +124,25 @@ Shell& Shell::Current()
 void Shell::Replace(Shell* shell)
 {
     g_currentShell = shell ? shell : &g_desktopShell;
+}
+
+QString Shell::Choose(QWidget* parent, FileRequest request)
+{
+    const bool kept = g_folders && !request.kind.isEmpty();
+    if (kept) {
+        const QString last = g_folders->LastFolder(request.kind);
+        if (!last.isEmpty() && QFileInfo(last).isDir())
+            request.startFolder = last;
+    }
+    const QString path = Current().ChooseFile(parent, request);
+    if (kept && !path.isEmpty())
+        g_folders->KeepFolder(request.kind, QFileInfo(path).absolutePath());
+    return path;
+}
+
+void Shell::KeepFoldersIn(FolderMemory* memory)
+{
+    g_folders = memory;
 }
 
 QStringList NameFiltersFromText(const QString& filter)

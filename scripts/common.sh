@@ -10,19 +10,21 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # in the window's language. libmodbus-dev: the Modbus RTU master of the
 # Modbus page (and the virtual drive's slave). libqcustomplot-dev: the live
 # plot's drawing, built for Qt 6. fonts-arphic-uming: the Ming
-# face the dialogs are laid out in. xvfb, x11-utils, imagemagick, xdotool:
+# face the dialogs are laid out in; fonts-wqy-microhei: the face that draws
+# the characters it lacks ("絶"). xvfb, x11-utils, imagemagick, xdotool:
 # running, photographing and opening a port in the program where there is no
 # display. ser2net: the real serial-to-network server the network port's
 # tests run against; python3-serial: pyserial's RFC 2217 client, which the
 # network port's benchmark measures beside ours. mbpoll: the Modbus master
 # that bench/modbus-master measures ours beside.
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n libmodbus-dev libqcustomplot-dev fonts-arphic-uming
-          xvfb x11-utils imagemagick xdotool ser2net python3-serial mbpoll)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n libmodbus-dev libqcustomplot-dev
+          fonts-arphic-uming fonts-wqy-microhei xvfb x11-utils imagemagick xdotool ser2net python3-serial mbpoll)
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
 # file find the libraries the programs need; lintian, desktop-file-utils and
-# appstream check the package, its desktop entry and its metadata.
-packaging_packages=(dpkg-dev file lintian desktop-file-utils appstream)
+# appstream check the package, its desktop entry and its metadata; man-db
+# formats its manual pages to find their warnings.
+packaging_packages=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 
 # The fuzz targets: clang with libFuzzer.
 fuzz_packages=(clang-14 libclang-rt-14-dev)

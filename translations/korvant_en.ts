@@ -601,6 +601,50 @@ Go on without a backup?</translation>
 %2
 Nothing was sent to the drive.</translation>
     </message>
+    <message>
+        <source>沒有安裝文件「%1」。
+它應在這個資料夾裡：
+%2</source>
+        <translation>The document “%1” is not installed.
+It belongs in this folder:
+%2</translation>
+    </message>
+    <message>
+        <source>沒有安裝程式範例。
+它們應在這個資料夾裡：
+%1</source>
+        <translation>The sample programs are not installed.
+They belong in this folder:
+%1</translation>
+    </message>
+    <message>
+        <source>沒有開始：系統無法啟動它的執行緒（%1）</source>
+        <translation>Not started: the system cannot start its thread (%1)</translation>
+    </message>
+    <message>
+        <source>終端機</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>開啟通訊埠</source>
+        <translation>Open the port</translation>
+    </message>
+    <message>
+        <source>關閉通訊埠</source>
+        <translation>Close the port</translation>
+    </message>
+    <message>
+        <source>清除接收區</source>
+        <translation>Clear the receive view</translation>
+    </message>
+    <message>
+        <source>接收區上限…</source>
+        <translation>Receive view limit…</translation>
+    </message>
+    <message>
+        <source>取消進行中的作業	Esc</source>
+        <translation>Cancel the running operation	Esc</translation>
+    </message>
 </context>
 <context>
     <name>CPlotDlg</name>
@@ -767,6 +811,662 @@ Nothing was sent to the drive.</translation>
     </message>
 </context>
 <context>
+    <name>CliMain</name>
+    <message>
+        <source>korvant-cli: %1
+用法：korvant-cli --help
+</source>
+        <translation>korvant-cli: %1
+Usage: korvant-cli --help
+</translation>
+    </message>
+    <message>
+        <source>沒有找到通訊埠
+</source>
+        <translation>No port found
+</translation>
+    </message>
+    <message>
+        <source>埠</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>裝置</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>結束碼</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>結果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>korvant-cli: KORVANT_PORTS: 略過 %1（不是 COM&lt;n&gt;=&lt;裝置&gt;）
+</source>
+        <translation>korvant-cli: KORVANT_PORTS: %1 skipped (not COM&lt;n&gt;=&lt;device&gt;)
+</translation>
+    </message>
+    <message>
+        <source>兩個埠都叫 %1：FILE 的 {port} 分不出它們</source>
+        <translation>Two ports are both called %1: the {port} of FILE cannot tell them apart</translation>
+    </message>
+    <message>
+        <source>--port %1（%2）與 --port %3（%4）是同一個裝置</source>
+        <translation>--port %1 (%2) and --port %3 (%4) are the same device</translation>
+    </message>
+    <message>
+        <source>korvant-cli: %1：%2
+</source>
+        <translation>korvant-cli: %1: %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliRequest</name>
+    <message>
+        <source>用法：
+  korvant-cli ports [--json]
+  korvant-cli --port P [--port P]... [--baud N] [--connect-timeout S] [--json] [--quiet]
+              [--read-version] COMMAND
+  korvant-cli --version
+
+COMMAND：
+  params save FILE            讀取驅動器的參數區塊，寫入 FILE
+  params load FILE [--verify[=all]]
+                              下載 FILE 的參數；--verify 之後再讀回，比較參數下載寫入的參數
+                              （--verify=all：每一個）
+  params diff FILE            比較驅動器與 FILE 的參數
+  program load FILE           下載程式檔
+  firmware FILE [--no-backup] [--timeout MS]
+                              以 Intel HEX 檔更新驅動器韌體（先備份參數）
+  version                     顯示驅動器的版本
+  send TEXT [--expect PROMPT] [--timeout MS]
+                              送出一行命令，顯示回應
+  modbus-rate [--seconds N] [--id N] [--address A] [--value V]
+                              Modbus 寫入暫存器的每秒次數
+  modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]
+  modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...
+  modbus scan [--from A] [--to B] [--limit-ms MS]
+  modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS (--count N | --seconds S)
+              [--format csv|json]
+                              Modbus RTU 主站：讀取、寫入、掃描匯流排、輪詢
+  log [--seconds S] [--format csv|json]
+                              記錄驅動器印出的數值（pos:1234,vel:56 或 12 34）
+
+P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序；com1 即 COM1），
+或裝置路徑（含 /，照給的樣子使用）。只開啟終端機裝置：一般檔案、具名管道或其他
+裝置不會被開啟。P 也可以是網路上的通訊埠：rfc2217://主機:埠（RFC 2217 伺服器，
+例如 ser2net 或 labgrid）或 tcp://主機:埠（原始 TCP，線路設定由伺服器決定），
+或 COMn=裝置或位址（以 COMn 為名）。同一個裝置不可給兩次。--connect-timeout：
+網路通訊埠開啟時最多等伺服器幾秒（1-120，預設 5）。RFC 2217 與原始 TCP 不加密、
+不驗證身分。
+--port 可給多次：每台驅動器同時執行，各用一個執行緒；FILE 中的 {port}
+換成各埠的名稱（COM 名稱或裝置檔名）。--baud 預設 9600（8 位元、無同位、
+1 停止位元、XON/XOFF）。結果在標準輸出：找到的內容，然後一張表列出各埠的結束碼
+與結果；--json 時每個埠一行 JSON 記錄：工具與版本、命令與引數、埠與裝置、開始與
+結束的時間、每個檔案的大小與 SHA-256、送出的行數與位元組數、結果碼 code 與結果
+（欄位見 man korvant-cli；用法錯誤時也有一個記錄）。送出的每個位元組都離開通訊埠
+後才結束。進度在標準錯誤：終端機上每台驅動器一行，就地更新；不是終端機時每個階段
+一行，檔案每送出十分之一一行；--quiet 不顯示進度與說明，只有結果。--read-version：
+命令結束後再讀取驅動器的版本（記錄的 drive_version）。--version：工具的版本與授權。
+
+結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；
+2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：
+逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。
+多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help
+</source>
+        <translation>Usage:
+  korvant-cli ports [--json]
+  korvant-cli --port P [--port P]... [--baud N] [--connect-timeout S] [--json] [--quiet]
+              [--read-version] COMMAND
+  korvant-cli --version
+
+COMMAND:
+  params save FILE            read the drive&apos;s parameter block and write it to FILE
+  params load FILE [--verify[=all]]
+                              download the parameters of FILE; --verify reads them back
+                              and compares those the parameter download writes
+                              (--verify=all: every one)
+  params diff FILE            compare the drive&apos;s parameters with those of FILE
+  program load FILE           download a program file
+  firmware FILE [--no-backup] [--timeout MS]
+                              update the drive&apos;s firmware from an Intel HEX file
+                              (the parameters backed up first)
+  version                     show the drive&apos;s version
+  send TEXT [--expect PROMPT] [--timeout MS]
+                              send one command line and show the answer
+  modbus-rate [--seconds N] [--id N] [--address A] [--value V]
+                              Modbus register writes per second
+  modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]
+  modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...
+  modbus scan [--from A] [--to B] [--limit-ms MS]
+  modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS (--count N | --seconds S)
+              [--format csv|json]
+                              Modbus RTU master: read, write, scan the bus, poll
+  log [--seconds S] [--format csv|json]
+                              log the values the drive prints (pos:1234,vel:56 or 12 34)
+
+P is a COM name of the port list (KORVANT_PORTS, or the order the program finds the
+ports in; com1 is COM1), or a device path (with a /, used as given). Only terminal
+devices are opened: a regular file, a named pipe or another device is not. P may also
+be a port on the network: rfc2217://host:port (an RFC 2217 server, such as ser2net or
+labgrid) or tcp://host:port (raw TCP, the server sets the line), or COMn=device or
+address (named COMn). The same device may not be given twice. --connect-timeout: how
+many seconds to wait for the server when a network port opens (1-120, default 5).
+RFC 2217 and raw TCP are neither encrypted nor authenticated.
+--port may be given several times: the drives run at once, each on a thread of its
+own; {port} in FILE becomes each port&apos;s name (the COM name or the device&apos;s file
+name). --baud defaults to 9600 (8 data bits, no parity, 1 stop bit, XON/XOFF).
+Results go to standard output: what was found, then a table of each port&apos;s exit code
+and result; with --json a JSON record a line for each port: tool and version, command
+and arguments, port and device, start and end times, each file&apos;s size and SHA-256,
+the lines and bytes sent, the outcome code and the result (the fields are in
+man korvant-cli; a usage error has a record too). The tool ends only once every byte
+sent has left the port. Progress goes to standard error: on a terminal a line for each
+drive, updated in place; elsewhere a line for each stage and for each tenth of a file
+sent; --quiet shows no progress and no notes, only the results. --read-version: read
+the drive&apos;s version once the command has ended (drive_version in the record).
+--version: the tool&apos;s version and licence.
+
+Exit codes: 0 done (diff, --verify: the same); 1 differences, or not confirmed by the
+drive (modbus: an exception reply); 2 a usage or file error; 3 the port cannot be
+opened; 4 no answer from the drive (not a byte received; modbus: a timeout or a bad
+reply), the connection lost, or bytes not sent; 130 interrupted.
+With several ports, the highest of them. Each command&apos;s help: korvant-cli COMMAND --help
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli ports [--json]
+列出通訊埠：COM 名稱、裝置、/dev/serial/by-id 名稱、USB 廠商:產品與序號，
+以及目前的使用者能否開啟。KORVANT_PORTS 中的網路通訊埠列出它的位址，
+「可開啟」一欄為「網路」（伺服器是否回應，開啟時才知道）。
+</source>
+        <translation>korvant-cli ports [--json]
+Lists the ports: COM name, device, /dev/serial/by-id name, USB vendor:product and
+serial number, and whether the current user may open it. A network port of
+KORVANT_PORTS is listed with its address, and “network” in the “Opens” column
+(whether its server answers is known only when it is opened).
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P params save FILE
+送出 ULC，把驅動器的參數區塊（{ 到 }，每行 CR LF）寫入 FILE；
+寫成的檔案可由 params load 與視窗的參數下載讀回。檔案只在完整寫好後取代舊檔。
+</source>
+        <translation>korvant-cli --port P params save FILE
+Sends ULC and writes the drive&apos;s parameter block ({ to }, each line ending in CR LF)
+to FILE; params load and the window&apos;s parameter download read the file back. The file
+replaces the old one only once it is written whole.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P params load FILE [--verify[=all]]
+以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同），
+然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中參數下載寫入的參數
+（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們原來的值）；
+--verify=all：比較 FILE 中的每個參數。
+</source>
+        <translation>korvant-cli --port P params load FILE [--verify[=all]]
+Downloads the parameter block of FILE into the drive with the parameter download&apos;s
+dialogue (the same bytes the window sends), then SAVE C. --verify: reads the parameter
+block back and compares, one by one, the parameters of FILE the parameter download
+writes (1 to 51, 66 and 76); the others are listed as not compared (the drive keeps
+their earlier values); --verify=all: compares every parameter of FILE.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P params diff FILE
+讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，
+PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。
+</source>
+        <translation>korvant-cli --port P params diff FILE
+Reads the drive&apos;s parameter block and compares it with FILE, one parameter at a time:
+a line for each parameter that differs, with its PN number, the setting&apos;s name on the
+page, the drive&apos;s value and the file&apos;s. Exit code 0 when they are the same, 1 when not.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P program load FILE
+以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。
+空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：
+SAVE P 會把它存成驅動器的程式。
+</source>
+        <translation>korvant-cli --port P program load FILE
+Downloads the program file into the drive with the program download&apos;s dialogue, then
+SAVE P. Progress goes to standard error. An empty program file (blank lines only) or
+one that is not text (NUL or control characters) sends no byte at all: SAVE P would
+store it as the drive&apos;s program.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]
+先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的
+參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；
+備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400
+baud 與 XON/XOFF 呼叫驅動器的載入程式，並立刻說明：請現在關閉驅動器的電源，
+再重新開啟。載入程式 MS 毫秒內沒有回應時結束（no-answer，結束碼 4，韌體沒有
+更新）；送出檔案後最多再等 MS 毫秒確認。MS 預設 1200000（20 分鐘，與視窗相同），
+0 以上都可以。不用 --read-version：更新後驅動器要重新開機。
+</source>
+        <translation>korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]
+First checks that FILE is a whole Intel HEX file; if it is not, no byte is sent. Then
+reads the drive&apos;s parameter block and backs it up to $XDG_DATA_HOME/korvant/backups
+(a drive that does not answer is not backed up and is updated all the same; a backup
+file that cannot be written stops the update, unless --no-backup is given, which backs
+up nothing). Then calls the drive&apos;s loader at 38400 baud with XON/XOFF and says at
+once: switch the drive&apos;s power off now, and on again. Ends when the loader does not
+answer within MS milliseconds (no-answer, exit code 4, the firmware not updated); once
+the file is sent, waits at most MS milliseconds more for the confirmation. MS defaults
+to 1200000 (20 minutes, as in the window); any value from 0 up will do. Not with
+--read-version: the drive must restart after the update.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P version
+送出 ?VER，顯示驅動器的版本文字（記錄的 drive_version）。
+</source>
+        <translation>korvant-cli --port P version
+Sends ?VER and shows the drive&apos;s version text (drive_version in the record).
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]
+送出 TEXT（補上 CR LF），顯示回應：有 --expect 時直到收到 PROMPT 或逾時
+（預設 10000 ms，沒收到時結束碼 4），否則等 --timeout（預設 1000 ms）。
+</source>
+        <translation>korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]
+Sends TEXT (with CR LF added) and shows the answer: with --expect until PROMPT arrives
+or the time runs out (default 10000 ms; exit code 4 when it does not arrive), else for
+--timeout (default 1000 ms).
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]
+讀取裝置 ID（1-247，預設 1）從位址 A（0-65535，線上的位址）起的 N 個：功能 1 線圈、
+2 離散輸入（最多 2000），3 保持暫存器、4 輸入暫存器（最多 125）。每個值一行
+「位址 值」。F 是值的格式：unsigned（預設）、signed、hex、binary，或 32 位元的
+int32-abcd、int32-cdab、int32-badc、int32-dcba、float-abcd、float-cdab、
+float-badc、float-dcba（A 是最高位元組；每個值兩個暫存器，N 要是偶數）。
+共用選項：--baud、--parity N|E|O、--data-bits 7|8、--stop-bits 1|2（預設 8N1）、
+--timeout MS（等回應，預設 1000）。結束碼 0 有回應，1 例外回應，4 逾時或回應有錯。
+</source>
+        <translation>korvant-cli --port P modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]
+Reads N items of device ID (1-247, default 1) from address A (0-65535, the address on
+the line): function 1 coils, 2 discrete inputs (at most 2000), 3 holding registers,
+4 input registers (at most 125). A line for each value: “address value”. F is the
+values&apos; format: unsigned (the default), signed, hex, binary, or the 32-bit
+int32-abcd, int32-cdab, int32-badc, int32-dcba, float-abcd, float-cdab,
+float-badc, float-dcba (A is the most significant byte; two registers a value, N must
+be even). Shared options: --baud, --parity N|E|O, --data-bits 7|8, --stop-bits 1|2
+(default 8N1), --timeout MS (the wait for a reply, default 1000). Exit code 0 for a
+reply, 1 for an exception reply, 4 for a timeout or a bad reply.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...
+從位址 A 起寫入 VALUE（格式 F，與 read 相同；--coil：線圈，0 或 1）。一個值：功能 06
+（--coil：05）；幾個值或 32 位元格式：16（15）；--multiple：一個值也用 16（15），給只收
+16 的裝置。最多 123 個暫存器或 1968 個線圈。裝置確認了才是完成。
+</source>
+        <translation>korvant-cli --port P modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...
+Writes VALUE from address A (format F, as for read; --coil: coils, 0 or 1). One value:
+function 06 (--coil: 05); several values or a 32-bit format: 16 (15); --multiple: 16
+(15) for one value too, for devices that take only 16. At most 123 registers or 1968
+coils. Done only once the device has confirmed.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P modbus scan [--from A] [--to B] [--limit-ms MS]
+對裝置 ID A 到 B（預設 1 到 247）各送一個短的要求（讀取保持暫存器 0），
+每個等 MS 毫秒（預設 100），一行列出一個回應的 ID；例外回應也算在。
+有 ID 回應時結束碼 0，沒有時 4。
+</source>
+        <translation>korvant-cli --port P modbus scan [--from A] [--to B] [--limit-ms MS]
+Sends a short request (a read of holding register 0) to each device ID from A to B
+(default 1 to 247), waits MS milliseconds for each (default 100), and lists a line for
+each ID that answers; an exception reply counts too. Exit code 0 when an ID answers,
+4 when none does.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS
+                                 (--count N | --seconds S) [--format csv|json]
+每 MS 毫秒依序讀取每一列（--row 可給多次，欄位與 read 相同），共 N 次或 S 秒。
+每次一行，寫在標準輸出：csv（預設，第一行是欄位名稱：time 與每個值的
+ID/功能/位址）或 json（每次一個物件）；最後的結果表在標準錯誤（json 時在標準輸出，
+一個物件）。只用一個 --port。結束碼取所有要求中最差的。
+</source>
+        <translation>korvant-cli --port P modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS
+                                 (--count N | --seconds S) [--format csv|json]
+Every MS milliseconds reads each row in turn (--row may be given several times, its
+fields as for read), N times or for S seconds. A line each time on standard output:
+csv (the default; the first line holds the field names: time and each value&apos;s
+ID/function/address) or json (an object each time); the result table at the end goes to
+standard error (with json to standard output, as one object). One --port only. The exit
+code is the worst of all the requests&apos;.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P log [--seconds S] [--format csv|json]
+讀取驅動器程式印出的數值行，S 秒（1-86400）或直到 Ctrl-C，每行一個樣本寫在標準輸出：
+一行中以逗號、空白或 tab 分開的 name:value、name=value（名稱即數列名稱）或純數字
+（數列 1、2、…）；沒有數字的行略過。csv（預設）：第一行是欄位名稱 time 與各數列，
+出現新的數列時再寫一次；json：每個樣本一個物件 {&quot;time&quot;:…,&quot;values&quot;:{…}}。
+time 是行尾到達的本地時間，含毫秒。最後的結果在標準錯誤（json 時在標準輸出）。
+只用一個 --port。結束碼 0 完成（沒有 --seconds 時 Ctrl-C 也是），130 在 S 秒之前
+被中斷，4 連線中斷。
+</source>
+        <translation>korvant-cli --port P log [--seconds S] [--format csv|json]
+Reads the value lines the drive&apos;s program prints, for S seconds (1-86400) or until
+Ctrl-C, and writes a sample a line to standard output: in a line, name:value,
+name=value (the name is the series&apos; name) or bare numbers (series 1, 2, …), separated
+by commas, blanks or tabs; a line without a number is skipped. csv (the default): the
+first line holds the field names, time and each series, written again when a new series
+appears; json: an object a sample, {&quot;time&quot;:…,&quot;values&quot;:{…}}. time is the local time the
+line&apos;s end arrived, with milliseconds. The result at the end goes to standard error
+(with json to standard output). One --port only. Exit code 0 done (also Ctrl-C without
+--seconds), 130 interrupted before S seconds, 4 the connection lost.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P modbus-rate [--seconds N] [--id N] [--address A] [--value V]
+以 Modbus RTU 反覆寫入一個保持暫存器（功能 06），顯示每秒確認的次數與平均。
+預設 10 秒、裝置 ID 1（1-247）、位址 40400、值 1。
+</source>
+        <translation>korvant-cli --port P modbus-rate [--seconds N] [--id N] [--address A] [--value V]
+Writes one holding register over and over with Modbus RTU (function 06) and shows the
+confirmed writes of each second and their average. Defaults: 10 seconds, device ID 1
+(1-247), address 40400, value 1.
+</translation>
+    </message>
+    <message>
+        <source>--port %1 沒有裝置</source>
+        <translation>--port %1 has no device</translation>
+    </message>
+    <message>
+        <source>--port %1：%2 不是網路通訊埠的位址（rfc2217://主機:埠 或 tcp://主機:埠）</source>
+        <translation>--port %1: %2 is no network port address (rfc2217://host:port or tcp://host:port)</translation>
+    </message>
+    <message>
+        <source>--version 不接受值</source>
+        <translation>--version takes no value</translation>
+    </message>
+    <message>
+        <source>--verify 只接受 --verify=all，不是 %1</source>
+        <translation>--verify takes only --verify=all, not %1</translation>
+    </message>
+    <message>
+        <source>%1 不接受值</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>不認得的選項 %1</source>
+        <translation>Unknown option %1</translation>
+    </message>
+    <message>
+        <source>%1 需要一個值</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>沒有命令</source>
+        <translation>No command</translation>
+    </message>
+    <message>
+        <source>params 之後要有 save、load 或 diff</source>
+        <translation>params must be followed by save, load or diff</translation>
+    </message>
+    <message>
+        <source>params 之後要有 save、load 或 diff，不是 %1</source>
+        <translation>params must be followed by save, load or diff, not %1</translation>
+    </message>
+    <message>
+        <source>program 之後要有 load</source>
+        <translation>program must be followed by load</translation>
+    </message>
+    <message>
+        <source>modbus 之後要有 read、write、scan 或 poll</source>
+        <translation>modbus must be followed by read, write, scan or poll</translation>
+    </message>
+    <message>
+        <source>modbus 之後要有 read、write、scan 或 poll，不是 %1</source>
+        <translation>modbus must be followed by read, write, scan or poll, not %1</translation>
+    </message>
+    <message>
+        <source>不認得的命令 %1</source>
+        <translation>Unknown command %1</translation>
+    </message>
+    <message>
+        <source>--row %1 不是 ID:功能:位址:數量[:格式]</source>
+        <translation>--row %1 is not ID:FUNCTION:ADDRESS:COUNT[:FORMAT]</translation>
+    </message>
+    <message>
+        <source>--row %1：ID、功能、位址與數量都要是整數</source>
+        <translation>--row %1: the ID, function, address and count must all be whole numbers</translation>
+    </message>
+    <message>
+        <source>--row %1：格式 %2 不是 %3 之一</source>
+        <translation>--row %1: the format %2 is not one of %3</translation>
+    </message>
+    <message>
+        <source>--row %1：%2（沒有送出任何要求）</source>
+        <translation>--row %1: %2 (no request was sent)</translation>
+    </message>
+    <message>
+        <source>--parity 必須是 N、E 或 O，不是 %1</source>
+        <translation>--parity must be N, E or O, not %1</translation>
+    </message>
+    <message>
+        <source>--data-bits 必須是 7 或 8，不是 %1</source>
+        <translation>--data-bits must be 7 or 8, not %1</translation>
+    </message>
+    <message>
+        <source>--stop-bits 必須是 1 或 2，不是 %1</source>
+        <translation>--stop-bits must be 1 or 2, not %1</translation>
+    </message>
+    <message>
+        <source>--id 必須是 1 到 247（0 是匯流排上的每一台），不是 %1</source>
+        <translation>--id must be 1 to 247 (0 is every device on the bus), not %1</translation>
+    </message>
+    <message>
+        <source>--function 必須是 1、2、3 或 4，不是 %1</source>
+        <translation>--function must be 1, 2, 3 or 4, not %1</translation>
+    </message>
+    <message>
+        <source>--address 必須是 0 到 65535（線上的位址），不是 %1</source>
+        <translation>--address must be 0 to 65535 (the address on the line), not %1</translation>
+    </message>
+    <message>
+        <source>--count 必須是 1 到 %1，不是 %2</source>
+        <translation>--count must be 1 to %1, not %2</translation>
+    </message>
+    <message>
+        <source>%1 必須是 1 到 247，不是 %2</source>
+        <translation>%1 must be 1 to 247, not %2</translation>
+    </message>
+    <message>
+        <source>--limit-ms 必須是 1 到 60000，不是 %1</source>
+        <translation>--limit-ms must be 1 to 60000, not %1</translation>
+    </message>
+    <message>
+        <source>--period 必須是 0 到 3600000 毫秒，不是 %1</source>
+        <translation>--period must be 0 to 3600000 milliseconds, not %1</translation>
+    </message>
+    <message>
+        <source>最多 %1 個 --row</source>
+        <translation>At most %1 --row options</translation>
+    </message>
+    <message>
+        <source>modbus read 需要 --function、--address 與 --count</source>
+        <translation>modbus read needs --function, --address and --count</translation>
+    </message>
+    <message>
+        <source>--format %1 不是 %2 之一</source>
+        <translation>--format %1 is not one of %2</translation>
+    </message>
+    <message>
+        <source>（沒有送出任何要求）</source>
+        <translation> (no request was sent)</translation>
+    </message>
+    <message>
+        <source>modbus write 需要 --address</source>
+        <translation>modbus write needs --address</translation>
+    </message>
+    <message>
+        <source>--from %1 大於 --to %2</source>
+        <translation>--from %1 is greater than --to %2</translation>
+    </message>
+    <message>
+        <source>modbus poll 需要至少一個 --row</source>
+        <translation>modbus poll needs at least one --row</translation>
+    </message>
+    <message>
+        <source>modbus poll 需要 --period</source>
+        <translation>modbus poll needs --period</translation>
+    </message>
+    <message>
+        <source>modbus poll 需要 --count 或 --seconds，其中一個</source>
+        <translation>modbus poll needs one of --count and --seconds</translation>
+    </message>
+    <message>
+        <source>modbus poll 的 --format 是 csv 或 json，不是 %1</source>
+        <translation>The --format of modbus poll is csv or json, not %1</translation>
+    </message>
+    <message>
+        <source>modbus write 需要要寫入的值 VALUE</source>
+        <translation>modbus write needs the VALUE to write</translation>
+    </message>
+    <message>
+        <source>send 需要要送出的文字</source>
+        <translation>send needs the text to send</translation>
+    </message>
+    <message>
+        <source>需要檔案 FILE</source>
+        <translation>A FILE is needed</translation>
+    </message>
+    <message>
+        <source>多餘的引數 %1</source>
+        <translation>Argument %1 too many</translation>
+    </message>
+    <message>
+        <source>FILE 不可為空</source>
+        <translation>FILE may not be empty</translation>
+    </message>
+    <message>
+        <source>--verify 只用於 params load</source>
+        <translation>--verify is for params load only</translation>
+    </message>
+    <message>
+        <source>--read-version 不用於 firmware：更新後驅動器要重新開機，才能讀取版本</source>
+        <translation>--read-version is not for firmware: after the update the drive must restart before its version can be read</translation>
+    </message>
+    <message>
+        <source>--read-version 只用於 params、program、version 與 send</source>
+        <translation>--read-version is for params, program, version and send only</translation>
+    </message>
+    <message>
+        <source>--no-backup 只用於 firmware</source>
+        <translation>--no-backup is for firmware only</translation>
+    </message>
+    <message>
+        <source>%1 只用於 modbus write</source>
+        <translation>%1 is for modbus write only</translation>
+    </message>
+    <message>
+        <source>modbus poll 不用 --json：用 --format json</source>
+        <translation>modbus poll takes no --json: use --format json</translation>
+    </message>
+    <message>
+        <source>log 不用 --json：用 --format json</source>
+        <translation>log takes no --json: use --format json</translation>
+    </message>
+    <message>
+        <source>--port 不可為空</source>
+        <translation>--port may not be empty</translation>
+    </message>
+    <message>
+        <source>--port %1 不是 COM 名稱，也不是裝置路徑</source>
+        <translation>--port %1 is neither a COM name nor a device path</translation>
+    </message>
+    <message>
+        <source>--port %1 給了兩次</source>
+        <translation>--port %1 is given twice</translation>
+    </message>
+    <message>
+        <source>--baud 必須是 4800、9600、19200、38400、57600 或 115200，不是 %1</source>
+        <translation>--baud must be 4800, 9600, 19200, 38400, 57600 or 115200, not %1</translation>
+    </message>
+    <message>
+        <source>--connect-timeout 必須是 1 到 120 秒，不是 %1</source>
+        <translation>--connect-timeout must be 1 to 120 seconds, not %1</translation>
+    </message>
+    <message>
+        <source>--expect 不可為空</source>
+        <translation>--expect may not be empty</translation>
+    </message>
+    <message>
+        <source>--timeout 必須是 0 到 3600000 的毫秒數，不是 %1</source>
+        <translation>--timeout must be 0 to 3600000 milliseconds, not %1</translation>
+    </message>
+    <message>
+        <source>--timeout 必須是 0 以上的毫秒數，不是 %1</source>
+        <translation>--timeout must be milliseconds from 0 up, not %1</translation>
+    </message>
+    <message>
+        <source>--timeout 必須是 1 到 60000 的毫秒數，不是 %1</source>
+        <translation>--timeout must be 1 to 60000 milliseconds, not %1</translation>
+    </message>
+    <message>
+        <source>log 的 --format 是 csv 或 json，不是 %1</source>
+        <translation>The --format of log is csv or json, not %1</translation>
+    </message>
+    <message>
+        <source>--seconds 必須是 1 到 86400，不是 %1</source>
+        <translation>--seconds must be 1 to 86400, not %1</translation>
+    </message>
+    <message>
+        <source>--id 必須是 1 到 247（0 會寫到匯流排上的每一台），不是 %1</source>
+        <translation>--id must be 1 to 247 (0 would write to every device on the bus), not %1</translation>
+    </message>
+    <message>
+        <source>--address %1 不是暫存器位址（40001-49999、400001-465536 或 0-40000）</source>
+        <translation>--address %1 is no register address (40001-49999, 400001-465536 or 0-40000)</translation>
+    </message>
+    <message>
+        <source>--value 必須是 0 到 65535，不是 %1</source>
+        <translation>--value must be 0 to 65535, not %1</translation>
+    </message>
+    <message>
+        <source>%1 不用於這個命令</source>
+        <translation>%1 is not for this command</translation>
+    </message>
+    <message>
+        <source>ports 不用 --port</source>
+        <translation>ports takes no --port</translation>
+    </message>
+    <message>
+        <source>ports 不用 --connect-timeout</source>
+        <translation>ports takes no --connect-timeout</translation>
+    </message>
+    <message>
+        <source>需要 --port</source>
+        <translation>--port is needed</translation>
+    </message>
+    <message>
+        <source>modbus poll 只用一個 --port</source>
+        <translation>modbus poll takes one --port only</translation>
+    </message>
+    <message>
+        <source>log 只用一個 --port</source>
+        <translation>log takes one --port only</translation>
+    </message>
+    <message>
+        <source>從幾台驅動器儲存時 FILE 要含 {port}，否則每台都寫到同一個檔案</source>
+        <translation>Saving from several drives, FILE must hold {port}, or each would write to the same file</translation>
+    </message>
+</context>
+<context>
     <name>DeviceInfo</name>
     <message>
         <source>序號 %1</source>
@@ -794,6 +1494,10 @@ Nothing was sent to the drive.</translation>
     <message>
         <source>關於 KORVANT設定器</source>
         <translation>About KORVANT Configurator</translation>
+    </message>
+    <message>
+        <source>授權條款：GPL-3.0-or-later</source>
+        <translation>Licence: GPL-3.0-or-later</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +2119,85 @@ Hardware</translation>
     </message>
 </context>
 <context>
+    <name>DriveJob</name>
+    <message>
+        <source>讀取參數</source>
+        <translation>Reading the parameters</translation>
+    </message>
+    <message>
+        <source>讀回驗證</source>
+        <translation>Verifying the read-back</translation>
+    </message>
+    <message>
+        <source>備份參數</source>
+        <translation>Backing up the parameters</translation>
+    </message>
+    <message>
+        <source>參數下載</source>
+        <translation>Parameter download</translation>
+    </message>
+    <message>
+        <source>程式下載</source>
+        <translation>Program download</translation>
+    </message>
+    <message>
+        <source>韌體更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>讀取版本</source>
+        <translation>Reading the version</translation>
+    </message>
+    <message>
+        <source>送出</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>（沒有此參數）</source>
+        <translation>(no such parameter)</translation>
+    </message>
+    <message>
+        <source>PN%1%2：驅動器 %3，檔案 %4%5</source>
+        <translation>PN%1%2: drive %3, file %4%5</translation>
+    </message>
+    <message>
+        <source>：等待載入程式</source>
+        <translation>: waiting for the loader</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>%1 ms 內沒有收到 %2</source>
+        <translation>%2 not received within %1 ms</translation>
+    </message>
+    <message>
+        <source>已送出</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>（沒有更新；--no-backup 不備份就更新）</source>
+        <translation> (not updated; --no-backup updates without a backup)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2（沒有送出任何位元組）</source>
+        <translation>%1: %2 (no byte was sent)</translation>
+    </message>
+    <message>
+        <source>開啟通訊埠</source>
+        <translation>Opening the port</translation>
+    </message>
+</context>
+<context>
     <name>DriveParameters</name>
     <message>
         <source>驅動器的回應不是參數區塊：%1</source>
@@ -1441,6 +2224,25 @@ Hardware</translation>
             <numerusform>%n parameter differs</numerusform>
             <numerusform>%n parameters differ</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>（參數下載不寫入的 %1 個參數沒有比較）</source>
+        <translation> (parameters the parameter download does not write, not compared: %1)</translation>
+    </message>
+    <message>
+        <source>沒有比較（參數下載不寫入）：%1</source>
+        <translation>Not compared (the parameter download does not write them): %1</translation>
+    </message>
+</context>
+<context>
+    <name>DurationText</name>
+    <message>
+        <source>%1 分鐘</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
     </message>
 </context>
 <context>
@@ -1478,6 +2280,14 @@ Hardware</translation>
 驅動器仍在載入程式中等待，可以再更新一次。</source>
         <translation>
 The drive still waits in its loader: the update can be run again.</translation>
+    </message>
+    <message>
+        <source>等待驅動器的載入程式回應：請現在關閉驅動器的電源，再重新開啟</source>
+        <translation>Waiting for the drive&apos;s loader to answer: switch the drive&apos;s power off now, and on again</translation>
+    </message>
+    <message>
+        <source>驅動器的載入程式在 %1內沒有回應，韌體沒有更新</source>
+        <translation>The drive&apos;s loader did not answer within %1: the firmware was not updated</translation>
     </message>
 </context>
 <context>
@@ -1579,6 +2389,17 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>English</source>
         <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>LogJob</name>
+    <message>
+        <source>讀了 %1 行，%2 個樣本</source>
+        <translation>Lines read: %1, samples: %2</translation>
+    </message>
+    <message>
+        <source>%1 已斷線；%2</source>
+        <translation>%1 disconnected; %2</translation>
     </message>
 </context>
 <context>
@@ -1689,6 +2510,41 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
 </context>
 <context>
+    <name>ModbusJob</name>
+    <message>
+        <source>已讀取 %1 個值（功能 %2）</source>
+        <translation>Values read: %1 (function %2)</translation>
+    </message>
+    <message>
+        <source>已寫入 %1 個%2（功能 %3），裝置已確認</source>
+        <translation>Written: %1 %2 (function %3), confirmed by the device</translation>
+    </message>
+    <message>
+        <source>線圈</source>
+        <translation>coils</translation>
+    </message>
+    <message>
+        <source>暫存器</source>
+        <translation>registers</translation>
+    </message>
+    <message>
+        <source>掃描被中斷（問了 %1 個 ID）</source>
+        <translation>Scan interrupted (IDs asked: %1)</translation>
+    </message>
+    <message>
+        <source>ID %1 到 %2 沒有裝置回應</source>
+        <translation>No device answered among IDs %1 to %2</translation>
+    </message>
+    <message>
+        <source>ID %1 到 %2 有 %3 個裝置回應：%4</source>
+        <translation>Devices that answered among IDs %1 to %2: %3: %4</translation>
+    </message>
+    <message>
+        <source>輪詢 %1 次：%2 個要求，%3 個回應</source>
+        <translation>Polled %1 times: requests %2, replies %3</translation>
+    </message>
+</context>
+<context>
     <name>ModbusLink</name>
     <message>
         <source>回應時限必須是 1 到 60000 毫秒</source>
@@ -1721,21 +2577,6 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>停止位元必須是 1 或 2</source>
         <translation>The stop bits must be 1 or 2</translation>
-    </message>
-</context>
-<context>
-    <name>ModbusMasterSettings</name>
-    <message>
-        <source>不是設定檔的格式</source>
-        <translation>not in the settings file&apos;s format</translation>
-    </message>
-    <message>
-        <source>設定檔 %1 無法讀取（%2）：已移到 %3，Modbus 主站從預設值開始</source>
-        <translation>The settings file %1 cannot be read (%2): moved to %3, the Modbus master starts from its defaults</translation>
-    </message>
-    <message>
-        <source>設定檔 %1 無法讀取（%2），也無法移開：Modbus 主站從預設值開始，這次不寫入設定</source>
-        <translation>The settings file %1 cannot be read (%2) nor moved aside: the Modbus master starts from its defaults and writes no settings this time</translation>
     </message>
 </context>
 <context>
@@ -2408,6 +3249,37 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
 </context>
 <context>
+    <name>PortListing</name>
+    <message>
+        <source>埠</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>裝置</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>序號</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>可開啟</source>
+        <translation>Opens</translation>
+    </message>
+    <message>
+        <source>網路</source>
+        <translation>network</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否（沒有權限）</source>
+        <translation>no (no permission)</translation>
+    </message>
+</context>
+<context>
     <name>PortPanel</name>
     <message>
         <source>關閉</source>
@@ -2463,6 +3335,25 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
 </context>
 <context>
+    <name>PortTarget</name>
+    <message>
+        <source>%1 不在通訊埠清單中（KORVANT_PORTS，或找到的裝置：korvant-cli ports）</source>
+        <translation>%1 is not in the port list (KORVANT_PORTS, or the devices found: korvant-cli ports)</translation>
+    </message>
+    <message>
+        <source>--port %1：%2 不是網路通訊埠的位址</source>
+        <translation>--port %1: %2 is no network port address</translation>
+    </message>
+    <message>
+        <source>--port %1 不是網路通訊埠的位址（rfc2217://主機:埠 或 tcp://主機:埠）</source>
+        <translation>--port %1 is no network port address (rfc2217://host:port or tcp://host:port)</translation>
+    </message>
+    <message>
+        <source>--port %1 不是 COM 名稱，也不是裝置路徑</source>
+        <translation>--port %1 is neither a COM name nor a device path</translation>
+    </message>
+</context>
+<context>
     <name>ProgramFile</name>
     <message>
         <source>不是文字檔：第 %1 行有控制字元或 NUL 位元組</source>
@@ -2471,6 +3362,60 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>程式檔是空的，沒有任何一行程式</source>
         <translation>The program file is empty, without a single line of program</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramSettings</name>
+    <message>
+        <source>不是一般檔案</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>沒有讀取權限</source>
+        <translation>no permission to read it</translation>
+    </message>
+    <message>
+        <source>不是設定檔的格式</source>
+        <translation>not in the settings file&apos;s format</translation>
+    </message>
+    <message>
+        <source>設定檔 %1 無法讀取（%2）：已移到 %3，從預設值開始</source>
+        <translation>The settings file %1 cannot be read (%2): moved to %3, starting from the defaults</translation>
+    </message>
+    <message>
+        <source>設定檔 %1 無法讀取（%2），也無法移開：從預設值開始，這次不寫入設定</source>
+        <translation>The settings file %1 cannot be read (%2) nor moved aside: starting from the defaults, and writing no settings this time</translation>
+    </message>
+    <message>
+        <source>設定檔 %1 的 %2 無法讀取（%3）：整個檔案已複製到 %4，這一項從預設值開始</source>
+        <translation>%2 of the settings file %1 cannot be read (%3): the whole file was copied to %4, and this setting starts from its default</translation>
+    </message>
+    <message>
+        <source>設定檔 %1 的 %2 無法讀取（%3），也無法複製一份：這一項從預設值開始</source>
+        <translation>%2 of the settings file %1 cannot be read (%3) nor the file copied: this setting starts from its default</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressPrinter</name>
+    <message>
+        <source>%1：等待驅動器</source>
+        <translation>%1: waiting for the drive</translation>
+    </message>
+    <message>
+        <source>%1：傳送中 %2/%3</source>
+        <translation>%1: sending %2/%3</translation>
+    </message>
+    <message>
+        <source>%1：已送出，等待驅動器確認</source>
+        <translation>%1: sent, waiting for the drive to confirm</translation>
+    </message>
+    <message>
+        <source>%1：傳送中 %2 %3/%4</source>
+        <translation>%1: sending %2 %3/%4</translation>
+    </message>
+    <message>
+        <source>結束：%1</source>
+        <translation>Ended: %1</translation>
     </message>
 </context>
 <context>
@@ -2555,6 +3500,25 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>已發送 : %1</source>
         <translation>Sent : %1</translation>
+    </message>
+    <message>
+        <source>接收區最多保留多少 MB 收到的位元組（1 到 %1）：</source>
+        <translation>How many MB of received bytes the receive view keeps at most (1 to %1):</translation>
+    </message>
+</context>
+<context>
+    <name>UnsentText</name>
+    <message>
+        <source>%1 個位元組沒有送出：「%2%3」</source>
+        <translation>Bytes not sent: %1: “%2%3”</translation>
+    </message>
+    <message>
+        <source>最後送到裝置的 %1 個位元組沒有離開裝置</source>
+        <translation>The last bytes given to the device did not leave it: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>

@@ -94,7 +94,8 @@ int Run(int argc, char** argv, double hours, bool feeds)
         dialog.Received().Append(QByteArrayView(piece).first(size));
         fed += size;
         const QString shown = QStringLiteral("已接收 : %1").arg(fed);
-        QTest::qWaitFor([&] { return count->text() == shown; }, 10'000);
+        // A count that never gets there shows in `exact` below.
+        (void)QTest::qWaitFor([&] { return count->text() == shown; }, 10'000);
     }
     const double feedSeconds = clock.nsecsElapsed() / 1e9;
     const bool exact = count->text() == QStringLiteral("已接收 : %1").arg(total);

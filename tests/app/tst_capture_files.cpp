@@ -10,6 +10,9 @@
 #include "TestMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -170,11 +173,21 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, name);
         qunsetenv("KORVANT_DOCS_DIR");
+        // The document installed in the folder beside the program, for this row.
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/file");
+        const QString path = folder + QStringLiteral("/") + name;
+        const bool folderMade = !QFileInfo::exists(folder);
+        QVERIFY(QDir().mkpath(folder));
+        const auto remove = qScopeGuard([&] {
+            QFile::remove(path);
+            if (folderMade)
+                QDir().rmdir(folder);
+        });
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
         TerminalFixture terminal;
         FakeShell shell;
         DebugCapture debug;
         Trigger(*terminal.dialog, id);
-        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/file/") + name;
         QCOMPARE(shell.documents, QStringList{path});
         QCOMPARE(debug.Lines(), QStringList{path});
     }
@@ -184,6 +197,8 @@ private slots:
         QTemporaryDir folder;
         const QString documents = folder.filePath(QStringLiteral("maker docs/file"));
         qputenv("KORVANT_DOCS_DIR", documents.toUtf8());
+        QVERIFY(QDir().mkpath(documents + QStringLiteral("/sample")));
+        QVERIFY(QFile(documents + QStringLiteral("/VEX步進馬達型錄-39.pdf")).open(QIODevice::WriteOnly));
         TerminalFixture terminal;
         FakeShell shell;
         Trigger(*terminal.dialog, 32811);
@@ -199,11 +214,46 @@ private slots:
         qunsetenv("KORVANT_DOCS_DIR");
     }
 
+    // An entry whose document (or the sample programs' folder) is not
+    // installed says what is missing and the folder where it belongs, and
+    // hands nothing to the desktop.
+    void missingDocumentsAreSaid_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("a data sheet") << 32808 << QStringLiteral("「KELD參數表.pdf」") << QString();
+        QTest::newRow("the sample programs") << 32823 << QStringLiteral("程式範例") << QStringLiteral("/sample");
+    }
+    void missingDocumentsAreSaid()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, missing);
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        const QString documents = root.filePath(QStringLiteral("maker docs/file"));
+        qputenv("KORVANT_DOCS_DIR", documents.toUtf8());
+        const auto unset = qScopeGuard([] { qunsetenv("KORVANT_DOCS_DIR"); });
+        TerminalFixture terminal;
+        FakeShell shell;
+        Trigger(*terminal.dialog, id);
+        QVERIFY(shell.documents.isEmpty());
+        QVERIFY(shell.requests.isEmpty());
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY2(shell.messages[0].contains(missing), qPrintable(shell.messages[0]));
+        QVERIFY2(shell.messages[0].endsWith(QStringLiteral("\n") + documents + folder), qPrintable(shell.messages[0]));
+    }
+
     void cancelledSampleChoiceOpensNothing()
     {
+        QTemporaryDir documents;
+        QVERIFY(QDir(documents.path()).mkdir(QStringLiteral("sample")));
+        qputenv("KORVANT_DOCS_DIR", documents.path().toUtf8());
+        const auto unset = qScopeGuard([] { qunsetenv("KORVANT_DOCS_DIR"); });
         TerminalFixture terminal;
         FakeShell shell;
         Trigger(*terminal.dialog, 32823);
+        QCOMPARE(shell.requests.size(), 1);
         QVERIFY(shell.textFiles.isEmpty());
     }
 };

@@ -1,4 +1,5 @@
 #include "app/LanguageChoice.h"
+#include "app/ProgramSettings.h"
 #include "app/QtTranslation.h"
 #include "platform/Language.h"
 #include "platform/ProgramTranslation.h"
@@ -210,36 +211,35 @@ private slots:
 
     void keepsTheChoice()
     {
-        QCOMPARE(LanguageChoice::Saved(), std::nullopt);
-        LanguageChoice::Save(Language::English);
-        QCOMPARE(LanguageChoice::Saved(), std::optional(Language::English));
-        QCOMPARE(LanguageChoice::Starting(), Language::English);
-        LanguageChoice::Save(Language::Chinese);
-        QCOMPARE(LanguageChoice::Saved(), std::optional(Language::Chinese));
-        LanguageChoice::Save(std::nullopt);
-        QCOMPARE(LanguageChoice::Saved(), std::nullopt);
+        ProgramSettings settings;
+        QCOMPARE(LanguageChoice::Saved(settings), std::nullopt);
+        LanguageChoice::Save(settings, Language::English);
+        QCOMPARE(LanguageChoice::Saved(ProgramSettings()), std::optional(Language::English));
+        QCOMPARE(LanguageChoice::Starting(settings), Language::English);
+        LanguageChoice::Save(settings, Language::Chinese);
+        QCOMPARE(LanguageChoice::Saved(settings), std::optional(Language::Chinese));
+        LanguageChoice::Save(settings, std::nullopt);
+        QCOMPARE(LanguageChoice::Saved(settings), std::nullopt);
         QVERIFY(!QSettings().contains(QStringLiteral("language")));
         SetLocaleEnvironment({}, {}, "en_US.UTF-8");
-        QCOMPARE(LanguageChoice::Starting(), Language::English);
+        QCOMPARE(LanguageChoice::Starting(settings), Language::English);
         SetLocaleEnvironment({}, {}, "C");
-        QCOMPARE(LanguageChoice::Starting(), Language::Chinese);
+        QCOMPARE(LanguageChoice::Starting(settings), Language::Chinese);
     }
 
-    // A value the program does not speak counts for no choice; a settings
-    // file that cannot be read is neither read nor written over for the
-    // rest of the run (the damaged file last, then).
+    // A value the program does not speak counts for no choice, and a
+    // settings file that cannot be read for none (the settings set it
+    // aside); the next choice is kept.
     void aChoiceThatCannotBeReadIsNone_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("another language") << QByteArray("[General]\nlanguage=fr\n") << false;
-        QTest::newRow("empty value") << QByteArray("[General]\nlanguage=\n") << false;
-        QTest::newRow("damaged file") << QByteArray("[General\nlanguage=en\n\x01\xff") << true;
+        QTest::newRow("another language") << QByteArray("[General]\nlanguage=fr\n");
+        QTest::newRow("empty value") << QByteArray("[General]\nlanguage=\n");
+        QTest::newRow("damaged file") << QByteArray("[General\nlanguage=en\n\x01\xff");
     }
     void aChoiceThatCannotBeReadIsNone()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, damaged);
         const QString path = QSettings().fileName();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
@@ -247,15 +247,11 @@ private slots:
         file.write(content);
         file.close();
         SetLocaleEnvironment({}, {}, "C");
-        QCOMPARE(LanguageChoice::Saved(), std::nullopt);
-        QCOMPARE(LanguageChoice::Starting(), Language::Chinese);
-        LanguageChoice::Save(Language::English);
-        if (damaged) {
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), content);
-        } else {
-            QCOMPARE(LanguageChoice::Saved(), std::optional(Language::English));
-        }
+        ProgramSettings settings;
+        QCOMPARE(LanguageChoice::Saved(settings), std::nullopt);
+        QCOMPARE(LanguageChoice::Starting(settings), Language::Chinese);
+        LanguageChoice::Save(settings, Language::English);
+        QCOMPARE(LanguageChoice::Saved(ProgramSettings()), std::optional(Language::English));
     }
 };
 

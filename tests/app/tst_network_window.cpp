@@ -11,6 +11,7 @@
 #include "resources/ControlIds.h"
 #include "serial/NetworkOptions.h"
 
+#include "DriveFiles.h"
 #include "FakeShell.h"
 #include "ScriptedServer.h"
 #include "Ser2net.h"
@@ -36,41 +37,13 @@ using namespace ids::mainwin;
 
 namespace {
 
-QByteArray Lines(int count)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += "MA " + QByteArray::number(i * 100) + "\r\n";
-    return lines;
-}
-
-const QByteArray kProgram = Lines(40);
+const QByteArray kProgram = Lines("MA %d00", 40);
 const QByteArray kProgramStart = "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n";
 
 QString Status(const CPELRIXDlg& window)
 {
     return Control<QLabel>(&window, kStatus)->text();
 }
-
-// Runs `action` once the status line starts with `prefix`, from inside the
-// window's waits.
-class WhenStatus {
-public:
-    WhenStatus(const CPELRIXDlg& window, const QString& prefix, std::function<void()> action)
-    {
-        auto* status = Control<QLabel>(&window, kStatus);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, status, prefix, action] {
-            if (!status->text().startsWith(prefix))
-                return;
-            m_timer.stop();
-            action();
-        });
-        m_timer.start(5);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // The window with COM1 on a virtual drive behind ser2net (RFC 2217).
 struct BehindServer {

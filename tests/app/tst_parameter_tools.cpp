@@ -202,6 +202,25 @@ private slots:
         QVERIFY2(after.startsWith("ULC\r\nDLC\r\n") && !after.contains("SAVE C") && !after.contains("PN11=777"), after.constData());
     }
 
+    // The compare window closed while its write runs: the write goes on to
+    // its end, and the page shown asks the drive again once it has.
+    void aWriteWhoseWindowClosedStillRereadsThePage()
+    {
+        Tools tools;
+        tools.shell.chosenFile = tools.folder.filePath(QStringLiteral("drive.txt"));
+        tools.shell.chosenFile = EditedFile(tools, QStringLiteral("777"));
+        tools.Trigger(32901);
+        QTRY_VERIFY(CompareWindow());
+        const qsizetype before = tools.Received().size();
+        QDialog* compare = CompareWindow();
+        compare->findChild<QPushButton*>(QStringLiteral("write"))->click();
+        compare->accept();
+        WaitForDialogues(*tools.dialog);
+        QTRY_COMPARE(tools.Received().mid(before).count("ULC\r\n"), 2);  // the read back, then the page's
+        QVERIFY(tools.Received().mid(before).startsWith("DLC\r\n"));
+        QTRY_COMPARE(tools.dialog->findChild<QLineEdit*>(QString::number(ids::motion::kMoveSpeed))->text(), QStringLiteral("1000"));
+    }
+
     void aFileThatIsNoBlockIsRefused()
     {
         Tools tools;

@@ -6,7 +6,9 @@
 #include "resources/ControlIds.h"
 #include "serial/CSerialPortBase.h"
 
+#include "DriveFiles.h"
 #include "FakeShell.h"
+#include "NoNewThreads.h"
 #include "TerminalFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -28,36 +30,8 @@ using namespace ids::mainwin;
 // the line meanwhile, a way out, and an ending for each.
 namespace {
 
-QByteArray Lines(int count)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += "MA " + QByteArray::number(i * 100) + "\r\n";
-    return lines;
-}
-
-const QByteArray kProgram = Lines(40);
+const QByteArray kProgram = Lines("MA %d00", 40);
 const QByteArray kProgramStart = "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n";
-
-// Runs `action` once, as soon as the window's status line starts with
-// `prefix` (a download's progress, say), from inside the dialogue's waits.
-class WhenStatus {
-public:
-    WhenStatus(const CPELRIXDlg& window, const QString& prefix, std::function<void()> action)
-    {
-        auto* status = Control<QLabel>(&window, kStatus);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, status, prefix, action] {
-            if (!status->text().startsWith(prefix))
-                return;
-            m_timer.stop();
-            action();
-        });
-        m_timer.start(5);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // The main window on the motion page, on a virtual drive that has answered
 // its first question (one in its loader only hears it); a program file to
@@ -126,19 +100,6 @@ struct Left {
     QString ending;
     bool boxShown = false;
 };
-
-QByteArray HexFile(int records)
-{
-    QByteArray hex;
-    for (int record = 0; record < records; ++record) {
-        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') + "0001020304");
-        quint8 sum = 0;
-        for (char byte : bytes)
-            sum += quint8(byte);
-        hex += ":" + (bytes + char(-sum)).toHex().toUpper() + "\r\n";
-    }
-    return hex + ":00000001FF\r\n";
-}
 
 // Runs one of the window's dialogues against a drive with `faults`; with
 // `box`, a message box is opened in the middle of it and held for a second
@@ -307,7 +268,7 @@ private slots:
         QTest::addColumn<bool>("program");
         QTest::addColumn<QByteArray>("received");
         QTest::newRow("parameters") << false << QByteArray("DLC\r\n{\r\nPN10=1500\r\n");
-        QTest::newRow("program") << true << kProgramStart + Lines(5);
+        QTest::newRow("program") << true << kProgramStart + Lines("MA %d00", 5);
     }
     void hangUpDuringATransfer()
     {
@@ -400,6 +361,24 @@ private slots:
         QCOMPARE(held.ending, plain.ending);
     }
 
+    // The system gives no thread for the dialogues: the download does not
+    // start, says why, sends nothing and leaves nothing locked; once it can,
+    // it goes.
+    void aDialogueWithoutAThreadDoesNotStart()
+    {
+        Downloads test;
+        {
+            const NoNewThreads none;
+            test.Download();
+        }
+        QVERIFY2(test.Status().startsWith(QStringLiteral("沒有開始：系統無法啟動它的執行緒（")), qPrintable(test.Status()));
+        test.VerifyUnlocked();
+        test.dialog->SendCommand(QStringLiteral("?VER\r\n"));  // a barrier
+        QTRY_COMPARE(test.New(), QByteArray("?VER\r\n"));
+        test.Download();
+        QTRY_VERIFY(test.New().endsWith("SAVE P\r\n"));
+    }
+
     void aSecondDialogueDoesNotStartDuringOne()
     {
         Downloads test;
@@ -432,7 +411,7 @@ private slots:
             test.Download();
         else
             Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
-            WaitForDialogues(*test.dialog);
+        WaitForDialogues(*test.dialog);
         QCOMPARE(test.shell.messages.size(), 1);
         QVERIFY(test.shell.messages[0].startsWith(test.shell.chosenFile));
         QCOMPARE(test.Status(), QStringLiteral("檔案無法讀取，沒有下載"));

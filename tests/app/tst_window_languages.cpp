@@ -2,6 +2,7 @@
 #include "app/CNetworkPortsDlg.h"
 #include "app/LanguageChoice.h"
 #include "app/LanguageMenu.h"
+#include "app/ProgramSettings.h"
 #include "app/QtTranslation.h"
 #include "pages/CDlgFwUpgrade.h"
 #include "pages/CTabPage.h"
@@ -393,7 +394,7 @@ private slots:
         QFETCH(QByteArray, languageList);
         QFETCH(Language, language);
         SetLocale(lang, languageList);
-        QCOMPARE(LanguageChoice::InstallStarting(*QCoreApplication::instance()), language);
+        QCOMPARE(LanguageChoice::InstallStarting(*QCoreApplication::instance(), ProgramSettings()), language);
         const QStringList texts = WindowTexts();
         if (language == Language::English) {
             VERIFY_ENGLISH(texts);
@@ -436,7 +437,7 @@ private slots:
         QFETCH(bool, backupFails);
         QFETCH(QByteArray, lang);
         SetLocale(lang, {});
-        const Language language = LanguageChoice::InstallStarting(*QCoreApplication::instance());
+        const Language language = LanguageChoice::InstallStarting(*QCoreApplication::instance(), ProgramSettings());
         const bool english = language == Language::English;
         QCOMPARE(english, lang.startsWith("en"));
         // The progress's texts only where they are checked for Chinese: how
@@ -455,17 +456,24 @@ private slots:
         QCOMPARE(shown.texts, DownloadTexts(folder, dialogue, file, backupFails, false).texts);
     }
 
-    // The menu keeps the choice for the next start, says so in the language
-    // chosen, and shows what is kept when it is built again.
+    // The menu keeps the choice in the program's settings for the next
+    // start, says so in the language chosen, and shows what is kept when it
+    // is built again; a window without the settings keeps nothing.
     void theLanguageMenuKeepsTheChoice()
     {
         FakeShell shell;
+        ProgramSettings settings;
         auto window = std::make_unique<CPELRIXDlg>();
         const auto action = [&](int id) { return window->findChild<QAction*>(QString::number(id)); };
         QVERIFY(action(LanguageMenu::kEnvironmentCommand)->isChecked());
         QCOMPARE(qobject_cast<QMenu*>(action(LanguageMenu::kEnglishCommand)->parent())->title(),
                  QStringLiteral("語言 (Language)"));
+        action(LanguageMenu::kEnglishCommand)->trigger();
+        QVERIFY(!QSettings().contains(QStringLiteral("language")));
+        QVERIFY(shell.messages.isEmpty());
 
+        window = std::make_unique<CPELRIXDlg>();
+        window->KeepSettingsIn(settings);
         action(LanguageMenu::kEnglishCommand)->trigger();
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("en"));
         QCOMPARE(shell.messages, QStringList{QStringLiteral("The program speaks the chosen language from its next start.")});
@@ -476,6 +484,7 @@ private slots:
         QCOMPARE(shell.messages.size(), 2);
 
         window = std::make_unique<CPELRIXDlg>();
+        window->KeepSettingsIn(settings);
         QVERIFY(action(LanguageMenu::kEnglishCommand)->isChecked());
         QVERIFY(!action(LanguageMenu::kEnvironmentCommand)->isChecked());
         action(LanguageMenu::kEnvironmentCommand)->trigger();  // the tests' locale is C: Chinese

@@ -1,5 +1,6 @@
 #include "core/Commands.h"
 #include "core/Dialogue.h"
+#include "core/DurationText.h"
 #include "core/FirmwareUpdate.h"
 #include "core/MotorSetup.h"
 #include "core/ParameterDownload.h"
@@ -10,6 +11,7 @@
 #include "serial/PortMap.h"
 
 #include "PtyPeer.h"
+#include "DriveFiles.h"
 #include "VirtualDrive.h"
 
 #include <QtTest>
@@ -23,29 +25,6 @@
 // lines sent. Each runs against the virtual drive, whose record shows the
 // bytes on the line.
 namespace {
-
-QByteArray Lines(const char* form, int count)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += QByteArray(form).replace("%d", QByteArray::number(i)) + "\r\n";
-    return lines;
-}
-
-// An Intel-HEX file of `records` data records and its end record.
-QByteArray HexFile(int records)
-{
-    QByteArray hex;
-    for (int record = 0; record < records; ++record) {
-        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') +
-                                               "0001020304");
-        quint8 sum = 0;
-        for (char byte : bytes)
-            sum += quint8(byte);
-        hex += ":" + (bytes + char(-sum)).toHex().toUpper() + "\r\n";
-    }
-    return hex + ":00000001FF\r\n";
-}
 
 QByteArray FirstLines(const QByteArray& text, int count)
 {
@@ -377,6 +356,65 @@ private slots:
         bool seen = false;
         QVERIFY(Dialogue(session, host).Await("Ok", 500, &seen));
         QCOMPARE(seen, found);
+    }
+
+    // With a wait for the loader, an update on a drive that never enters it
+    // ends once the wait is over, having sent nothing but the calls; one whose
+    // loader answers within it runs as ever.
+    void theLoaderIsWaitedForAsLongAsAsked_data()
+    {
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<DialogueEnding>("ending");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("never in its loader") << QStringList() << DialogueEnding::Unconfirmed << false;
+        QTest::newRow("in its loader") << QStringList{"--loader"} << DialogueEnding::Confirmed << true;
+    }
+    void theLoaderIsWaitedForAsLongAsAsked()
+    {
+        QFETCH(QStringList, drive);
+        QFETCH(DialogueEnding, ending);
+        QFETCH(bool, reached);
+        VirtualDrive virtualDrive(drive);
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        bool loaderReached = !reached;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(RunOn(session,
+                       [&](Session& s, DialogueHost& host) {
+                           FirmwareUpdate update(s, host, kFirmware, 3000, 1000);
+                           const DialogueEnding result = update.Run();
+                           loaderReached = update.LoaderReached();
+                           return result;
+                       }),
+                 ending);
+        QCOMPARE(loaderReached, reached);
+        if (reached) {
+            QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), kFirmwareBytes);
+            return;
+        }
+        QVERIFY(clock.elapsed() >= 1000);
+        const QByteArray received = virtualDrive.ReadRecord(QStringLiteral("received.bin"));
+        QVERIFY(!received.isEmpty());
+        QCOMPARE(QByteArray(received).replace("\r\n", ""), QByteArray());
+        QCOMPARE(LoaderSilentText(1000), QStringLiteral("驅動器的載入程式在 1 秒內沒有回應，韌體沒有更新"));
+    }
+
+    void durationsInWords_data()
+    {
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the window's 20 minutes") << qint64(1'200'000) << "20 分鐘";
+        QTest::newRow("seconds") << qint64(90'000) << "90 秒";
+        QTest::newRow("a second and a half") << qint64(1500) << "1500 ms";
+        QTest::newRow("none") << qint64(0) << "0 ms";
+    }
+    void durationsInWords()
+    {
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, text);
+        QCOMPARE(DurationText(milliseconds), text);
     }
 
     void nothingIsSentWithoutAPortOrABlock()

@@ -17,6 +17,7 @@
 
 #include "ScriptedServer.h"
 #include "Ser2net.h"
+#include "DriveFiles.h"
 #include "VirtualDrive.h"
 
 #include <QtTest>
@@ -27,27 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Lines(const char* form, int count)
-{
-    QByteArray lines;
-    for (int i = 0; i < count; ++i)
-        lines += QByteArray(form).replace("%d", QByteArray::number(i)) + "\r\n";
-    return lines;
-}
-
-QByteArray HexFile(int records)
-{
-    QByteArray hex;
-    for (int record = 0; record < records; ++record) {
-        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') + "0001020304");
-        quint8 sum = 0;
-        for (char byte : bytes)
-            sum += quint8(byte);
-        hex += ":" + (bytes + char(-sum)).toHex().toUpper() + "\r\n";
-    }
-    return hex + ":00000001FF\r\n";
-}
 
 const QByteArray kBlock = "{\r\nPN10=1500\r\nPN11=300\r\nPN23=200\r\n}\r\n";
 const QByteArray kProgram = Lines("MA %d00", 20);

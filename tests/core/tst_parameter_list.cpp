@@ -1,3 +1,4 @@
+#include "core/DriveParameters.h"
 #include "core/PageSettings.h"
 #include "core/ParameterBackup.h"
 #include "core/ParameterList.h"
@@ -88,6 +89,39 @@ private slots:
 
     // Backups are never overwritten: a second one in the same second gets a
     // number of its own.
+    // A read-back after a download compares what the download writes; the
+    // rest of a file the drive keeps as it was, and they are named.
+    void aReadBackComparesWhatTheDownloadWrites_data()
+    {
+        QTest::addColumn<QList<int>>("file");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QList<int>>("compared");
+        QTest::addColumn<QList<int>>("notCompared");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a saved block") << QList<int>{1, 51, 52, 66, 76, 82} << false << QList<int>{1, 51, 66, 76}
+                                       << QList<int>{52, 82} << "（參數下載不寫入的 2 個參數沒有比較）";
+        QTest::newRow("all") << QList<int>{1, 52} << true << QList<int>{1, 52} << QList<int>{} << "";
+        QTest::newRow("downloaded ones alone") << QList<int>{10, 11} << false << QList<int>{10, 11} << QList<int>{} << "";
+    }
+    void aReadBackComparesWhatTheDownloadWrites()
+    {
+        QFETCH(QList<int>, file);
+        QFETCH(bool, all);
+        QFETCH(QList<int>, compared);
+        QFETCH(QList<int>, notCompared);
+        QFETCH(QString, note);
+        QList<DriveParameter> parameters;
+        for (const int number : file)
+            parameters << DriveParameter{number, "00001"};
+        const VerifiedParameters verified = ParametersToVerify(parameters, all);
+        QList<int> numbers;
+        for (const DriveParameter& parameter : verified.compared)
+            numbers << parameter.number;
+        QCOMPARE(numbers, compared);
+        QCOMPARE(verified.notCompared, notCompared);
+        QCOMPARE(NotComparedNote(verified.notCompared), note);
+    }
+
     void backupsGetNamesOfTheirOwn()
     {
         QTemporaryDir data;

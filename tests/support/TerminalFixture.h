@@ -8,9 +8,13 @@
 #include "PtyPeer.h"
 #include "VirtualDrive.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -62,6 +66,26 @@ inline void WaitForDialogues(const CPELRIXDlg& window, int timeoutMs)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!window.Busy(), timeoutMs);
 }
+
+// Runs `action` once, as soon as the window's status line starts with
+// `prefix` (a download's progress, say), while the window goes on.
+class WhenStatus {
+public:
+    WhenStatus(const CPELRIXDlg& window, const QString& prefix, std::function<void()> action)
+    {
+        auto* status = Control<QLabel>(&window, ids::mainwin::kStatus);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, status, prefix, action] {
+            if (!status->text().startsWith(prefix))
+                return;
+            m_timer.stop();
+            action();
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 using TerminalFixture = WindowFixture<PtyPeer>;
 using DriveFixture = WindowFixture<VirtualDrive>;

@@ -138,9 +138,12 @@ private slots:
     }
 
     // Each English keeps its text's placeholders, line ends, key letter,
-    // closing ellipsis and file-filter fields, and holds no Chinese.
+    // closing ellipsis and file-filter fields, and holds no Chinese. The
+    // command-line help is flowing text for a terminal's width, longer in
+    // English: it keeps its paragraphs, not its count of lines.
     void eachEnglishKeepsItsTextsMarks_data()
     {
+        QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("english");
         const QList<Message> messages = ReadTs(QStringLiteral(KORVANT_TS_FILE));
@@ -149,16 +152,21 @@ private slots:
             const QString name =
                 message.context + QStringLiteral(": ") + QString(message.source).replace(u'\n', QLatin1String("\\n"));
             for (const QString& form : message.translations)
-                QTest::newRow(qPrintable(name)) << message.source << form;
+                QTest::newRow(qPrintable(name)) << message.context << message.source << form;
         }
     }
     void eachEnglishKeepsItsTextsMarks()
     {
+        QFETCH(QString, context);
         QFETCH(QString, source);
         QFETCH(QString, english);
         QVERIFY2(!HasChinese(english), qPrintable(english));
         QCOMPARE(Placeholders(english), Placeholders(source));
-        QCOMPARE(english.count(u'\n'), source.count(u'\n'));
+        if (context == QLatin1String("CliRequest") && source.count(u'\n') > 1) {
+            QCOMPARE(english.count(QLatin1String("\n\n")), source.count(QLatin1String("\n\n")));
+        } else {
+            QCOMPARE(english.count(u'\n'), source.count(u'\n'));
+        }
         QCOMPARE(LeadingLineEnds(english), LeadingLineEnds(source));
         QCOMPARE(TrailingLineEnds(english), TrailingLineEnds(source));
         QCOMPARE(Mnemonics(english), Mnemonics(source));

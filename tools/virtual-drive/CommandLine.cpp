@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "LinePacer.h"
+#include "Version.h"
 #include "WholeNumber.h"
 
 #include <algorithm>
@@ -39,10 +40,11 @@ std::chrono::nanoseconds CommandLine::byteTime() const
 
 CommandLine CommandLine::parse(int argc, char **argv)
 {
-    enum { Help = 'h', Link = 'l', RecordDir = 'r', Loader = 'L', IdleMs = 'i', Silent = 's',
+    enum { Help = 'h', Version = 'V', Link = 'l', RecordDir = 'r', Loader = 'L', IdleMs = 'i', Silent = 's',
            ReplyDelay = 'd', NeverFinish = 'n', Fault = 'f', Modbus = 'm', SlaveId = 'S', Baud = 'b', Values = 'v' };
     static const option options[] = {
         { "help", no_argument, nullptr, Help },
+        { "version", no_argument, nullptr, Version },
         { "link", required_argument, nullptr, Link },
         { "record-dir", required_argument, nullptr, RecordDir },
         { "loader", no_argument, nullptr, Loader },
@@ -77,6 +79,9 @@ CommandLine CommandLine::parse(int argc, char **argv)
         switch (option) {
         case Help:
             result.outcome = Outcome::ShowHelp;
+            return result;
+        case Version:
+            result.outcome = Outcome::ShowVersion;
             return result;
         case Link:
             if (*optarg == '\0')
@@ -189,6 +194,15 @@ CommandLine CommandLine::parse(int argc, char **argv)
     return result;
 }
 
+std::string CommandLine::versionStatement()
+{
+    return std::string("korvant-virtual-drive (KORVANT設定器) ") + KORVANT_VERSION_TEXT + "\n"
+           "License: GPL-3.0-or-later, the GNU General Public License version 3 or later\n"
+           "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
 const char *CommandLine::usage()
 {
     return "Usage: korvant-virtual-drive [OPTION]...\n"
@@ -229,6 +243,7 @@ const char *CommandLine::usage()
            "                      JG0, PN14=rpm) and STOP move the motor, which follows\n"
            "                      them as a servo loop with a little overshoot\n"
            "  --help              show this text\n"
+           "  --version           show the version and the licence\n"
            "\n"
            "Fault modes of the command language:\n"
            "  pieces[=MS]         every answer in pieces of 1, 2, 3, 1, 2, 3, ... bytes,\n"

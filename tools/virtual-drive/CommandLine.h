@@ -11,7 +11,7 @@
 
 struct CommandLine
 {
-    enum class Outcome { Run, ShowHelp, UsageError };
+    enum class Outcome { Run, ShowHelp, ShowVersion, UsageError };
 
     Outcome outcome = Outcome::Run;
     std::string linkPath;
@@ -38,4 +38,6 @@ struct CommandLine
     // Reports what is wrong with the arguments on standard error.
     static CommandLine parse(int argc, char **argv);
     static const char *usage();
+    // The name, the version of the program it comes with, and the licence.
+    static std::string versionStatement();
 };

@@ -99,6 +99,12 @@ int main(int argc, char **argv)
     case CommandLine::Outcome::ShowHelp:
         std::fputs(CommandLine::usage(), stdout);
         return 0;
+    case CommandLine::Outcome::ShowVersion: {
+        // A statement that did not reach its reader whole is no answer.
+        const std::string statement = CommandLine::versionStatement();
+        const bool written = std::fwrite(statement.data(), 1, statement.size(), stdout) == statement.size();
+        return std::fflush(stdout) == 0 && written ? 0 : 1;
+    }
     case CommandLine::Outcome::UsageError:
         std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
         return 2;
