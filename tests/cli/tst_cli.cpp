@@ -32,13 +32,16 @@ struct Run {
     QString err;
 };
 
-// korvant-cli as a script runs it, with KORVANT_PORTS naming the ports.
+// korvant-cli as a script runs it, with KORVANT_PORTS naming the ports and
+// `variables` ("LANG=en_US.UTF-8") set.
 Run Cli(const QStringList& arguments, const QString& ports = {}, const std::function<void(QProcess&)>& meanwhile = {},
-        bool keepLoggingRules = false)
+        bool keepLoggingRules = false, const QStringList& variables = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANT_PORTS"), ports);
+    for (const QString& variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     if (!keepLoggingRules)
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     process.setProcessEnvironment(environment);
@@ -52,6 +55,14 @@ Run Cli(const QStringList& arguments, const QString& ports = {}, const std::func
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
+
+bool HasChinese(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
+    });
+}
 
 // The JSON object of the last line a run printed on standard output.
 QJsonObject LastJson(const Run& run)
@@ -822,6 +833,53 @@ private slots:
         QVERIFY(stopped.size() >= 3);
         for (const QString& each : stopped.mid(1))
             QVERIFY2(each.endsWith(QStringLiteral(",1000")), qPrintable(each));
+    }
+
+    // Its words in the language the environment asks for: English for an
+    // English locale; under C (whatever LANGUAGE says) and a Chinese locale
+    // the words it is written with. A record's keys and codes are the same
+    // in every language.
+    void speaksTheEnvironmentsLanguage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("onTheDrive");
+        QTest::newRow("help") << QStringList{"--help"} << false;
+        QTest::newRow("a command's help") << QStringList{"firmware", "--help"} << false;
+        QTest::newRow("usage error") << QStringList{"params"} << false;
+        QTest::newRow("a port not there") << QStringList{"--port", "/dev/korvant-none", "version"} << false;
+        QTest::newRow("a parameter block saved") << QStringList{"params", "save", "saved.txt"} << true;
+        QTest::newRow("its record") << QStringList{"--json", "params", "save", "saved.txt"} << true;
+    }
+    void speaksTheEnvironmentsLanguage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, onTheDrive);
+        std::unique_ptr<VirtualDrive> drive;
+        QTemporaryDir folder;
+        if (onTheDrive) {
+            drive = std::make_unique<VirtualDrive>();
+            arguments = QStringList{"--port", drive->LinkPath()} + arguments;
+            arguments.last() = folder.filePath(arguments.last());
+        }
+        const auto run = [&](const QStringList& variables) {
+            return Cli(arguments, {}, {}, false, QStringList{"LC_ALL=", "LC_MESSAGES=", "LANGUAGE="} + variables);
+        };
+        const Run written = run({"LANG=C.UTF-8"});
+        const Run english = run({"LANG=en_US.UTF-8"});
+        QVERIFY(HasChinese(written.out + written.err));
+        QVERIFY2(!HasChinese(english.out + english.err), qPrintable(english.out + english.err));
+        QCOMPARE(english.exitCode, written.exitCode);
+        if (arguments.contains(QStringLiteral("--json"))) {
+            const QJsonObject record = LastJson(written);
+            QCOMPARE(LastJson(english).keys(), record.keys());
+            QCOMPARE(LastJson(english).value(QStringLiteral("code")), record.value(QStringLiteral("code")));
+            return;
+        }
+        for (const QStringList& chinese : {QStringList{"LANG=zh_TW.UTF-8"}, QStringList{"LANG=C.UTF-8", "LANGUAGE=en"}}) {
+            const Run same = run(chinese);
+            QCOMPARE(same.out, written.out);
+            QCOMPARE(same.err, written.err);
+        }
     }
 
     void listsThePorts()
