@@ -42,8 +42,9 @@ CCompareDlg::CCompareDlg(QWidget* parent, const QString& file, const QList<Param
     layout->addLayout(buttons);
     resize(640, 420);
 
-    Show(differences, differences.isEmpty() ? tr("驅動器與 %1 的參數全部相同。").arg(file)
-                                            : tr("驅動器與 %1 有 %n 個參數不同。", nullptr, int(differences.size())).arg(file));
+    Show(differences, differences.isEmpty()
+                          ? tr("驅動器與 %1 的參數全部相同。").arg(file)
+                          : tr("驅動器與 %1 有 %n 個參數不同。", nullptr, int(differences.size())).arg(file));
 }
 
 void CCompareDlg::Show(const QList<ParameterDifference>& differences, const QString& summary)

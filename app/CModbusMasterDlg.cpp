@@ -110,7 +110,8 @@ CModbusMasterDlg::CModbusMasterDlg(QWidget* parent) : QDialog(parent)
     if (!warning.isEmpty())
         m_status->setText(warning);
     if (const std::error_code error = m_worker.Start()) {
-        m_status->setText(tr("Modbus 主站無法開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
+        m_status->setText(
+            tr("Modbus 主站無法開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
         m_connect->setEnabled(false);
     }
     connect(&m_refresh, &QTimer::timeout, this, &CModbusMasterDlg::Refresh);
@@ -180,10 +181,9 @@ void CModbusMasterDlg::Build()
     connectionLayout->addWidget(m_status);
 
     m_rows = Named(new QTableWidget(0, kRowColumns, this), QStringLiteral("rows"));
-    m_rows->setHorizontalHeaderLabels({tr("裝置 ID"), tr("功能"), tr("位址"),
-                                       tr("數量"), tr("格式"), tr("單一值用 16/15"),
-                                       tr("要求"), tr("回應"), tr("逾時"),
-                                       tr("CRC 錯誤"), tr("例外"), tr("狀態")});
+    m_rows->setHorizontalHeaderLabels({tr("裝置 ID"), tr("功能"), tr("位址"), tr("數量"), tr("格式"),
+                                       tr("單一值用 16/15"), tr("要求"), tr("回應"), tr("逾時"), tr("CRC 錯誤"),
+                                       tr("例外"), tr("狀態")});
     m_rows->horizontalHeader()->setStretchLastSection(true);
     m_addRow = Named(new QPushButton(tr("新增列"), this), QStringLiteral("addRow"));
     m_removeRow = Named(new QPushButton(tr("刪除列"), this), QStringLiteral("removeRow"));
@@ -205,14 +205,13 @@ void CModbusMasterDlg::Build()
     rowButtons->addWidget(m_load);
 
     m_values = Named(new QTableWidget(0, kValueColumns, this), QStringLiteral("values"));
-    m_values->setHorizontalHeaderLabels(
-        {tr("列"), tr("裝置 ID"), tr("位址"), tr("值"), tr("經過"),
-         tr("繪圖")});
+    m_values->setHorizontalHeaderLabels({tr("列"), tr("裝置 ID"), tr("位址"), tr("值"), tr("經過"), tr("繪圖")});
     m_values->verticalHeader()->hide();
     m_values->setItemDelegate(new EnterOnlyDelegate(m_values, &m_editing));
     m_values->horizontalHeader()->setStretchLastSection(true);
-    m_writeStatus = Named(new QLabel(tr("線圈與保持暫存器的值可以改：按 Enter 寫入（幾個值以空白分開：寫入連續的位址）"), this),
-                          QStringLiteral("writeStatus"));
+    m_writeStatus =
+        Named(new QLabel(tr("線圈與保持暫存器的值可以改：按 Enter 寫入（幾個值以空白分開：寫入連續的位址）"), this),
+              QStringLiteral("writeStatus"));
     m_writeStatus->setWordWrap(true);
 
     auto* scan = new QGroupBox(tr("掃描匯流排"), this);
@@ -651,7 +650,10 @@ void CModbusMasterDlg::OnValueEdited(QTableWidgetItem* item)
         ShowStates();
         return;
     }
-    m_writeStatus->setText(tr("寫入中：裝置 %1 位址 %2（功能 %3）").arg(write->id).arg(write->address).arg(write->Function(), 2, 10, QLatin1Char('0')));
+    m_writeStatus->setText(tr("寫入中：裝置 %1 位址 %2（功能 %3）")
+                               .arg(write->id)
+                               .arg(write->address)
+                               .arg(write->Function(), 2, 10, QLatin1Char('0')));
     m_worker.Write(*write);
 }
 
@@ -677,24 +679,25 @@ void CModbusMasterDlg::TakeEvent(const PollWorker::Event& event)
         if (m_connected)
             m_status->setText(tr("已連線：%1").arg(LinkText(link)));
         else if (link.kind == ModbusLink::Kind::Rtu)
-            m_status->setText(tr("無法連線：%1").arg(
-                DescribeOpenFailure(event.error, PortMap::Current().DevicePath(link.port)).reason));
+            m_status->setText(
+                tr("無法連線：%1")
+                    .arg(DescribeOpenFailure(event.error, PortMap::Current().DevicePath(link.port)).reason));
         else
-            m_status->setText(tr("無法連線到 %1：%2").arg(LinkText(link), QString::fromLocal8Bit(std::strerror(event.error))));
+            m_status->setText(
+                tr("無法連線到 %1：%2").arg(LinkText(link), QString::fromLocal8Bit(std::strerror(event.error))));
         break;
     }
     case PollWorker::Event::Kind::Written:
-        m_writeStatus->setText(event.reply.Answered()
-                                   ? tr("已寫入：裝置 %1 位址 %2 起 %3 個（功能 %4），裝置已確認")
-                                         .arg(event.write.id)
-                                         .arg(event.write.address)
-                                         .arg(event.write.values.size())
-                                         .arg(event.write.Function(), 2, 10, QLatin1Char('0'))
-                                   : tr("沒有寫入：裝置 %1 位址 %2（功能 %3）：%4")
-                                         .arg(event.write.id)
-                                         .arg(event.write.address)
-                                         .arg(event.write.Function(), 2, 10, QLatin1Char('0'))
-                                         .arg(OutcomeText(event.reply)));
+        m_writeStatus->setText(event.reply.Answered() ? tr("已寫入：裝置 %1 位址 %2 起 %3 個（功能 %4），裝置已確認")
+                                                            .arg(event.write.id)
+                                                            .arg(event.write.address)
+                                                            .arg(event.write.values.size())
+                                                            .arg(event.write.Function(), 2, 10, QLatin1Char('0'))
+                                                      : tr("沒有寫入：裝置 %1 位址 %2（功能 %3）：%4")
+                                                            .arg(event.write.id)
+                                                            .arg(event.write.address)
+                                                            .arg(event.write.Function(), 2, 10, QLatin1Char('0'))
+                                                            .arg(OutcomeText(event.reply)));
         break;
     case PollWorker::Event::Kind::Scanned:
         m_scanProgress->setValue(event.id);
@@ -703,8 +706,10 @@ void CModbusMasterDlg::TakeEvent(const PollWorker::Event& event)
         break;
     case PollWorker::Event::Kind::ScanEnded:
         m_scanning = false;
-        m_status->setText(event.found.cancelled ? tr("掃描已取消：問了 %1 個 ID，%n 個回應", nullptr, int(event.found.ids.size())).arg(event.found.scanned)
-                                                : tr("掃描完成：%n 個 ID 回應", nullptr, int(event.found.ids.size())));
+        m_status->setText(event.found.cancelled
+                              ? tr("掃描已取消：問了 %1 個 ID，%n 個回應", nullptr, int(event.found.ids.size()))
+                                    .arg(event.found.scanned)
+                              : tr("掃描完成：%n 個 ID 回應", nullptr, int(event.found.ids.size())));
         break;
     case PollWorker::Event::Kind::LogFailed:
         m_logStatus->setText(tr("記錄停止：%1").arg(event.text));
@@ -729,7 +734,7 @@ void CModbusMasterDlg::ShowStates()
             status << m_refusals[r];
         const QStringList cells{QString::number(counters.requests), QString::number(counters.answers),
                                 QString::number(counters.timeouts), QString::number(counters.crcErrors),
-                                counters.ExceptionsText(), status.join(tr("；"))};
+                                counters.ExceptionsText(),          status.join(tr("；"))};
         for (int column = kRequests; column < kRowColumns; ++column) {
             if (m_rows->item(at, column)->text() != cells[column - kRequests])
                 m_rows->item(at, column)->setText(cells[column - kRequests]);

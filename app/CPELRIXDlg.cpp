@@ -2,10 +2,10 @@
 
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
+#include "app/CEditStrHex.h"
 #include "app/CModbusMasterDlg.h"
 #include "app/CNetworkPortsDlg.h"
 #include "app/CPlotDlg.h"
-#include "app/CEditStrHex.h"
 #include "app/CReceiveView.h"
 #include "app/DocumentPaths.h"
 #include "app/ElidingLabel.h"
@@ -261,11 +261,10 @@ void CPELRIXDlg::AddTerminalMenu(QMenuBar* menuBar)
     };
     // The buttons' own actions, which know when they may act (a click on a
     // disabled button does nothing).
-    QAction* port = add(kOpenCloseCommand, tr("開啟通訊埠"),
-                        [this] { Control<QPushButton>(this, kOpenClose)->click(); });
-    connect(terminal, &QMenu::aboutToShow, this, [this, port] {
-        port->setText(m_session.IsOpen() ? tr("關閉通訊埠") : tr("開啟通訊埠"));
-    });
+    QAction* port =
+        add(kOpenCloseCommand, tr("開啟通訊埠"), [this] { Control<QPushButton>(this, kOpenClose)->click(); });
+    connect(terminal, &QMenu::aboutToShow, this,
+            [this, port] { port->setText(m_session.IsOpen() ? tr("關閉通訊埠") : tr("開啟通訊埠")); });
     add(kClearReceiveCommand, tr("清除接收區"), [this] { Control<QPushButton>(this, kClearReceived)->click(); });
     terminal->addSeparator();
     add(kViewLimitCommand, tr("接收區上限…"), [this] { m_terminal->ChooseViewLimit(m_settings); });

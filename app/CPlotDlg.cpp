@@ -462,9 +462,8 @@ void CPlotDlg::OnArm()
     const bool rising = m_triggerEdge->currentIndex() == 0;
     m_trigger.Arm(series, level, rising ? LevelTrigger::Edge::Rising : LevelTrigger::Edge::Falling);
     SetPaused(false);
-    m_triggerStatus->setText(tr("等待 %1 %2越過 %3…")
-                                 .arg(m_triggerSeries->currentText(), rising ? tr("向上") : tr("向下"),
-                                      Number(level)));
+    m_triggerStatus->setText(
+        tr("等待 %1 %2越過 %3…").arg(m_triggerSeries->currentText(), rising ? tr("向上") : tr("向下"), Number(level)));
 }
 
 void CPlotDlg::OnExport(bool shownOnly)
@@ -511,8 +510,7 @@ void CPlotDlg::OnExportPng()
     buffer.open(QIODevice::WriteOnly);
     m_plot->toPixmap().save(&buffer, "PNG");
     QString error;
-    m_message = ReplaceFile(path, png, &error) ? tr("圖已匯出到 %1").arg(path)
-                                               : tr("無法寫入 %1：%2").arg(path, error);
+    m_message = ReplaceFile(path, png, &error) ? tr("圖已匯出到 %1").arg(path) : tr("無法寫入 %1：%2").arg(path, error);
     ShowStatus();
 }
 

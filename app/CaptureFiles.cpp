@@ -55,8 +55,9 @@ void CPELRIXDlg::OpenDocument(const QString& relativePath)
     const QFileInfo document(path);
     if (!document.isFile()) {
         DebugOutput(QStringLiteral("document not installed: %1").arg(path));
-        Shell::Current().ShowMessage(this, tr("沒有安裝文件「%1」。\n它應在這個資料夾裡：\n%2")
-                                               .arg(document.fileName(), QDir::toNativeSeparators(document.absolutePath())));
+        Shell::Current().ShowMessage(this,
+                                     tr("沒有安裝文件「%1」。\n它應在這個資料夾裡：\n%2")
+                                         .arg(document.fileName(), QDir::toNativeSeparators(document.absolutePath())));
         return;
     }
     Shell::Current().OpenDocument(path);
@@ -68,8 +69,8 @@ void CPELRIXDlg::OnSamplePrograms()
     const QString samples = DocumentsFolder() + QStringLiteral("/sample");
     if (!QFileInfo(samples).isDir()) {
         DebugOutput(QStringLiteral("sample programs not installed: %1").arg(samples));
-        Shell::Current().ShowMessage(this, tr("沒有安裝程式範例。\n它們應在這個資料夾裡：\n%1")
-                                               .arg(QDir::toNativeSeparators(samples)));
+        Shell::Current().ShowMessage(
+            this, tr("沒有安裝程式範例。\n它們應在這個資料夾裡：\n%1").arg(QDir::toNativeSeparators(samples)));
         return;
     }
     Shell::FileRequest request;

@@ -12,7 +12,7 @@ const QString kKey = QStringLiteral("language");
 const QString kChinese = QStringLiteral("zh_TW");
 const QString kEnglish = QStringLiteral("en");
 
-}  // namespace
+} // namespace
 
 namespace LanguageChoice {
 
@@ -49,4 +49,4 @@ Language InstallStarting(QCoreApplication& application, const ProgramSettings& s
     return language;
 }
 
-}  // namespace LanguageChoice
+} // namespace LanguageChoice

@@ -24,4 +24,4 @@ Language Starting(const ProgramSettings& settings);
 // missing; the language the texts are in.
 Language InstallStarting(QCoreApplication& application, const ProgramSettings& settings);
 
-}  // namespace LanguageChoice
+} // namespace LanguageChoice

@@ -13,7 +13,7 @@ namespace {
 
 const char* const kRestartNote = QT_TRANSLATE_NOOP("LanguageMenu", "程式下次啟動時會使用選擇的語言。");
 
-}  // namespace
+} // namespace
 
 LanguageMenu::LanguageMenu(QMenuBar* menuBar, QWidget* window) : QObject(window), m_window(window)
 {

@@ -72,11 +72,14 @@ ProgramSettings::ProgramSettings()
         return;
     const QString aside = MoveAside(path, QStringLiteral("damaged"));
     if (!aside.isEmpty()) {
-        m_warning = [=] { return Words::tr("設定檔 %1 無法讀取（%2）：已移到 %3，從預設值開始").arg(path, Words::tr(why), aside); };
+        m_warning = [=] {
+            return Words::tr("設定檔 %1 無法讀取（%2）：已移到 %3，從預設值開始").arg(path, Words::tr(why), aside);
+        };
     } else {
         g_unusable = true;
         m_warning = [=] {
-            return Words::tr("設定檔 %1 無法讀取（%2），也無法移開：從預設值開始，這次不寫入設定").arg(path, Words::tr(why));
+            return Words::tr("設定檔 %1 無法讀取（%2），也無法移開：從預設值開始，這次不寫入設定")
+                .arg(path, Words::tr(why));
         };
     }
     DebugOutput(Warning());

@@ -24,57 +24,56 @@ struct Words {
 constexpr int kBauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
 
 const char* const kUsage = QT_TRANSLATE_NOOP(
-    "CliRequest",
-    "用法：\n"
-    "  korvant-cli ports [--json]\n"
-    "  korvant-cli --port P [--port P]... [--baud N] [--connect-timeout S] [--json] [--quiet]\n"
-    "              [--read-version] COMMAND\n"
-    "  korvant-cli --version\n"
-    "\n"
-    "COMMAND：\n"
-    "  params save FILE            讀取驅動器的參數區塊，寫入 FILE\n"
-    "  params load FILE [--verify[=all]]\n"
-    "                              下載 FILE 的參數；--verify 之後再讀回，比較參數下載寫入的參數\n"
-    "                              （--verify=all：每一個）\n"
-    "  params diff FILE            比較驅動器與 FILE 的參數\n"
-    "  program load FILE           下載程式檔\n"
-    "  firmware FILE [--no-backup] [--timeout MS]\n"
-    "                              以 Intel HEX 檔更新驅動器韌體（先備份參數）\n"
-    "  version                     顯示驅動器的版本\n"
-    "  send TEXT [--expect PROMPT] [--timeout MS]\n"
-    "                              送出一行命令，顯示回應\n"
-    "  modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
-    "                              Modbus 寫入暫存器的每秒次數\n"
-    "  modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]\n"
-    "  modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...\n"
-    "  modbus scan [--from A] [--to B] [--limit-ms MS]\n"
-    "  modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS (--count N | --seconds S)\n"
-    "              [--format csv|json]\n"
-    "                              Modbus RTU 主站：讀取、寫入、掃描匯流排、輪詢\n"
-    "  log [--seconds S] [--format csv|json]\n"
-    "                              記錄驅動器印出的數值（pos:1234,vel:56 或 12 34）\n"
-    "\n"
-    "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序；com1 即 COM1），\n"
-    "或裝置路徑（含 /，照給的樣子使用）。只開啟終端機裝置：一般檔案、具名管道或其他\n"
-    "裝置不會被開啟。P 也可以是網路上的通訊埠：rfc2217://主機:埠（RFC 2217 伺服器，\n"
-    "例如 ser2net 或 labgrid）或 tcp://主機:埠（原始 TCP，線路設定由伺服器決定），\n"
-    "或 COMn=裝置或位址（以 COMn 為名）。同一個裝置不可給兩次。--connect-timeout：\n"
-    "網路通訊埠開啟時最多等伺服器幾秒（1-120，預設 5）。RFC 2217 與原始 TCP 不加密、\n"
-    "不驗證身分。\n"
-    "--port 可給多次：每台驅動器同時執行，各用一個執行緒；FILE 中的 {port}\n"
-    "換成各埠的名稱（COM 名稱或裝置檔名）。--baud 預設 9600（8 位元、無同位、\n"
-    "1 停止位元、XON/XOFF）。結果在標準輸出：找到的內容，然後一張表列出各埠的結束碼\n"
-    "與結果；--json 時每個埠一行 JSON 記錄：工具與版本、命令與引數、埠與裝置、開始與\n"
-    "結束的時間、每個檔案的大小與 SHA-256、送出的行數與位元組數、結果碼 code 與結果\n"
-    "（欄位見 man korvant-cli；用法錯誤時也有一個記錄）。送出的每個位元組都離開通訊埠\n"
-    "後才結束。進度在標準錯誤：終端機上每台驅動器一行，就地更新；不是終端機時每個階段\n"
-    "一行，檔案每送出十分之一一行；--quiet 不顯示進度與說明，只有結果。--read-version：\n"
-    "命令結束後再讀取驅動器的版本（記錄的 drive_version）。--version：工具的版本與授權。\n"
-    "\n"
-    "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；\n"
-    "2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：\n"
-    "逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。\n"
-    "多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help\n");
+    "CliRequest", "用法：\n"
+                  "  korvant-cli ports [--json]\n"
+                  "  korvant-cli --port P [--port P]... [--baud N] [--connect-timeout S] [--json] [--quiet]\n"
+                  "              [--read-version] COMMAND\n"
+                  "  korvant-cli --version\n"
+                  "\n"
+                  "COMMAND：\n"
+                  "  params save FILE            讀取驅動器的參數區塊，寫入 FILE\n"
+                  "  params load FILE [--verify[=all]]\n"
+                  "                              下載 FILE 的參數；--verify 之後再讀回，比較參數下載寫入的參數\n"
+                  "                              （--verify=all：每一個）\n"
+                  "  params diff FILE            比較驅動器與 FILE 的參數\n"
+                  "  program load FILE           下載程式檔\n"
+                  "  firmware FILE [--no-backup] [--timeout MS]\n"
+                  "                              以 Intel HEX 檔更新驅動器韌體（先備份參數）\n"
+                  "  version                     顯示驅動器的版本\n"
+                  "  send TEXT [--expect PROMPT] [--timeout MS]\n"
+                  "                              送出一行命令，顯示回應\n"
+                  "  modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
+                  "                              Modbus 寫入暫存器的每秒次數\n"
+                  "  modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]\n"
+                  "  modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...\n"
+                  "  modbus scan [--from A] [--to B] [--limit-ms MS]\n"
+                  "  modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS (--count N | --seconds S)\n"
+                  "              [--format csv|json]\n"
+                  "                              Modbus RTU 主站：讀取、寫入、掃描匯流排、輪詢\n"
+                  "  log [--seconds S] [--format csv|json]\n"
+                  "                              記錄驅動器印出的數值（pos:1234,vel:56 或 12 34）\n"
+                  "\n"
+                  "P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序；com1 即 COM1），\n"
+                  "或裝置路徑（含 /，照給的樣子使用）。只開啟終端機裝置：一般檔案、具名管道或其他\n"
+                  "裝置不會被開啟。P 也可以是網路上的通訊埠：rfc2217://主機:埠（RFC 2217 伺服器，\n"
+                  "例如 ser2net 或 labgrid）或 tcp://主機:埠（原始 TCP，線路設定由伺服器決定），\n"
+                  "或 COMn=裝置或位址（以 COMn 為名）。同一個裝置不可給兩次。--connect-timeout：\n"
+                  "網路通訊埠開啟時最多等伺服器幾秒（1-120，預設 5）。RFC 2217 與原始 TCP 不加密、\n"
+                  "不驗證身分。\n"
+                  "--port 可給多次：每台驅動器同時執行，各用一個執行緒；FILE 中的 {port}\n"
+                  "換成各埠的名稱（COM 名稱或裝置檔名）。--baud 預設 9600（8 位元、無同位、\n"
+                  "1 停止位元、XON/XOFF）。結果在標準輸出：找到的內容，然後一張表列出各埠的結束碼\n"
+                  "與結果；--json 時每個埠一行 JSON 記錄：工具與版本、命令與引數、埠與裝置、開始與\n"
+                  "結束的時間、每個檔案的大小與 SHA-256、送出的行數與位元組數、結果碼 code 與結果\n"
+                  "（欄位見 man korvant-cli；用法錯誤時也有一個記錄）。送出的每個位元組都離開通訊埠\n"
+                  "後才結束。進度在標準錯誤：終端機上每台驅動器一行，就地更新；不是終端機時每個階段\n"
+                  "一行，檔案每送出十分之一一行；--quiet 不顯示進度與說明，只有結果。--read-version：\n"
+                  "命令結束後再讀取驅動器的版本（記錄的 drive_version）。--version：工具的版本與授權。\n"
+                  "\n"
+                  "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；\n"
+                  "2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：\n"
+                  "逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。\n"
+                  "多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help\n");
 
 struct CommandHelp {
     CliCommand command;
@@ -82,70 +81,94 @@ struct CommandHelp {
 };
 
 constexpr CommandHelp kHelp[] = {
-    {CliCommand::Ports, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli ports [--json]\n"
-                        "列出通訊埠：COM 名稱、裝置、/dev/serial/by-id 名稱、USB 廠商:產品與序號，\n"
-                        "以及目前的使用者能否開啟。KORVANT_PORTS 中的網路通訊埠列出它的位址，\n"
-                        "「可開啟」一欄為「網路」（伺服器是否回應，開啟時才知道）。\n")},
-    {CliCommand::ParamsSave, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P params save FILE\n"
-                             "送出 ULC，把驅動器的參數區塊（{ 到 }，每行 CR LF）寫入 FILE；\n"
-                             "寫成的檔案可由 params load 與視窗的參數下載讀回。檔案只在完整寫好後取代舊檔。\n")},
-    {CliCommand::ParamsLoad, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P params load FILE [--verify[=all]]\n"
-                             "以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同），\n"
-                             "然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中參數下載寫入的參數\n"
-                             "（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們原來的值）；\n"
-                             "--verify=all：比較 FILE 中的每個參數。\n")},
-    {CliCommand::ParamsDiff, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P params diff FILE\n"
-                             "讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，\n"
-                             "PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。\n")},
-    {CliCommand::ProgramLoad, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P program load FILE\n"
-                              "以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。\n"
-                              "空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：\n"
-                              "SAVE P 會把它存成驅動器的程式。\n")},
-    {CliCommand::Firmware, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]\n"
-                           "先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的\n"
-                           "參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；\n"
-                           "備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400\n"
-                           "baud 與 XON/XOFF 呼叫驅動器的載入程式，並立刻說明：請現在關閉驅動器的電源，\n"
-                           "再重新開啟。載入程式 MS 毫秒內沒有回應時結束（no-answer，結束碼 4，韌體沒有\n"
-                           "更新）；送出檔案後最多再等 MS 毫秒確認。MS 預設 1200000（20 分鐘，與視窗相同），\n"
-                           "0 以上都可以。不用 --read-version：更新後驅動器要重新開機。\n")},
-    {CliCommand::Version, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P version\n送出 ?VER，顯示驅動器的版本文字（記錄的 drive_version）。\n")},
-    {CliCommand::Send, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]\n"
-                       "送出 TEXT（補上 CR LF），顯示回應：有 --expect 時直到收到 PROMPT 或逾時\n"
-                       "（預設 10000 ms，沒收到時結束碼 4），否則等 --timeout（預設 1000 ms）。\n")},
-    {CliCommand::ModbusRead, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]\n"
-                             "讀取裝置 ID（1-247，預設 1）從位址 A（0-65535，線上的位址）起的 N 個：功能 1 線圈、\n"
-                             "2 離散輸入（最多 2000），3 保持暫存器、4 輸入暫存器（最多 125）。每個值一行\n"
-                             "「位址 值」。F 是值的格式：unsigned（預設）、signed、hex、binary，或 32 位元的\n"
-                             "int32-abcd、int32-cdab、int32-badc、int32-dcba、float-abcd、float-cdab、\n"
-                             "float-badc、float-dcba（A 是最高位元組；每個值兩個暫存器，N 要是偶數）。\n"
-                             "共用選項：--baud、--parity N|E|O、--data-bits 7|8、--stop-bits 1|2（預設 8N1）、\n"
-                             "--timeout MS（等回應，預設 1000）。結束碼 0 有回應，1 例外回應，4 逾時或回應有錯。\n")},
-    {CliCommand::ModbusWrite, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...\n"
-                              "從位址 A 起寫入 VALUE（格式 F，與 read 相同；--coil：線圈，0 或 1）。一個值：功能 06\n"
-                              "（--coil：05）；幾個值或 32 位元格式：16（15）；--multiple：一個值也用 16（15），給只收\n"
-                              "16 的裝置。最多 123 個暫存器或 1968 個線圈。裝置確認了才是完成。\n")},
-    {CliCommand::ModbusScan, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P modbus scan [--from A] [--to B] [--limit-ms MS]\n"
-                             "對裝置 ID A 到 B（預設 1 到 247）各送一個短的要求（讀取保持暫存器 0），\n"
-                             "每個等 MS 毫秒（預設 100），一行列出一個回應的 ID；例外回應也算在。\n"
-                             "有 ID 回應時結束碼 0，沒有時 4。\n")},
-    {CliCommand::ModbusPoll, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS\n"
-                             "                                 (--count N | --seconds S) [--format csv|json]\n"
-                             "每 MS 毫秒依序讀取每一列（--row 可給多次，欄位與 read 相同），共 N 次或 S 秒。\n"
-                             "每次一行，寫在標準輸出：csv（預設，第一行是欄位名稱：time 與每個值的\n"
-                             "ID/功能/位址）或 json（每次一個物件）；最後的結果表在標準錯誤（json 時在標準輸出，\n"
-                             "一個物件）。只用一個 --port。結束碼取所有要求中最差的。\n")},
-    {CliCommand::Log, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P log [--seconds S] [--format csv|json]\n"
-                      "讀取驅動器程式印出的數值行，S 秒（1-86400）或直到 Ctrl-C，每行一個樣本寫在標準輸出：\n"
-                      "一行中以逗號、空白或 tab 分開的 name:value、name=value（名稱即數列名稱）或純數字\n"
-                      "（數列 1、2、…）；沒有數字的行略過。csv（預設）：第一行是欄位名稱 time 與各數列，\n"
-                      "出現新的數列時再寫一次；json：每個樣本一個物件 {\"time\":…,\"values\":{…}}。\n"
-                      "time 是行尾到達的本地時間，含毫秒。最後的結果在標準錯誤（json 時在標準輸出）。\n"
-                      "只用一個 --port。結束碼 0 完成（沒有 --seconds 時 Ctrl-C 也是），130 在 S 秒之前\n"
-                      "被中斷，4 連線中斷。\n")},
-    {CliCommand::ModbusRate, QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
-                             "以 Modbus RTU 反覆寫入一個保持暫存器（功能 06），顯示每秒確認的次數與平均。\n"
-                             "預設 10 秒、裝置 ID 1（1-247）、位址 40400、值 1。\n")},
+    {CliCommand::Ports,
+     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli ports [--json]\n"
+                                     "列出通訊埠：COM 名稱、裝置、/dev/serial/by-id 名稱、USB 廠商:產品與序號，\n"
+                                     "以及目前的使用者能否開啟。KORVANT_PORTS 中的網路通訊埠列出它的位址，\n"
+                                     "「可開啟」一欄為「網路」（伺服器是否回應，開啟時才知道）。\n")},
+    {CliCommand::ParamsSave,
+     QT_TRANSLATE_NOOP("CliRequest",
+                       "korvant-cli --port P params save FILE\n"
+                       "送出 ULC，把驅動器的參數區塊（{ 到 }，每行 CR LF）寫入 FILE；\n"
+                       "寫成的檔案可由 params load 與視窗的參數下載讀回。檔案只在完整寫好後取代舊檔。\n")},
+    {CliCommand::ParamsLoad,
+     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P params load FILE [--verify[=all]]\n"
+                                     "以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同），\n"
+                                     "然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中參數下載寫入的參數\n"
+                                     "（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們原來的值）；\n"
+                                     "--verify=all：比較 FILE 中的每個參數。\n")},
+    {CliCommand::ParamsDiff,
+     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P params diff FILE\n"
+                                     "讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，\n"
+                                     "PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。\n")},
+    {CliCommand::ProgramLoad,
+     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P program load FILE\n"
+                                     "以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。\n"
+                                     "空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：\n"
+                                     "SAVE P 會把它存成驅動器的程式。\n")},
+    {CliCommand::Firmware,
+     QT_TRANSLATE_NOOP("CliRequest",
+                       "korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]\n"
+                       "先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的\n"
+                       "參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；\n"
+                       "備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400\n"
+                       "baud 與 XON/XOFF 呼叫驅動器的載入程式，並立刻說明：請現在關閉驅動器的電源，\n"
+                       "再重新開啟。載入程式 MS 毫秒內沒有回應時結束（no-answer，結束碼 4，韌體沒有\n"
+                       "更新）；送出檔案後最多再等 MS 毫秒確認。MS 預設 1200000（20 分鐘，與視窗相同），\n"
+                       "0 以上都可以。不用 --read-version：更新後驅動器要重新開機。\n")},
+    {CliCommand::Version,
+     QT_TRANSLATE_NOOP("CliRequest",
+                       "korvant-cli --port P version\n送出 ?VER，顯示驅動器的版本文字（記錄的 drive_version）。\n")},
+    {CliCommand::Send,
+     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P send TEXT [--expect PROMPT] [--timeout MS]\n"
+                                     "送出 TEXT（補上 CR LF），顯示回應：有 --expect 時直到收到 PROMPT 或逾時\n"
+                                     "（預設 10000 ms，沒收到時結束碼 4），否則等 --timeout（預設 1000 ms）。\n")},
+    {CliCommand::ModbusRead,
+     QT_TRANSLATE_NOOP(
+         "CliRequest",
+         "korvant-cli --port P modbus read --function 1|2|3|4 --address A --count N [--id ID] [--format F]\n"
+         "讀取裝置 ID（1-247，預設 1）從位址 A（0-65535，線上的位址）起的 N 個：功能 1 線圈、\n"
+         "2 離散輸入（最多 2000），3 保持暫存器、4 輸入暫存器（最多 125）。每個值一行\n"
+         "「位址 值」。F 是值的格式：unsigned（預設）、signed、hex、binary，或 32 位元的\n"
+         "int32-abcd、int32-cdab、int32-badc、int32-dcba、float-abcd、float-cdab、\n"
+         "float-badc、float-dcba（A 是最高位元組；每個值兩個暫存器，N 要是偶數）。\n"
+         "共用選項：--baud、--parity N|E|O、--data-bits 7|8、--stop-bits 1|2（預設 8N1）、\n"
+         "--timeout MS（等回應，預設 1000）。結束碼 0 有回應，1 例外回應，4 逾時或回應有錯。\n")},
+    {CliCommand::ModbusWrite,
+     QT_TRANSLATE_NOOP(
+         "CliRequest",
+         "korvant-cli --port P modbus write --address A [--coil] [--multiple] [--id ID] [--format F] VALUE...\n"
+         "從位址 A 起寫入 VALUE（格式 F，與 read 相同；--coil：線圈，0 或 1）。一個值：功能 06\n"
+         "（--coil：05）；幾個值或 32 位元格式：16（15）；--multiple：一個值也用 16（15），給只收\n"
+         "16 的裝置。最多 123 個暫存器或 1968 個線圈。裝置確認了才是完成。\n")},
+    {CliCommand::ModbusScan,
+     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P modbus scan [--from A] [--to B] [--limit-ms MS]\n"
+                                     "對裝置 ID A 到 B（預設 1 到 247）各送一個短的要求（讀取保持暫存器 0），\n"
+                                     "每個等 MS 毫秒（預設 100），一行列出一個回應的 ID；例外回應也算在。\n"
+                                     "有 ID 回應時結束碼 0，沒有時 4。\n")},
+    {CliCommand::ModbusPoll,
+     QT_TRANSLATE_NOOP("CliRequest",
+                       "korvant-cli --port P modbus poll --row ID:FUNCTION:ADDRESS:COUNT[:F]... --period MS\n"
+                       "                                 (--count N | --seconds S) [--format csv|json]\n"
+                       "每 MS 毫秒依序讀取每一列（--row 可給多次，欄位與 read 相同），共 N 次或 S 秒。\n"
+                       "每次一行，寫在標準輸出：csv（預設，第一行是欄位名稱：time 與每個值的\n"
+                       "ID/功能/位址）或 json（每次一個物件）；最後的結果表在標準錯誤（json 時在標準輸出，\n"
+                       "一個物件）。只用一個 --port。結束碼取所有要求中最差的。\n")},
+    {CliCommand::Log,
+     QT_TRANSLATE_NOOP("CliRequest",
+                       "korvant-cli --port P log [--seconds S] [--format csv|json]\n"
+                       "讀取驅動器程式印出的數值行，S 秒（1-86400）或直到 Ctrl-C，每行一個樣本寫在標準輸出：\n"
+                       "一行中以逗號、空白或 tab 分開的 name:value、name=value（名稱即數列名稱）或純數字\n"
+                       "（數列 1、2、…）；沒有數字的行略過。csv（預設）：第一行是欄位名稱 time 與各數列，\n"
+                       "出現新的數列時再寫一次；json：每個樣本一個物件 {\"time\":…,\"values\":{…}}。\n"
+                       "time 是行尾到達的本地時間，含毫秒。最後的結果在標準錯誤（json 時在標準輸出）。\n"
+                       "只用一個 --port。結束碼 0 完成（沒有 --seconds 時 Ctrl-C 也是），130 在 S 秒之前\n"
+                       "被中斷，4 連線中斷。\n")},
+    {CliCommand::ModbusRate,
+     QT_TRANSLATE_NOOP("CliRequest",
+                       "korvant-cli --port P modbus-rate [--seconds N] [--id N] [--address A] [--value V]\n"
+                       "以 Modbus RTU 反覆寫入一個保持暫存器（功能 06），顯示每秒確認的次數與平均。\n"
+                       "預設 10 秒、裝置 ID 1（1-247）、位址 40400、值 1。\n")},
 };
 
 QString HelpOf(CliCommand command)
@@ -299,7 +322,8 @@ private:
         QStringList rest = words.mid(1);
         if (first == QStringLiteral("params")) {
             if (rest.isEmpty())
-                return m_help ? Help(CliCommand::ParamsSave, true) : Usage(Words::tr("params 之後要有 save、load 或 diff"));
+                return m_help ? Help(CliCommand::ParamsSave, true)
+                              : Usage(Words::tr("params 之後要有 save、load 或 diff"));
             const QString what = rest.takeFirst();
             if (what == QStringLiteral("save"))
                 request.command = CliCommand::ParamsSave;
@@ -334,8 +358,9 @@ private:
             else if (m_help && what.isEmpty())
                 return ModbusHelp();
             else
-                return Usage(what.isEmpty() ? Words::tr("modbus 之後要有 read、write、scan 或 poll")
-                                            : Words::tr("modbus 之後要有 read、write、scan 或 poll，不是 %1").arg(what));
+                return Usage(what.isEmpty()
+                                 ? Words::tr("modbus 之後要有 read、write、scan 或 poll")
+                                 : Words::tr("modbus 之後要有 read、write、scan 或 poll，不是 %1").arg(what));
         } else if (first == QStringLiteral("log")) {
             request.command = CliCommand::Log;
         } else if (first == QStringLiteral("ports")) {
@@ -580,7 +605,8 @@ private:
             request.values = rest;
         } else if (rest.size() != words) {
             if (rest.size() < words)
-                return Usage(command == CliCommand::Send ? Words::tr("send 需要要送出的文字") : Words::tr("需要檔案 FILE"));
+                return Usage(command == CliCommand::Send ? Words::tr("send 需要要送出的文字")
+                                                         : Words::tr("需要檔案 FILE"));
             return Usage(Words::tr("多餘的引數 %1").arg(rest.at(words)));
         }
         if (takesFile) {
@@ -607,7 +633,8 @@ private:
         request.coils = m_flags.contains(QStringLiteral("--coil"));
         request.multiple = m_flags.contains(QStringLiteral("--multiple"));
         if ((request.coils || request.multiple) && command != CliCommand::ModbusWrite)
-            return Usage(Words::tr("%1 只用於 modbus write").arg(request.coils ? QStringLiteral("--coil") : QStringLiteral("--multiple")));
+            return Usage(Words::tr("%1 只用於 modbus write")
+                             .arg(request.coils ? QStringLiteral("--coil") : QStringLiteral("--multiple")));
         if (request.json && command == CliCommand::ModbusPoll)
             return Usage(Words::tr("modbus poll 不用 --json：用 --format json"));
         if (request.json && command == CliCommand::Log)
@@ -637,7 +664,8 @@ private:
             } else if (name == QStringLiteral("--baud")) {
                 number = WholeNumber(value, 1, 115200);
                 if (!number || std::find(std::begin(kBauds), std::end(kBauds), *number) == std::end(kBauds))
-                    return Usage(Words::tr("--baud 必須是 4800、9600、19200、38400、57600 或 115200，不是 %1").arg(value));
+                    return Usage(
+                        Words::tr("--baud 必須是 4800、9600、19200、38400、57600 或 115200，不是 %1").arg(value));
                 request.baud = *number;
             } else if (name == QStringLiteral("--connect-timeout")) {
                 if (!(number = WholeNumber(value, 1, 120)))
@@ -684,7 +712,8 @@ private:
             } else if (name == QStringLiteral("--address") && only(CliCommand::ModbusRate)) {
                 number = WholeNumber(value, 0, 465536);
                 if (!number || !RegisterAddress(*number))
-                    return Usage(Words::tr("--address %1 不是暫存器位址（40001-49999、400001-465536 或 0-40000）").arg(value));
+                    return Usage(
+                        Words::tr("--address %1 不是暫存器位址（40001-49999、400001-465536 或 0-40000）").arg(value));
                 request.address = *number;
             } else if (name == QStringLiteral("--value") && only(CliCommand::ModbusRate)) {
                 if (!(number = WholeNumber(value, 0, 65535)))

@@ -80,7 +80,8 @@ OutcomeCode CodeFor(DialogueEnding ending)
 QString DifferenceLine(const ParameterDifference& difference)
 {
     const QString name = difference.names.isEmpty() ? QString() : QStringLiteral(" ") + difference.names;
-    const QString drive = difference.drive.isEmpty() ? Words::tr("（沒有此參數）") : QString::fromLatin1(difference.drive);
+    const QString drive =
+        difference.drive.isEmpty() ? Words::tr("（沒有此參數）") : QString::fromLatin1(difference.drive);
     const QString note = DownloadNote(difference.number);
     return Words::tr("PN%1%2：驅動器 %3，檔案 %4%5")
         .arg(difference.number)
@@ -184,12 +185,13 @@ public:
     {
         const QByteArray block = ParameterBlockFromFile(content);
         bool blockSent = false;
-        const DialogueOutcome outcome = Run(DialogueKind::ParameterDownload, Words::tr(kDownloadTask), [&](DialogueHost& host) {
-            ParameterDownload download(m_session, host, block);
-            const DialogueEnding ending = download.Run();
-            blockSent = download.BlockSent();
-            return ending;
-        });
+        const DialogueOutcome outcome =
+            Run(DialogueKind::ParameterDownload, Words::tr(kDownloadTask), [&](DialogueHost& host) {
+                ParameterDownload download(m_session, host, block);
+                const DialogueEnding ending = download.Run();
+                blockSent = download.BlockSent();
+                return ending;
+            });
         m_report.transfer = CountTransfer(block, blockSent ? SplitAfterLineFeeds(block).size() : 0);
         EndDialogue(outcome);
         if (!m_job.request.verify || !RanToTheEnd(outcome.ending))
@@ -288,16 +290,17 @@ public:
         if (outcome.ending != DialogueEnding::Confirmed)
             EndDialogue(outcome);
         else if (!request.expect.isEmpty() && !found)
-            m_report.End(OutcomeCode::NoAnswer, Words::tr("%1 ms 內沒有收到 %2").arg(request.timeoutMs).arg(request.expect));
+            m_report.End(OutcomeCode::NoAnswer,
+                         Words::tr("%1 ms 內沒有收到 %2").arg(request.timeoutMs).arg(request.expect));
         else
             m_report.End(OutcomeCode::Done, Words::tr("已送出"));
     }
 
     void Program(const QByteArray& content)
     {
-        const DialogueOutcome outcome = Run(DialogueKind::ProgramDownload, Words::tr(kProgramTask), [&](DialogueHost& host) {
-            return ProgramDownload(m_session, host, content).Run();
-        });
+        const DialogueOutcome outcome =
+            Run(DialogueKind::ProgramDownload, Words::tr(kProgramTask),
+                [&](DialogueHost& host) { return ProgramDownload(m_session, host, content).Run(); });
         m_report.transfer = CountTransfer(content, outcome.transfer.sent);
         EndDialogue(outcome);
     }
@@ -308,12 +311,13 @@ public:
     bool BackUp(QString* note)
     {
         QByteArray block;
-        const DialogueOutcome outcome = Run(DialogueKind::ParameterUpload, Words::tr(kBackupTask), [&](DialogueHost& host) {
-            ParameterUpload upload(m_session, host, kBackupAnswerMs);
-            const DialogueEnding ending = upload.Run();
-            block = upload.Block();
-            return ending;
-        });
+        const DialogueOutcome outcome =
+            Run(DialogueKind::ParameterUpload, Words::tr(kBackupTask), [&](DialogueHost& host) {
+                ParameterUpload upload(m_session, host, kBackupAnswerMs);
+                const DialogueEnding ending = upload.Run();
+                block = upload.Block();
+                return ending;
+            });
         if (outcome.ending == DialogueEnding::Unconfirmed) {
             *note = NoBlockToBackUpNote();
             return true;
@@ -324,7 +328,8 @@ public:
         }
         const KeptBackup kept = KeepDriveBlock(block, m_report.port);
         if (!kept.ok) {
-            m_report.End(OutcomeCode::RefusedFile, BackupFailedText(kept.problem) + Words::tr("（沒有更新；--no-backup 不備份就更新）"));
+            m_report.End(OutcomeCode::RefusedFile,
+                         BackupFailedText(kept.problem) + Words::tr("（沒有更新；--no-backup 不備份就更新）"));
             return false;
         }
         *note = BackupKeptNote(kept.path);
@@ -370,7 +375,8 @@ public:
         const QString unsent = UnsentText(m_runner.Drain());
         if (unsent.isEmpty())
             return;
-        m_report.outcome = m_report.ExitCode() >= exitcode::kNoAnswer ? m_report.outcome + Words::tr("；") + unsent : unsent;
+        m_report.outcome =
+            m_report.ExitCode() >= exitcode::kNoAnswer ? m_report.outcome + Words::tr("；") + unsent : unsent;
         m_report.Worsen(OutcomeCode::NotSent);
     }
 
@@ -485,12 +491,14 @@ void DriveJob::RunCommand(PortReport& report) const
     if (command == CliCommand::ProgramLoad) {
         const ProgramFileCheck check = CheckProgramFile(content);
         if (!check.ok)
-            return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
+            return report.End(OutcomeCode::RefusedFile,
+                              Words::tr("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
     }
     if (command == CliCommand::Firmware) {
         const IntelHexCheck check = CheckIntelHex(content);
         if (!check.ok)
-            return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
+            return report.End(OutcomeCode::RefusedFile,
+                              Words::tr("%1：%2（沒有送出任何位元組）").arg(file, check.problem));
     }
     if (command == CliCommand::ModbusRate)
         return ModbusRate(*this, report);

@@ -16,7 +16,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(LogJob)
 };
 
-}  // namespace
+} // namespace
 
 void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& lines)>& showLines)
 {

@@ -97,7 +97,8 @@ void Read(ModbusMaster& master, const PollRow& row, PortReport& report)
     for (const std::uint16_t value : reply.values)
         raw.append(value);
     report.json.insert(QStringLiteral("registers"), raw);
-    report.outcome = Words::tr("已讀取 %1 個值（功能 %2）").arg(texts.size()).arg(row.function, 2, 10, QLatin1Char('0'));
+    report.outcome =
+        Words::tr("已讀取 %1 個值（功能 %2）").arg(texts.size()).arg(row.function, 2, 10, QLatin1Char('0'));
 }
 
 void Write(ModbusMaster& master, const CliRequest& request, PortReport& report)

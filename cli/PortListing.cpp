@@ -15,7 +15,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(PortListing)
 };
 
-}  // namespace
+} // namespace
 
 QJsonObject ListedPort::ToJson() const
 {
@@ -52,9 +52,11 @@ QString PortTable(const QList<ListedPort>& ports)
     QList<QStringList> rows{{Words::tr("埠"), Words::tr("裝置"), QStringLiteral("USB"), Words::tr("序號"),
                              Words::tr("可開啟"), QStringLiteral("by-id")}};
     for (const ListedPort& port : ports)
-        rows << QStringList{port.name, port.device, port.usb.isEmpty() ? QStringLiteral("-") : port.usb,
+        rows << QStringList{port.name,
+                            port.device,
+                            port.usb.isEmpty() ? QStringLiteral("-") : port.usb,
                             port.serial.isEmpty() ? QStringLiteral("-") : port.serial,
-                            port.network  ? Words::tr("網路")
+                            port.network   ? Words::tr("網路")
                             : port.mayOpen ? Words::tr("是")
                                            : Words::tr("否（沒有權限）"),
                             port.byId.isEmpty() ? QStringLiteral("-") : port.byId};

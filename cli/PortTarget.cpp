@@ -17,7 +17,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(PortTarget)
 };
 
-}  // namespace
+} // namespace
 
 std::optional<int> ComNumber(const QString& given)
 {

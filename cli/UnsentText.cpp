@@ -10,7 +10,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(UnsentText)
 };
 
-}  // namespace
+} // namespace
 
 QString VisibleBytes(QByteArrayView bytes)
 {

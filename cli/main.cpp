@@ -192,7 +192,8 @@ int main(int argc, char** argv)
             return exitcode::kNotOpened;
         }
         if (names.contains(target->name) && request.file.contains(QStringLiteral("{port}")))
-            return Usage(Words::tr("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name), request.json, start, run);
+            return Usage(Words::tr("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name), request.json, start,
+                         run);
         names << target->name;
         devices << target->device;
         targets.push_back(*target);
@@ -202,8 +203,8 @@ int main(int argc, char** argv)
         const PortTarget& first = targets[same->first];
         const PortTarget& second = targets[same->second];
         return Usage(Words::tr("--port %1（%2）與 --port %3（%4）是同一個裝置")
-                         .arg(request.ports[qsizetype(same->first)], first.device, request.ports[qsizetype(same->second)],
-                              second.device),
+                         .arg(request.ports[qsizetype(same->first)], first.device,
+                              request.ports[qsizetype(same->second)], second.device),
                      request.json, start, run);
     }
 

@@ -36,8 +36,7 @@ Texts CompletionTexts(DialogueKind kind)
         return {QT_TRANSLATE_NOOP("DialogueEnding", "版本已讀取"),
                 QT_TRANSLATE_NOOP("DialogueEnding", "驅動器沒有回應 ?VER")};
     case DialogueKind::PortOpening:
-        return {QT_TRANSLATE_NOOP("DialogueEnding", "已開啟"),
-                QT_TRANSLATE_NOOP("DialogueEnding", "開啟失敗")};
+        return {QT_TRANSLATE_NOOP("DialogueEnding", "已開啟"), QT_TRANSLATE_NOOP("DialogueEnding", "開啟失敗")};
     }
     return {"", ""};
 }

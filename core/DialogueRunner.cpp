@@ -20,7 +20,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(DialogueRunner)
 };
 
-}  // namespace
+} // namespace
 
 QString OutcomeText(DialogueKind kind, DialogueEnding ending, bool answered, const QString& port,
                     TransferProgress transfer)

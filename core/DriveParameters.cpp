@@ -14,7 +14,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(DriveParameters)
 };
 
-}  // namespace
+} // namespace
 
 DialogueEnding ReadParameters(Session& session, DialogueHost& host, ParameterRead* read, int timeoutMs)
 {

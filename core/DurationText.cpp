@@ -9,7 +9,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(DurationText)
 };
 
-}  // namespace
+} // namespace
 
 QString DurationText(qint64 milliseconds)
 {

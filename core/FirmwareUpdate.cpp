@@ -15,7 +15,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(FirmwareUpdate)
 };
 
-}  // namespace
+} // namespace
 
 FirmwareUpdate::FirmwareUpdate(Session& session, DialogueHost& host, QByteArray firmware, int finishWaitMs,
                                int loaderWaitMs)

@@ -78,8 +78,9 @@ OpenFailure WordNetworkFailure(OpenFailure failure)
         failure.remedy = Words::tr("請寫成 rfc2217://主機:埠 或 tcp://主機:埠（埠為 1 到 65535，IPv6 位址加方括號）。");
         break;
     case OpenFailureKind::HostNotFound:
-        failure.reason = Words::tr("找不到主機 %1（%2）")
-                             .arg(address ? address->host : where, QString::fromLocal8Bit(::gai_strerror(failure.error)));
+        failure.reason =
+            Words::tr("找不到主機 %1（%2）")
+                .arg(address ? address->host : where, QString::fromLocal8Bit(::gai_strerror(failure.error)));
         failure.remedy = Words::tr("請檢查主機名稱，或改用 IP 位址。");
         break;
     case OpenFailureKind::ConnectionRefused:
@@ -88,8 +89,8 @@ OpenFailure WordNetworkFailure(OpenFailure failure)
         break;
     case OpenFailureKind::NoAnswer:
         if (failure.error == NetworkLink::kNoNegotiation) {
-            failure.reason = Words::tr("%1 在 %2 秒內沒有回應 RFC 2217 的選項協商")
-                                 .arg(where, Seconds(network::ConnectTimeout()));
+            failure.reason =
+                Words::tr("%1 在 %2 秒內沒有回應 RFC 2217 的選項協商").arg(where, Seconds(network::ConnectTimeout()));
             failure.remedy = Words::tr("若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。").arg(rawForm);
         } else {
             failure.reason = Words::tr("%1 在 %2 秒內沒有回應").arg(where, Seconds(network::ConnectTimeout()));

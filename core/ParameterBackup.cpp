@@ -14,7 +14,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(ParameterBackup)
 };
 
-}  // namespace
+} // namespace
 
 QString BackupFolder()
 {

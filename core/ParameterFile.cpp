@@ -13,7 +13,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(ParameterFile)
 };
 
-}  // namespace
+} // namespace
 
 bool IsDownloadedParameter(int number)
 {

@@ -93,7 +93,8 @@ ParameterListReading ReadParameterList(QByteArrayView text)
         if (!parameter) {
             return Refused(lineNumber, Words::tr("第 %1 行不是 PN<編號>=<值>：%2")
                                            .arg(lineNumber)
-                                           .arg(QString::fromLatin1(line.first(std::min<qsizetype>(line.size(), 40)).toByteArray())));
+                                           .arg(QString::fromLatin1(
+                                               line.first(std::min<qsizetype>(line.size(), 40)).toByteArray())));
         }
         if (seenOnLine.contains(parameter->number)) {
             return Refused(lineNumber, Words::tr("第 %1 行：PN%2 已在第 %3 行出現過")

@@ -11,7 +11,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(ProgramFile)
 };
 
-}  // namespace
+} // namespace
 
 ProgramFileCheck CheckProgramFile(QByteArrayView file)
 {

@@ -11,7 +11,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(WholeFile)
 };
 
-}  // namespace
+} // namespace
 
 bool ReadWholeFile(const QString& path, QByteArray* content, QString* error)
 {

@@ -12,7 +12,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(BusScan)
 };
 
-}  // namespace
+} // namespace
 
 BusScan::Found BusScan::Run(ModbusMaster& master, const std::atomic<bool>& cancel,
                             const std::function<void(int id, bool present)>& progress) const

@@ -11,7 +11,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(ModbusLink)
 };
 
-}  // namespace
+} // namespace
 
 double ModbusLink::CharacterMicroseconds() const
 {

@@ -11,7 +11,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(ModbusReply)
 };
 
-}  // namespace
+} // namespace
 
 QString ExceptionName(int code)
 {
@@ -47,7 +47,9 @@ QString OutcomeText(const ModbusReply& reply)
     case ModbusOutcome::Answered:
         return Words::tr("已回應");
     case ModbusOutcome::Exception:
-        return Words::tr("例外 %1：%2").arg(reply.exception, 2, 10, QLatin1Char('0')).arg(ExceptionName(reply.exception));
+        return Words::tr("例外 %1：%2")
+            .arg(reply.exception, 2, 10, QLatin1Char('0'))
+            .arg(ExceptionName(reply.exception));
     case ModbusOutcome::TimedOut:
         return Words::tr("逾時，沒有回應");
     case ModbusOutcome::BadCrc:

@@ -127,7 +127,10 @@ std::optional<ModbusWrite> BuildWrite(int id, int address, bool coils, const QSt
     const int count = int(write.values.size());
     const int most = coils ? kMostWrittenCoils : kMostWrittenRegisters;
     if (count > most) {
-        *why = Words::tr("一次最多寫入 %1 個%2，這是 %3 個").arg(most).arg(coils ? Words::tr("線圈") : Words::tr("暫存器")).arg(count);
+        *why = Words::tr("一次最多寫入 %1 個%2，這是 %3 個")
+                   .arg(most)
+                   .arg(coils ? Words::tr("線圈") : Words::tr("暫存器"))
+                   .arg(count);
         return std::nullopt;
     }
     if (address + count - 1 > kLastAddress) {

@@ -10,7 +10,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(RowCounters)
 };
 
-}  // namespace
+} // namespace
 
 void RowCounters::Count(const ModbusReply& reply)
 {

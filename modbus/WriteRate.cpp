@@ -11,7 +11,7 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(WriteRate)
 };
 
-}  // namespace
+} // namespace
 
 WriteRate::WriteRate(CModBus& master, int function, int address, int value, SecondNow secondNow)
     : m_master(master),

@@ -155,8 +155,7 @@ void CDlgFwUpgrade::ShowEnding(DialogueEnding ending, bool loaderReached, bool f
         Finish(ending, loaderReached, fileSent);
         return;
     }
-    m_status->setText(ending == DialogueEnding::Confirmed ? tr("驅動器韌體上傳完成")
-                                                          : tr("驅動器韌體上傳失敗"));
+    m_status->setText(ending == DialogueEnding::Confirmed ? tr("驅動器韌體上傳完成") : tr("驅動器韌體上傳失敗"));
     QTimer::singleShot(1000, this, [this, ending, loaderReached, fileSent] { Finish(ending, loaderReached, fileSent); });
 }
 

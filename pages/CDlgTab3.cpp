@@ -27,7 +27,7 @@ void AddEntry(ComboList* list, const QString& text)
     list->setItemData(list->AddString(CatalogueText(text)), text);
 }
 
-}  // namespace
+} // namespace
 
 CDlgTab3::CDlgTab3()
     : CTabPage(106, MakeJogButton),

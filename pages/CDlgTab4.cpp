@@ -65,8 +65,8 @@ CDlgTab4::CDlgTab4()
     Control<QLineEdit>(this, kDeviceId)->setText(QStringLiteral("1"));
     Control<QLineEdit>(this, kAddress)->setText(QStringLiteral("40400"));
     Control<QLineEdit>(this, kValue)->setText(QStringLiteral("1"));
-    Control(this, kAddress)->setToolTip(
-        tr("40001-49999: 保持暫存器 0-9998\n400001-465536: 保持暫存器 0-65535\n0-40000: 暫存器位址本身"));
+    Control(this, kAddress)
+        ->setToolTip(tr("40001-49999: 保持暫存器 0-9998\n400001-465536: 保持暫存器 0-65535\n0-40000: 暫存器位址本身"));
     m_problem->setWordWrap(true);
     connect(Control<QPushButton>(this, kTestButton), &QPushButton::clicked, this, &CDlgTab4::OnTestButton);
 }

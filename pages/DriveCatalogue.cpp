@@ -40,9 +40,10 @@ constexpr const char* kNdr4Types[] = {QT_TRANSLATE_NOOP("DriveCatalogue", "MT=H2
 constexpr const char* kNdr4Sets[] = {kModes12, kModes12, kModes12, kModes12, kModes12,
                                      kAllModes, kModes12, kModes12, kModes12};
 
-constexpr const char* kNdr5Types[] = {QT_TRANSLATE_NOOP("DriveCatalogue", "MT=H2280 KELD 550W伺服馬達解析10000"),
-                                      QT_TRANSLATE_NOOP("DriveCatalogue", "MT=H2380 KELD 750W伺服馬達解析10000"),
-                                      QT_TRANSLATE_NOOP("DriveCatalogue", "MT=H1930 碩陽1000W~20000W伺服馬達解析10000")};
+constexpr const char* kNdr5Types[] = {
+    QT_TRANSLATE_NOOP("DriveCatalogue", "MT=H2280 KELD 550W伺服馬達解析10000"),
+    QT_TRANSLATE_NOOP("DriveCatalogue", "MT=H2380 KELD 750W伺服馬達解析10000"),
+    QT_TRANSLATE_NOOP("DriveCatalogue", "MT=H1930 碩陽1000W~20000W伺服馬達解析10000")};
 constexpr const char* kNdr5Sets[] = {kModes12, kModes12, kModes12};
 
 constexpr const char* kNdr8Types[] = {"MT=H2390"};

@@ -36,7 +36,7 @@ std::unique_ptr<QTranslator> LoadTranslation(Language language, const QStringLis
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QStringList TranslationFolders(const QString& programFolder)
 {

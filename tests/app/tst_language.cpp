@@ -29,7 +29,7 @@ QStringList BuildTranslations()
     return TranslationFolders(QCoreApplication::applicationDirPath());
 }
 
-}  // namespace
+} // namespace
 
 class TestLanguage : public QObject {
     Q_OBJECT
@@ -59,22 +59,38 @@ private slots:
         QTest::addColumn<Language>("expected");
         const Language zh = Language::Chinese;
         const Language en = Language::English;
-        QTest::newRow("C") << "" << "C" << zh;
-        QTest::newRow("C.UTF-8") << "" << "C.UTF-8" << zh;
-        QTest::newRow("POSIX") << "" << "POSIX" << zh;
-        QTest::newRow("none set") << "" << "" << zh;
-        QTest::newRow("zh_TW.UTF-8") << "" << "zh_TW.UTF-8" << zh;
-        QTest::newRow("zh_CN.UTF-8") << "" << "zh_CN.UTF-8" << zh;
-        QTest::newRow("zh_HK.Big5HKSCS") << "" << "zh_HK.Big5HKSCS" << zh;
-        QTest::newRow("en_US.UTF-8") << "" << "en_US.UTF-8" << en;
-        QTest::newRow("de_DE.UTF-8@euro") << "" << "de_DE.UTF-8@euro" << en;
-        QTest::newRow("language alone") << "" << "fr" << en;
-        QTest::newRow("LANGUAGE first") << "en_GB:zh_TW" << "zh_TW.UTF-8" << en;
-        QTest::newRow("LANGUAGE's first spoken") << "de:zh_TW:en" << "en_US.UTF-8" << zh;
-        QTest::newRow("LANGUAGE speaks none") << "de:fr" << "zh_TW.UTF-8" << zh;
-        QTest::newRow("LANGUAGE empty entries") << "::en" << "zh_TW.UTF-8" << en;
-        QTest::newRow("LANGUAGE under C") << "en" << "C.UTF-8" << zh;
-        QTest::newRow("LANGUAGE without a locale") << "en" << "" << zh;
+        QTest::newRow("C") << ""
+                           << "C" << zh;
+        QTest::newRow("C.UTF-8") << ""
+                                 << "C.UTF-8" << zh;
+        QTest::newRow("POSIX") << ""
+                               << "POSIX" << zh;
+        QTest::newRow("none set") << ""
+                                  << "" << zh;
+        QTest::newRow("zh_TW.UTF-8") << ""
+                                     << "zh_TW.UTF-8" << zh;
+        QTest::newRow("zh_CN.UTF-8") << ""
+                                     << "zh_CN.UTF-8" << zh;
+        QTest::newRow("zh_HK.Big5HKSCS") << ""
+                                         << "zh_HK.Big5HKSCS" << zh;
+        QTest::newRow("en_US.UTF-8") << ""
+                                     << "en_US.UTF-8" << en;
+        QTest::newRow("de_DE.UTF-8@euro") << ""
+                                          << "de_DE.UTF-8@euro" << en;
+        QTest::newRow("language alone") << ""
+                                        << "fr" << en;
+        QTest::newRow("LANGUAGE first") << "en_GB:zh_TW"
+                                        << "zh_TW.UTF-8" << en;
+        QTest::newRow("LANGUAGE's first spoken") << "de:zh_TW:en"
+                                                 << "en_US.UTF-8" << zh;
+        QTest::newRow("LANGUAGE speaks none") << "de:fr"
+                                              << "zh_TW.UTF-8" << zh;
+        QTest::newRow("LANGUAGE empty entries") << "::en"
+                                                << "zh_TW.UTF-8" << en;
+        QTest::newRow("LANGUAGE under C") << "en"
+                                          << "C.UTF-8" << zh;
+        QTest::newRow("LANGUAGE without a locale") << "en"
+                                                   << "" << zh;
     }
     void languageFromTheEnvironment()
     {
@@ -91,7 +107,8 @@ private slots:
         QTest::addColumn<QByteArray>("messages");
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("LC_ALL first") << QByteArray("de_DE.UTF-8") << QByteArray("fr_FR") << QByteArray("C") << "de_DE.UTF-8";
+        QTest::newRow("LC_ALL first") << QByteArray("de_DE.UTF-8") << QByteArray("fr_FR") << QByteArray("C")
+                                      << "de_DE.UTF-8";
         QTest::newRow("LC_MESSAGES next") << QByteArray() << QByteArray("fr_FR") << QByteArray("C") << "fr_FR";
         QTest::newRow("empty LC_ALL skipped") << QByteArray("") << QByteArray() << QByteArray("ja_JP") << "ja_JP";
         QTest::newRow("LANG last") << QByteArray() << QByteArray() << QByteArray("zh_TW.UTF-8") << "zh_TW.UTF-8";
@@ -116,15 +133,24 @@ private slots:
         QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("messagesLocale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("C") << Language::Chinese << "C" << "zh_TW";
-        QTest::newRow("none set") << Language::Chinese << "" << "zh_TW";
-        QTest::newRow("zh_TW.Big5") << Language::Chinese << "zh_TW.Big5" << "zh_TW";
-        QTest::newRow("zh_CN.UTF-8") << Language::Chinese << "zh_CN.UTF-8" << "zh_CN";
-        QTest::newRow("Chinese chosen on en_US") << Language::Chinese << "en_US.UTF-8" << "zh_TW";
-        QTest::newRow("en_GB.UTF-8") << Language::English << "en_GB.UTF-8" << "en_GB";
-        QTest::newRow("English on de_DE") << Language::English << "de_DE.UTF-8@euro" << "en";
-        QTest::newRow("English chosen under C") << Language::English << "C" << "en";
-        QTest::newRow("English chosen on zh_TW") << Language::English << "zh_TW.UTF-8" << "en";
+        QTest::newRow("C") << Language::Chinese << "C"
+                           << "zh_TW";
+        QTest::newRow("none set") << Language::Chinese << ""
+                                  << "zh_TW";
+        QTest::newRow("zh_TW.Big5") << Language::Chinese << "zh_TW.Big5"
+                                    << "zh_TW";
+        QTest::newRow("zh_CN.UTF-8") << Language::Chinese << "zh_CN.UTF-8"
+                                     << "zh_CN";
+        QTest::newRow("Chinese chosen on en_US") << Language::Chinese << "en_US.UTF-8"
+                                                 << "zh_TW";
+        QTest::newRow("en_GB.UTF-8") << Language::English << "en_GB.UTF-8"
+                                     << "en_GB";
+        QTest::newRow("English on de_DE") << Language::English << "de_DE.UTF-8@euro"
+                                          << "en";
+        QTest::newRow("English chosen under C") << Language::English << "C"
+                                                << "en";
+        QTest::newRow("English chosen on zh_TW") << Language::English << "zh_TW.UTF-8"
+                                                 << "en";
     }
     void qtTranslationLocale()
     {
@@ -160,7 +186,8 @@ private slots:
     {
         QCOMPARE(TranslationFolders(QStringLiteral("/usr/bin")),
                  (QStringList{"/usr/bin/translations", "/usr/share/korvant-configurator/translations"}));
-        QCOMPARE(TranslationFolders(QStringLiteral("/work/build/")).constFirst(), QStringLiteral("/work/build/translations"));
+        QCOMPARE(TranslationFolders(QStringLiteral("/work/build/")).constFirst(),
+                 QStringLiteral("/work/build/translations"));
     }
 
     // The build's translation, found beside the program as a build folder

@@ -129,11 +129,11 @@ QStringList Chinese(const QStringList& texts)
     return chinese;
 }
 
-#define VERIFY_ENGLISH(texts)                                                                                      \
-    do {                                                                                                           \
-        const QStringList chinese = Chinese(texts);                                                                \
-        QVERIFY(!(texts).isEmpty());                                                                               \
-        QVERIFY2(chinese.isEmpty(), qPrintable(QStringLiteral("left in Chinese:\n") + chinese.join(u'\n')));      \
+#define VERIFY_ENGLISH(texts)                                                                                          \
+    do {                                                                                                               \
+        const QStringList chinese = Chinese(texts);                                                                    \
+        QVERIFY(!(texts).isEmpty());                                                                                   \
+        QVERIFY2(chinese.isEmpty(), qPrintable(QStringLiteral("left in Chinese:\n") + chinese.join(u'\n')));           \
     } while (false)
 
 // Every text the status line showed, a transfer's progress included, as
@@ -180,7 +180,8 @@ QByteArray HexFile(int records)
 {
     QByteArray hex;
     for (int record = 0; record < records; ++record) {
-        QByteArray bytes = QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') + "0001020304");
+        QByteArray bytes =
+            QByteArray::fromHex("04" + QByteArray::number(record * 4, 16).rightJustified(4, '0') + "0001020304");
         quint8 sum = 0;
         for (char byte : bytes)
             sum += quint8(byte);
@@ -359,7 +360,7 @@ DownloadShown DownloadTexts(const QTemporaryDir& folder, const QString& dialogue
     return {shell.messages, shell.questions, texts};
 }
 
-}  // namespace
+} // namespace
 
 class TestWindowLanguages : public QObject {
     Q_OBJECT
@@ -424,9 +425,10 @@ private slots:
         QTest::newRow("motor setup") << "motor" << QByteArray() << false << en;
         QTest::newRow("motor setup, no backup") << "motor" << QByteArray() << true << en;
         QTest::newRow("compare and write") << "compare" << QByteArray() << false << en;
-        QTest::newRow("binary program file, C") << "program" << QByteArray("MA\0 100\r\n", 9) << false << QByteArray("C");
-        QTest::newRow("not a firmware file, zh_TW") << "firmware" << QByteArray(":nonsense\r\n") << false
-                                                    << QByteArray("zh_TW.UTF-8");
+        QTest::newRow("binary program file, C")
+            << "program" << QByteArray("MA\0 100\r\n", 9) << false << QByteArray("C");
+        QTest::newRow("not a firmware file, zh_TW")
+            << "firmware" << QByteArray(":nonsense\r\n") << false << QByteArray("zh_TW.UTF-8");
         QTest::newRow("motor setup, no backup, zh_TW") << "motor" << QByteArray() << true << QByteArray("zh_TW.UTF-8");
         QTest::newRow("compare and write, C") << "compare" << QByteArray() << false << QByteArray("C");
     }
@@ -476,8 +478,9 @@ private slots:
         window->KeepSettingsIn(settings);
         action(LanguageMenu::kEnglishCommand)->trigger();
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("en"));
-        QCOMPARE(shell.messages, QStringList{QStringLiteral("The program speaks the chosen language from its next start.")});
-        action(LanguageMenu::kChineseCommand)->trigger();  // what it speaks now: nothing to say
+        QCOMPARE(shell.messages,
+                 QStringList{QStringLiteral("The program speaks the chosen language from its next start.")});
+        action(LanguageMenu::kChineseCommand)->trigger(); // what it speaks now: nothing to say
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("zh_TW"));
         QCOMPARE(shell.messages.size(), 1);
         action(LanguageMenu::kEnglishCommand)->trigger();
@@ -487,7 +490,7 @@ private slots:
         window->KeepSettingsIn(settings);
         QVERIFY(action(LanguageMenu::kEnglishCommand)->isChecked());
         QVERIFY(!action(LanguageMenu::kEnvironmentCommand)->isChecked());
-        action(LanguageMenu::kEnvironmentCommand)->trigger();  // the tests' locale is C: Chinese
+        action(LanguageMenu::kEnvironmentCommand)->trigger(); // the tests' locale is C: Chinese
         QVERIFY(!QSettings().contains(QStringLiteral("language")));
         QCOMPARE(shell.messages.size(), 2);
     }

@@ -55,7 +55,6 @@ Run Cli(const QStringList& arguments, const QString& ports = {}, const std::func
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-
 bool HasChinese(const QString& text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
@@ -875,7 +874,8 @@ private slots:
             QCOMPARE(LastJson(english).value(QStringLiteral("code")), record.value(QStringLiteral("code")));
             return;
         }
-        for (const QStringList& chinese : {QStringList{"LANG=zh_TW.UTF-8"}, QStringList{"LANG=C.UTF-8", "LANGUAGE=en"}}) {
+        for (const QStringList& chinese :
+             {QStringList{"LANG=zh_TW.UTF-8"}, QStringList{"LANG=C.UTF-8", "LANGUAGE=en"}}) {
             const Run same = run(chinese);
             QCOMPARE(same.out, written.out);
             QCOMPARE(same.err, written.err);

@@ -16,7 +16,7 @@ namespace {
 struct Message {
     QString context;
     QString source;
-    QStringList translations;  // one, or a plural's forms
+    QStringList translations; // one, or a plural's forms
     bool finished = true;
 };
 
@@ -97,7 +97,7 @@ int Mnemonics(const QString& text)
     return int(text.count(mnemonic));
 }
 
-}  // namespace
+} // namespace
 
 class TestTranslation : public QObject {
     Q_OBJECT
@@ -128,8 +128,8 @@ private slots:
                 untranslated << message.context + QStringLiteral(": ") + message.source;
         }
         QVERIFY2(untranslated.isEmpty(), qPrintable(QStringLiteral("texts without their English (build "
-                                                                    "update_translations, then translate them):\n") +
-                                                     untranslated.join(u'\n')));
+                                                                   "update_translations, then translate them):\n") +
+                                                    untranslated.join(u'\n')));
         QFile made(copy);
         QFile kept(QStringLiteral(KORVANT_TS_FILE));
         QVERIFY(made.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
@@ -179,7 +179,8 @@ private slots:
     // it, says what the file says, plural forms included.
     void theProgramReadsTheTranslation()
     {
-        QVERIFY(InstallProgramTranslation(Language::English, TranslationFolders(QCoreApplication::applicationDirPath())));
+        QVERIFY(
+            InstallProgramTranslation(Language::English, TranslationFolders(QCoreApplication::applicationDirPath())));
         const QList<Message> messages = ReadTs(QStringLiteral(KORVANT_TS_FILE));
         QVERIFY(!messages.isEmpty());
         for (const Message& message : messages) {
