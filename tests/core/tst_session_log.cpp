@@ -269,6 +269,11 @@ private slots:
             session.SetTap(nullptr);
             log.Stop();
         }
+        // What the log wrote as it stopped may still be in the pipe when the
+        // drain was told to end.
+        char rest[65536];
+        for (ssize_t got; (got = ::read(reader, rest, sizeof rest)) > 0;)
+            logged.append(rest, got);
         ::close(reader);
         QVERIFY(logged.contains(QStringLiteral(" 個位元組沒有記錄（").toUtf8()));
         QVERIFY(logged.endsWith("RX 5 \"after\"\n"));
