@@ -5,6 +5,7 @@
 #include "ControlCommand.h"
 #include "WholeNumber.h"
 
+#include "ExpectedNumber.h"
 #include "FuzzCheck.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,24 +15,6 @@
 #include <string>
 
 namespace {
-
-// Decimal digits only, in range; none for anything else.
-std::optional<int> ExpectedNumber(std::string_view text, int least, int most)
-{
-    if (text.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > most)
-            return std::nullopt;
-    }
-    if (value < least)
-        return std::nullopt;
-    return int(value);
-}
 
 std::string_view Trimmed(std::string_view text)
 {

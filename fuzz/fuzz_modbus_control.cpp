@@ -4,6 +4,7 @@
 // line is printable text.
 #include "ModbusControl.h"
 
+#include "ExpectedNumber.h"
 #include "FuzzCheck.h"
 
 #include <climits>
@@ -12,22 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Decimal digits only, in range; none for anything else.
-std::optional<int> ExpectedNumber(std::string_view text, int least, int most)
-{
-    if (text.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > most)
-            return std::nullopt;
-    }
-    return value < least ? std::nullopt : std::optional<int>(int(value));
-}
 
 std::vector<std::string_view> Words(std::string_view line)
 {

@@ -11,6 +11,7 @@
 // window at the end. Under Xvfb (xvfb-run) it runs on the display; without
 // one, on the offscreen platform.
 #include "BenchEnvironment.h"
+#include "ResidentMemory.h"
 #include "app/CPlotDlg.h"
 #include "platform/Application.h"
 
@@ -40,14 +41,7 @@ double CpuSeconds()
 
 double ResidentMegabytes()
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * double(::sysconf(_SC_PAGESIZE)) / 1e6;
+    return ResidentBytes() / 1e6;
 }
 
 // The window's events for `ms`, waiting for them as the program does.

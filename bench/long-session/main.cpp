@@ -9,6 +9,7 @@
 // memory figures are its own.
 
 #include "BenchEnvironment.h"
+#include "ResidentMemory.h"
 #include "app/CPELRIXDlg.h"
 #include "app/CReceiveView.h"
 #include "platform/Application.h"
@@ -36,13 +37,7 @@ constexpr qsizetype kPiece = 4 << 20;
 
 double ResidentMegabytes()
 {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+    return ResidentBytes() / (1 << 20);
 }
 
 double PeakResidentMegabytes()

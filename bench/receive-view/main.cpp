@@ -11,6 +11,7 @@
 // hours of the same stream from how it grew in the second half.
 
 #include "BenchEnvironment.h"
+#include "ResidentMemory.h"
 #include "app/CPELRIXDlg.h"
 #include "app/CReceiveView.h"
 #include "platform/Application.h"
@@ -61,14 +62,7 @@ double Total(const Cpu& before, const Cpu& after)
 
 double ResidentMegabytes()
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * double(::sysconf(_SC_PAGESIZE)) / 1e6;
+    return ResidentBytes() / 1e6;
 }
 
 QByteArray Stream(qsizetype size)
