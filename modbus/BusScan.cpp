@@ -23,12 +23,17 @@ BusScan::Found BusScan::Run(ModbusMaster& master, const std::atomic<bool>& cance
             found.cancelled = true;
             break;
         }
-        const bool present = master.Probe(id, limit).DeviceAnswered();
+        const ModbusReply reply = master.Probe(id, limit);
+        const bool present = reply.DeviceAnswered();
         ++found.scanned;
         if (present)
             found.ids.push_back(id);
         if (progress)
             progress(id, present);
+        if (reply.outcome == ModbusOutcome::PortFailed) {
+            found.portFailed = reply;
+            break;
+        }
     }
     return found;
 }

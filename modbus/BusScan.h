@@ -1,10 +1,13 @@
 #pragma once
 
+#include "modbus/ModbusReply.h"
+
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ModbusMaster;
@@ -12,7 +15,8 @@ class ModbusMaster;
 // Which device ids answer on the bus: one short request each, from `first`
 // to `last`, each waiting `limit`; an exception answer counts as present.
 // `progress` hears each id as it is done, and whether it answered. A cancel
-// ends the scan before the next id.
+// ends the scan before the next id, and so does a port that failed: every
+// request after it would too.
 struct BusScan {
     int first = 1;
     int last = 247;
@@ -22,6 +26,7 @@ struct BusScan {
         std::vector<int> ids;
         int scanned = 0;  // how many ids were asked
         bool cancelled = false;
+        std::optional<ModbusReply> portFailed;  // the failure of the port that ended it
     };
 
     Found Run(ModbusMaster& master, const std::atomic<bool>& cancel,

@@ -40,20 +40,25 @@ private:
 NetworkBridge::NetworkBridge()
 {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-        return;
     char name[64];
-    if (::ptsname_r(m_master, name, sizeof name) != 0)
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
+        ::ptsname_r(m_master, name, sizeof name) != 0) {
+        m_terminalError = errno;
         return;
+    }
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_slave < 0)
+    if (m_slave < 0) {
+        m_terminalError = errno;
         return;
+    }
     termios settings{};
     ::tcgetattr(m_slave, &settings);
     ::cfmakeraw(&settings);
     ::tcsetattr(m_slave, TCSANOW, &settings);
     m_stopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_stopEvent >= 0)
+    if (m_stopEvent < 0)
+        m_terminalError = errno;
+    else
         m_slavePath = name;
     m_port = std::make_unique<RelayPort>(m_master);
 }
@@ -70,14 +75,26 @@ NetworkBridge::~NetworkBridge()
 
 void NetworkBridge::SetOpenPump(std::function<bool()> pump)
 {
-    m_port->SetOpenPump(std::move(pump));
+    if (m_port)
+        m_port->SetOpenPump(std::move(pump));
+}
+
+bool NetworkBridge::DeviceLost() const
+{
+    return m_port && m_port->DeviceLost();
+}
+
+int NetworkBridge::LostError() const
+{
+    const int error = m_port ? m_port->LostError() : 0;
+    return error != 0 ? error : ECONNRESET;
 }
 
 int NetworkBridge::Connect(int port, int baud, char parity, int dataBits, int stopBits)
 {
     Disconnect();
     if (m_slavePath.empty())
-        return EMFILE;
+        return m_terminalError;
     if (!m_port->Open(port, baud, parity, dataBits, stopBits, 0))
         return m_port->LastOpenError();
     m_port->StartReaderThread();

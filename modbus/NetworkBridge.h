@@ -22,11 +22,17 @@ public:
 
     const std::string& TerminalPath() const { return m_slavePath; }
     // Opens COM<port> of the port map with these settings and starts
-    // relaying; 0, or the errno of the failure (CSerialPortBase's).
+    // relaying; 0, or the errno of the failure (CSerialPortBase's, or the
+    // terminal's when it could not be made).
     int Connect(int port, int baud, char parity, int dataBits, int stopBits);
     void Disconnect();
     // See CSerialPortBase::SetOpenPump.
     void SetOpenPump(std::function<bool()> pump);
+    // The connection went away while relaying (see CSerialPortBase::DeviceLost):
+    // the master's requests go nowhere until the next Connect. Why, as an
+    // errno: a connection the server closed is ECONNRESET.
+    bool DeviceLost() const;
+    int LostError() const;
 
 private:
     class RelayPort;
@@ -36,6 +42,7 @@ private:
     int m_master = -1;
     int m_slave = -1;  // kept open, so that the master never reads a hang-up
     std::string m_slavePath;
+    int m_terminalError = 0;  // why there is no terminal
     int m_stopEvent = -1;
     std::unique_ptr<RelayPort> m_port;
     std::thread m_relay;

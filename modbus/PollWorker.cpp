@@ -17,6 +17,11 @@ PollWorker::~PollWorker()
 
 std::error_code PollWorker::Start()
 {
+    // A network port's open waits for its server: the window going gives it up.
+    m_master.SetOpenPump([this] {
+        const std::lock_guard guard(m_lock);
+        return !m_quit;
+    });
     try {
         m_thread = std::thread(&PollWorker::Run, this);
     } catch (const std::system_error& error) {

@@ -3,6 +3,7 @@
 #include "modbus/ModbusMaster.h"
 #include "serial/PortMap.h"
 
+#include "Ser2net.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "VirtualDrive.h"
@@ -188,6 +189,50 @@ private slots:
         };
         QTRY_COMPARE(heldNow(), isFloat ? QStringLiteral("ok 16320 0") : QStringLiteral("ok 7 200"));
         QTRY_VERIFY(!window.rows->item(0, CModbusMasterDlg::kRowStatus)->text().contains(reason));
+    }
+
+    // On a network port the window connects and polls as on a device: the
+    // drive behind ser2net over RFC 2217 and raw TCP. Where it cannot, it
+    // says the true reason.
+    void connectsOnNetworkPorts_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("RFC 2217") << "rfc2217" << "已連線：COM3 ";
+        QTest::newRow("raw TCP") << "tcp" << "已連線：COM3 ";
+        QTest::newRow("nothing listens") << "refused" << "拒絕連線";
+        QTest::newRow("a host that does not resolve") << "no host" << "找不到主機";
+    }
+    void connectsOnNetworkPorts()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, status);
+        VirtualDrive drive({QStringLiteral("--modbus")});
+        Ser2net server({drive.SlavePath()});
+        QVERIFY(server.Running());
+        const QString address = port == QLatin1String("rfc2217") ? server.Rfc2217Address(0)
+                                : port == QLatin1String("tcp")   ? server.RawAddress(0)
+                                : port == QLatin1String("refused")
+                                    ? QStringLiteral("rfc2217://127.0.0.1:%1").arg(FreeTcpPort())
+                                    : QStringLiteral("rfc2217://%1.invalid:1").arg(QString(40, u'a'));
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM3=") + address, {}, nullptr);
+        CModbusMasterDlg master;
+        PollSetup setup;
+        setup.periodMs = 50;
+        setup.rows = {PollRow{1, kReadHoldingRegisters, 100, 1, ValueFormat::Unsigned, false}};
+        master.ShowSetup(setup);
+        master.show();
+        master.findChild<QPushButton*>(QStringLiteral("connect"))->click();
+        auto* shown = master.findChild<QLabel*>(QStringLiteral("status"));
+        QTRY_VERIFY2_WITH_TIMEOUT(!shown->text().startsWith(QStringLiteral("連線中")), qPrintable(shown->text()), 10000);
+        QVERIFY2(shown->text().contains(status), qPrintable(shown->text()));
+        if (!master.Connected())
+            return;
+        master.findChild<QPushButton*>(QStringLiteral("poll"))->click();
+        auto* values = master.findChild<QTableWidget*>(QStringLiteral("values"));
+        QTRY_COMPARE(values->item(0, CModbusMasterDlg::kValue)->text(), QStringLiteral("1000"));
+        master.findChild<QPushButton*>(QStringLiteral("poll"))->click();
+        QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).startsWith(QByteArray::fromHex("010300640001")));
     }
 
     // Closed, the window polls nothing and lets its port go; opened again it

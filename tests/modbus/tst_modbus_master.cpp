@@ -1,4 +1,5 @@
 #include "core/Crc16Modbus.h"
+#include "core/OpenFailure.h"
 #include "modbus/BusScan.h"
 #include "modbus/ModbusMaster.h"
 #include "modbus/PollLog.h"
@@ -8,6 +9,8 @@
 #include "serial/PortMap.h"
 
 #include "PtyPeer.h"
+#include "ScriptedServer.h"
+#include "Ser2net.h"
 #include "VirtualDrive.h"
 
 #include <QElapsedTimer>
@@ -60,6 +63,28 @@ QByteArray WithCrc(QByteArray frame)
     frame.append(char(crc >> 8));
     return frame;
 }
+
+// A device of the test's own on a pseudo-terminal as COM1, and a master on
+// it: the first request, once `length` bytes of it have come, gets `answer`.
+struct OneAnswer {
+    PtyPeer peer;
+    ModbusMaster master;
+
+    OneAnswer(qsizetype length, const QByteArray& answer)
+    {
+        peer.SetResponder([this, length, answer, request = QByteArray(), answered = false](const QByteArray& piece) mutable {
+            request += piece;
+            if (answered || request.size() < length)
+                return QByteArray();
+            answered = true;
+            return answer;
+        });
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
+        ModbusLink link;
+        link.responseMs = 300;
+        QCOMPARE(master.Open(link), 0);
+    }
+};
 
 // libmodbus as a Modbus TCP server on a loopback port of its own, serving one
 // connection after another on a thread, looking every 50 ms whether to end;
@@ -285,7 +310,9 @@ private slots:
         QTest::addColumn<int>("exception");
         QTest::newRow("exception 02") << WithCrc(QByteArray::fromHex("018302")) << int(ModbusOutcome::Exception) << 2;
         QTest::newRow("exception 00") << WithCrc(QByteArray::fromHex("018300")) << int(ModbusOutcome::Exception) << 0;
-        QTest::newRow("exception 0C, none that is named") << WithCrc(QByteArray::fromHex("01830C")) << int(ModbusOutcome::BadAnswer) << 0;
+        QTest::newRow("exception 0C, none that is named") << WithCrc(QByteArray::fromHex("01830C")) << int(ModbusOutcome::Exception) << 12;
+        QTest::newRow("exception 63, none that is named") << WithCrc(QByteArray::fromHex("018363")) << int(ModbusOutcome::Exception) << 99;
+        QTest::newRow("an exception to another function") << WithCrc(QByteArray::fromHex("018402")) << int(ModbusOutcome::BadAnswer) << 0;
         QTest::newRow("a CRC that is wrong") << QByteArray::fromHex("01030200070000") << int(ModbusOutcome::BadCrc) << 0;
         QTest::newRow("from another id") << WithCrc(QByteArray::fromHex("0203020007")) << int(ModbusOutcome::BadAnswer) << 0;
         QTest::newRow("another function") << WithCrc(QByteArray::fromHex("0104020007")) << int(ModbusOutcome::BadAnswer) << 0;
@@ -297,25 +324,55 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(int, outcome);
         QFETCH(int, exception);
-        PtyPeer peer;
-        QByteArray request;
-        peer.SetResponder([&, answered = false](const QByteArray& piece) mutable {
-            request += piece;
-            if (answered || request.size() < 8)
-                return QByteArray();
-            answered = true;
-            return answer;
-        });
-        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + peer.SlavePath(), {}, nullptr);
-        ModbusMaster master;
-        ModbusLink link;
-        link.responseMs = 300;
-        QCOMPARE(master.Open(link), 0);
-        const ModbusReply reply = master.Read(1, kReadHoldingRegisters, 0, 1);
+        OneAnswer device(8, answer);
+        const ModbusReply reply = device.master.Read(1, kReadHoldingRegisters, 0, 1);
         QCOMPARE(int(reply.outcome), outcome);
         QCOMPARE(reply.exception, exception);
-        QVERIFY(master.IsOpen());
-        QCOMPARE(peer.Received().left(8), WithCrc(QByteArray::fromHex("010300000001")));
+        QVERIFY(device.master.IsOpen());
+        QCOMPARE(device.peer.Received().left(8), WithCrc(QByteArray::fromHex("010300000001")));
+        if (reply.outcome == ModbusOutcome::Exception && exception > 11)
+            QCOMPARE(OutcomeText(reply), QStringLiteral("例外 %1：未定義的例外").arg(exception));
+    }
+
+    // A write is confirmed only by its echo: a single write's address and
+    // value, a multiple one's address and count. Each request goes out as
+    // the function has it.
+    void writesConfirmedByTheirEcho_data()
+    {
+        QTest::addColumn<bool>("coils");
+        QTest::addColumn<Words>("values");
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("confirmed");
+        const QByteArray write06 = QByteArray::fromHex("010600C80007");
+        QTest::newRow("06 echoed") << false << Words{7} << false << write06 << write06 << true;
+        QTest::newRow("06 echoing another value") << false << Words{7} << false << write06 << QByteArray::fromHex("010600C81234") << false;
+        QTest::newRow("06 echoing another address") << false << Words{7} << false << write06 << QByteArray::fromHex("010600C90007") << false;
+        const QByteArray write05 = QByteArray::fromHex("010500C8FF00");
+        QTest::newRow("05 echoed") << true << Words{1} << false << write05 << write05 << true;
+        QTest::newRow("05 echoing off for on") << true << Words{1} << false << write05 << QByteArray::fromHex("010500C80000") << false;
+        QTest::newRow("16 echoed") << false << Words{7, 8} << false << QByteArray::fromHex("011000C800020400070008")
+                                   << QByteArray::fromHex("011000C80002") << true;
+        QTest::newRow("16 echoing another count") << false << Words{7, 8} << false << QByteArray::fromHex("011000C800020400070008")
+                                                  << QByteArray::fromHex("011000C80001") << false;
+        QTest::newRow("16 for one") << false << Words{7} << true << QByteArray::fromHex("011000C80001020007")
+                                    << QByteArray::fromHex("011000C80001") << true;
+        QTest::newRow("15 echoed") << true << Words{1, 0, 1} << false << QByteArray::fromHex("010F00C8000301" "05")
+                                   << QByteArray::fromHex("010F00C80003") << true;
+    }
+    void writesConfirmedByTheirEcho()
+    {
+        QFETCH(bool, coils);
+        QFETCH(Words, values);
+        QFETCH(bool, multiple);
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, confirmed);
+        OneAnswer device(request.size() + 2, WithCrc(answer));
+        const ModbusReply reply = device.master.Write(ModbusWrite{1, coils, 200, values, multiple});
+        QCOMPARE(reply.outcome, confirmed ? ModbusOutcome::Answered : ModbusOutcome::BadAnswer);
+        QCOMPARE(device.peer.Received(), WithCrc(request));
     }
 
     // Modbus TCP to a server on this machine: the same reads and writes, and
@@ -348,6 +405,82 @@ private slots:
         // Nothing listens on that port now.
         QCOMPARE(master.Open(link), ECONNREFUSED);
         QCOMPARE(master.Read(1, kReadHoldingRegisters, 0, 1).outcome, ModbusOutcome::PortFailed);
+    }
+
+    // An RTU master on a network port, through ser2net to the drive's
+    // slave: the requests reach the drive's line as they are, the answers
+    // bring what it holds. With the server gone a request fails as a port
+    // that went away, not as a silent device.
+    void throughTheServer_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("RFC 2217") << false;
+        QTest::newRow("raw TCP") << true;
+    }
+    void throughTheServer()
+    {
+        QFETCH(bool, raw);
+        VirtualDrive drive({QStringLiteral("--modbus")});
+        Ser2net server({drive.SlavePath()});
+        QVERIFY(server.Running());
+        const QString address = raw ? server.RawAddress(0) : server.Rfc2217Address(0);
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM4=") + address, {}, nullptr);
+        ModbusMaster master;
+        ModbusLink link;
+        link.port = 4;
+        link.baud = 19200;
+        QCOMPARE(master.Open(link), 0);
+        ModbusReply reply = master.Read(1, kReadHoldingRegisters, 100, 2);
+        QVERIFY2(reply.Answered(), qPrintable(OutcomeText(reply)));
+        QCOMPARE(reply.values, (Words{1000, 200}));
+        QVERIFY(master.Write(ModbusWrite{1, false, 200, {7}, false}).Answered());
+        QString held;
+        QVERIFY(drive.Command(QStringLiteral("show 1 holding 200 1"), &held));
+        QCOMPARE(held, QStringLiteral("ok 7"));
+        QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")),
+                 WithCrc(QByteArray::fromHex("010300640002")) + WithCrc(QByteArray::fromHex("010600C80007")));
+
+        server.Kill();
+        reply = master.Read(1, kReadHoldingRegisters, 100, 2);
+        QCOMPARE(reply.outcome, ModbusOutcome::PortFailed);
+        QVERIFY(!master.IsOpen());
+        QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")).size(), 16);
+    }
+
+    // A network port that does not open says why, as the serial port would;
+    // a wait for a server that does not answer ends when the pump says so.
+    void networkPortsThatDoNotOpenSayWhy_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        const quint16 unused = FreeTcpPort();
+        QTest::newRow("nothing listens") << QStringLiteral("rfc2217://127.0.0.1:%1").arg(unused) << "拒絕連線";
+        QTest::newRow("nothing listens, raw") << QStringLiteral("tcp://127.0.0.1:%1").arg(unused) << "拒絕連線";
+        QTest::newRow("a host that does not resolve") << QStringLiteral("rfc2217://%1.invalid:1").arg(QString(40, u'a'))
+                                                      << "找不到主機";
+        QTest::newRow("a wait given up") << "silent" << "已取消連線";
+    }
+    void networkPortsThatDoNotOpenSayWhy()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        SilentHost silent;
+        if (address == QLatin1String("silent"))
+            address = silent.Address();
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM4=") + address, {}, nullptr);
+        ModbusMaster master;
+        int pumped = 0;
+        master.SetOpenPump([&pumped] { return ++pumped < 10; });
+        ModbusLink link;
+        link.port = 4;
+        const int error = master.Open(link);
+        QVERIFY(error != 0);
+        QCOMPARE(master.OpenError(), error);
+        const QString why = DescribeOpenFailure(error, address).reason;
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        const ModbusReply reply = master.Read(1, kReadHoldingRegisters, 0, 1);
+        QCOMPARE(reply.outcome, ModbusOutcome::PortFailed);
+        QCOMPARE(reply.error, error);
     }
 
     void scanFindsTheSlavesOnTheBus()
