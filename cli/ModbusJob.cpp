@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -137,7 +138,11 @@ void Scan(ModbusMaster& master, const DriveJob& job, PortReport& report)
     }
     report.json.insert(QStringLiteral("ids"), ids);
     report.json.insert(QStringLiteral("scanned"), found.scanned);
-    if (found.cancelled) {
+    if (found.portFailed) {
+        report.End(OutcomeCode::DeviceLost, Words::tr("%1 已斷線（%2）；問了 %3 個 ID")
+                                                .arg(report.port, OutcomeText(*found.portFailed))
+                                                .arg(found.scanned));
+    } else if (found.cancelled) {
         report.End(OutcomeCode::Cancelled, Words::tr("掃描被中斷（問了 %1 個 ID）").arg(found.scanned));
     } else if (found.ids.empty()) {
         report.End(OutcomeCode::NoAnswer, Words::tr("ID %1 到 %2 沒有裝置回應").arg(scan.first).arg(scan.last));
@@ -200,12 +205,20 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
     Clock::time_point next = start;
     int polls = 0;
     OutcomeCode worst = OutcomeCode::Done;
+    std::optional<ModbusReply> lost;
     while (!job.stop && (request.polls > 0 ? polls < request.polls : Clock::now() < end)) {
         WaitUntil(next, job.stop);
         if (job.stop || (request.polls == 0 && Clock::now() >= end))
             break;
         const Clock::time_point began = Clock::now();
-        const PollCycle cycle = table.Poll(master, [&job] { return !job.stop; });
+        // A port that failed under a request ends the poll there, its cycle
+        // unfinished: the device is gone, and opening it again for every
+        // further request would only wait (a network server) or fail the same way.
+        const PollCycle cycle = table.Poll(master, [&] { return !job.stop && master.IsOpen(); });
+        if (!cycle.replies.empty() && cycle.replies.back().outcome == ModbusOutcome::PortFailed) {
+            lost = cycle.replies.back();
+            break;
+        }
         if (cycle.replies.size() != std::size_t(table.Rows().size()))
             break;
         ++polls;
@@ -216,11 +229,6 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
         showLine(request.pollJson ? QString::fromUtf8(QJsonDocument(CycleJson(table.Rows(), cycle)).toJson(QJsonDocument::Compact))
                               : CsvLine(table.Rows(), cycle));
         next = std::max(began + std::chrono::milliseconds(request.periodMs), Clock::now());
-        // With the port gone every request fails at once: the next try waits
-        // as long as an answer would have.
-        if (std::all_of(cycle.replies.begin(), cycle.replies.end(),
-                        [](const ModbusReply& reply) { return reply.outcome == ModbusOutcome::PortFailed; }))
-            next = std::max(next, Clock::now() + std::chrono::milliseconds(request.timeoutMs));
     }
     QJsonArray rows;
     long long requests = 0;
@@ -233,8 +241,13 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
     }
     report.json.insert(QStringLiteral("polls"), polls);
     report.json.insert(QStringLiteral("rows"), rows);
-    report.End(job.stop ? OutcomeCode::Cancelled : worst,
-               Words::tr("輪詢 %1 次：%2 個要求，%3 個回應").arg(polls).arg(requests).arg(answers));
+    const QString counted =
+        Words::tr("輪詢 %1 次：%2 個要求，%3 個回應").arg(polls).arg(requests).arg(answers);
+    if (lost)
+        report.End(OutcomeCode::DeviceLost,
+                   Words::tr("%1 已斷線（%2）；%3").arg(report.port, OutcomeText(*lost), counted));
+    else
+        report.End(job.stop ? OutcomeCode::Cancelled : worst, counted);
 }
 
 }  // namespace
@@ -242,6 +255,7 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
 void RunModbusJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& line)>& showLine)
 {
     ModbusMaster master;
+    master.SetOpenPump([&job] { return !job.stop; });
     if (const int error = master.Open(LinkFor(job))) {
         const OpenFailure failure = DescribeOpenFailure(error, job.target.device);
         report.End(job.stop ? OutcomeCode::Cancelled : OutcomeCode::RefusedPort, failure.reason);

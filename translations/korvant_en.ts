@@ -2528,6 +2528,10 @@ The drive still waits in its loader: the update can be run again.</translation>
         <translation>registers</translation>
     </message>
     <message>
+        <source>%1 已斷線（%2）；問了 %3 個 ID</source>
+        <translation>%1 disconnected (%2); IDs asked: %3</translation>
+    </message>
+    <message>
         <source>掃描被中斷（問了 %1 個 ID）</source>
         <translation>Scan interrupted (IDs asked: %1)</translation>
     </message>
@@ -2542,6 +2546,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>輪詢 %1 次：%2 個要求，%3 個回應</source>
         <translation>Polled %1 times: requests %2, replies %3</translation>
+    </message>
+    <message>
+        <source>%1 已斷線（%2）；%3</source>
+        <translation>%1 disconnected (%2); %3</translation>
     </message>
 </context>
 <context>

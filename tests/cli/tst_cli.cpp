@@ -2,6 +2,7 @@
 #include "cli/LogFormat.h"
 #include "cli/TextTable.h"
 #include "cli/UnsentText.h"
+#include "core/Crc16Modbus.h"
 
 #include "PtyPeer.h"
 #include "TestFiles.h"
@@ -61,6 +62,15 @@ bool HasChinese(const QString& text)
         const char16_t u = c.unicode();
         return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
     });
+}
+
+// The Modbus RTU frame with its CRC, low byte first.
+QByteArray WithCrc(QByteArray frame)
+{
+    const std::uint16_t crc = Crc16Modbus(reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size()));
+    frame.append(char(crc & 0xFF));
+    frame.append(char(crc >> 8));
+    return frame;
 }
 
 // The JSON object of the last line a run printed on standard output.
@@ -832,6 +842,93 @@ private slots:
         QVERIFY(stopped.size() >= 3);
         for (const QString& each : stopped.mid(1))
             QVERIFY2(each.endsWith(QStringLiteral(",1000")), qPrintable(each));
+    }
+
+    // A device of the test's own: an exception whose code has no name is an
+    // exception with its number; an echo that is not the write confirms
+    // nothing. The request on the line is the command's.
+    void modbusAnswersTakenAsTheyAre_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("an exception without a name")
+            << QStringList{"read", "--function", "3", "--address", "0", "--count", "1"} << QByteArray("010300000001")
+            << QByteArray("018363") << 1 << "exception" << "例外 99：未定義的例外";
+        QTest::newRow("a register echoed with another value") << QStringList{"write", "--address", "200", "7"}
+                                                              << QByteArray("010600C80007") << QByteArray("010600C81234") << 4
+                                                              << "bad-answer" << "回應不符合要求";
+        QTest::newRow("a coil echoed off") << QStringList{"write", "--coil", "--address", "5", "1"} << QByteArray("01050005FF00")
+                                           << QByteArray("010500050000") << 4 << "bad-answer" << "回應不符合要求";
+        QTest::newRow("a register echoed") << QStringList{"write", "--address", "200", "7"} << QByteArray("010600C80007")
+                                           << QByteArray("010600C80007") << 0 << "done"
+                                           << "已寫入 1 個暫存器（功能 06），裝置已確認";
+    }
+    void modbusAnswersTakenAsTheyAre()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, exitCode);
+        QFETCH(QString, code);
+        QFETCH(QString, outcome);
+        PtyPeer peer;
+        peer.SetResponder([&, asked = QByteArray()](const QByteArray& piece) mutable {
+            asked += piece;
+            return asked.size() == 8 ? WithCrc(QByteArray::fromHex(answer)) : QByteArray();
+        });
+        const Run run = Cli(QStringList{"--port", peer.SlavePath(), "--json", "modbus"} + arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+        const QJsonObject record = LastJson(run);
+        QCOMPARE(record.value(QStringLiteral("code")).toString(), code);
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(), outcome);
+        if (code == QLatin1String("exception"))
+            QCOMPARE(record.value(QStringLiteral("exception")).toInt(), 0x63);
+        QCOMPARE(peer.Received(), WithCrc(QByteArray::fromHex(request)));
+    }
+
+    // A device gone mid-way ends a poll or a scan there, as a log ends: it
+    // does not go on to the end of --seconds or of the ids, and says why.
+    // A poll's lines and counts are those of the requests that reached the drive.
+    void modbusEndsWhenTheDeviceGoes_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("a poll") << QStringList{"poll", "--row", "1:3:100:1", "--period", "20", "--seconds", "60", "--format", "json"};
+        QTest::newRow("a scan") << QStringList{"--json", "scan", "--from", "1", "--to", "247", "--limit-ms", "100"};
+    }
+    void modbusEndsWhenTheDeviceGoes()
+    {
+        QFETCH(QStringList, command);
+        VirtualDrive drive({QStringLiteral("--modbus")});
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = Cli(QStringList{"--port", "COM1", "modbus"} + command, QStringLiteral("COM1=") + drive.LinkPath(),
+                            [&](QProcess&) {
+                                QTRY_VERIFY(drive.ReadRecord(QStringLiteral("received.bin")).size() >= 8 * 3);
+                                QVERIFY(drive.Command(QStringLiteral("unplug")));
+                            });
+        QVERIFY2(clock.elapsed() < 20'000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(run.exitCode, 4);
+        const QJsonObject record = LastJson(run);
+        QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("device-lost"));
+        QVERIFY2(record.value(QStringLiteral("outcome")).toString().startsWith(QStringLiteral("COM1 已斷線（通訊埠無法使用：")),
+                 qPrintable(record.value(QStringLiteral("outcome")).toString()));
+        const qsizetype received = drive.ReadRecord(QStringLiteral("received.bin")).size();
+        QVERIFY2(received % 8 == 0, qPrintable(QString::number(received)));
+        if (command.contains(QStringLiteral("scan"))) {
+            const int scanned = record.value(QStringLiteral("scanned")).toInt();
+            QVERIFY2(scanned < 247 && received / 8 <= scanned, qPrintable(QString::number(scanned)));
+            return;
+        }
+        const int polls = record.value(QStringLiteral("polls")).toInt();
+        QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts).size(), polls + 1);
+        const QJsonObject counts = record.value(QStringLiteral("rows")).toArray().first().toObject();
+        QCOMPARE(counts.value(QStringLiteral("answers")).toInt(), polls);
+        QCOMPARE(counts.value(QStringLiteral("requests")).toInt(), polls + 1);
+        QVERIFY2(received / 8 >= polls && received / 8 <= polls + 1, qPrintable(QString::number(received)));
     }
 
     // Its words in the language the environment asks for: English for an
