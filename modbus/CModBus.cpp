@@ -30,6 +30,7 @@ void CModBus::m_S_InitModBusRS485(int port, int baud, char parity, int dataBits,
     m_link.dataBits = dataBits;
     m_link.stopBits = stopBits;
     m_link.responseMs = int(ResponseTimeout(baud).count());
+    m_link.silenceBetween = false;
     m_lastError = ENOENT;
 }
 

@@ -17,6 +17,10 @@ struct ModbusLink {
     QString host;  // a name or an address
     int tcpPort = 502;
     int responseMs = 1000;
+    // On a serial line, each request waits out the silence of 3.5 characters
+    // after the exchange before it. The Modbus page's stress test writes
+    // back to back instead, as fast as libmodbus itself.
+    bool silenceBetween = true;
 
     bool operator==(const ModbusLink&) const = default;
 

@@ -179,12 +179,14 @@ bool ModbusMaster::Ready(int id, std::chrono::milliseconds limit, ModbusReply* f
     }
     modbus_set_slave(m_context, id);
     if (m_link.kind == ModbusLink::Kind::Rtu) {
-        const auto quiet = std::chrono::microseconds(std::llround(3.5 * m_link.CharacterMicroseconds()));
-        // The thread's timer slack (50 µs unless set) would stretch the
-        // silence by a sixth at 115200 baud: the thread that asks sleeps to
-        // the microsecond.
-        prctl(PR_SET_TIMERSLACK, 1UL);
-        std::this_thread::sleep_until(m_quietFrom + quiet);
+        if (m_link.silenceBetween) {
+            const auto quiet = std::chrono::microseconds(std::llround(3.5 * m_link.CharacterMicroseconds()));
+            // The thread's timer slack (50 µs unless set) would stretch the
+            // silence by a sixth at 115200 baud: the thread that asks sleeps
+            // to the microsecond.
+            prctl(PR_SET_TIMERSLACK, 1UL);
+            std::this_thread::sleep_until(m_quietFrom + quiet);
+        }
         tcflush(modbus_get_socket(m_context), TCIFLUSH);
     } else {
         modbus_flush(m_context);

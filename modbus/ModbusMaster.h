@@ -18,9 +18,10 @@ struct ModbusWrite;
 // device, or a network port (tcp://, rfc2217://) through a pseudo-terminal
 // bridged to it (NetworkBridge), its line settings asked of the server.
 // On a serial line each request waits out the silence of 3.5 characters
-// after the exchange before it, so every device on the bus sees where one
-// frame ends; what is still waiting in the input then (a late answer to an
-// earlier request) is dropped, so it is never taken for this one's answer.
+// after the exchange before it (unless the link says otherwise), so every
+// device on the bus sees where one frame ends; what is still waiting in the
+// input then (a late answer to an earlier request) is dropped, so it is
+// never taken for this one's answer.
 // Each answer is checked against its request (ReadAnswer). A port that fails
 // under a request is closed, and opened again by the next request; the
 // master holds a device exclusively while it is open.

@@ -483,6 +483,41 @@ private slots:
         QCOMPARE(reply.error, error);
     }
 
+    // A server that floods the master with bytes no request asked for: each
+    // request still ends within its limit, as no answer, and the next goes out.
+    void aServerThatFloods_data()
+    {
+        QTest::addColumn<bool>("gateway");
+        QTest::newRow("a Modbus TCP gateway") << true;
+        QTest::newRow("a raw TCP network port") << false;
+    }
+    void aServerThatFloods()
+    {
+        QFETCH(bool, gateway);
+        ScriptedServer server([](ScriptedServer& flooding, int connection) {
+            const QByteArray garbage(4096, '\x55');
+            while (!flooding.Stopping() && ScriptedServer::Write(connection, garbage)) {
+            }
+        });
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM4=") + server.Address(QStringLiteral("tcp")), {}, nullptr);
+        ModbusMaster master;
+        ModbusLink link;
+        link.kind = gateway ? ModbusLink::Kind::Tcp : ModbusLink::Kind::Rtu;
+        link.host = QStringLiteral("127.0.0.1");
+        link.tcpPort = server.Port();
+        link.port = 4;
+        link.responseMs = 200;
+        QCOMPARE(master.Open(link), 0);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 5; ++i) {
+            const ModbusReply reply = master.Read(1, kReadHoldingRegisters, 0, 1);
+            QVERIFY2(!reply.DeviceAnswered(), qPrintable(OutcomeText(reply)));
+        }
+        QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+        master.Close();
+    }
+
     void scanFindsTheSlavesOnTheBus()
     {
         OnTheDrive test({"--slave-id", "4", "--slave-id", "17", "--fault", "late-id=17:20"});
