@@ -44,15 +44,19 @@ int CModBus::m_F_b_ModBusConnect(int deviceId)
 
 int CModBus::m_F_n_WriteRegister(int address, int value)
 {
+    // Where nothing goes out, or the port failed at once, the write takes the
+    // time an unanswered one takes, so that a test without a port paces
+    // itself as one without a device does.
     const std::optional<int> reg = RegisterAddress(address);
     if (!m_connected || !reg) {
-        // Nothing goes out: take the time an unanswered write takes, so a test
-        // without a port paces itself as one without a device does.
         std::this_thread::sleep_for(ResponseTimeout(m_link.baud));
         return 0;
     }
     const ModbusWrite write{m_deviceId, false, *reg, {std::uint16_t(value)}, false};
-    return m_master.Write(write).Answered() ? 1 : 0;
+    const ModbusReply reply = m_master.Write(write);
+    if (reply.outcome == ModbusOutcome::PortFailed)
+        std::this_thread::sleep_for(ResponseTimeout(m_link.baud));
+    return reply.Answered() ? 1 : 0;
 }
 
 void CModBus::m_S_ModBusDisconnect()

@@ -8,6 +8,7 @@
 
 #include "NoNewThreads.h"
 #include "PtyPeer.h"
+#include "ScriptedServer.h"
 #include "TerminalFixture.h"
 #include "TestMain.h"
 
@@ -131,6 +132,28 @@ private slots:
         master.m_S_InitModBusRS485(9, 9600, 'N', 8, 1);  // not in the map
         QCOMPARE(master.m_F_b_ModBusConnect(1), 0);
         QCOMPARE(master.m_F_n_WriteRegister(40400, 1), 0);
+    }
+
+    // A network port whose server went away: every write fails, each as
+    // slowly as an unanswered one, so that the test neither spins nor
+    // floods the host with connection attempts.
+    void masterPacesItselfOnAPortThatFails()
+    {
+        auto server = std::make_unique<ScriptedServer>([](ScriptedServer& peer, int connection) { peer.Drain(connection); });
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM2=") + server->Address(QStringLiteral("tcp")), {}, nullptr);
+        CModBus master;
+        master.m_S_InitModBusRS485(2, 9600, 'N', 8, 1);
+        QCOMPARE(master.m_F_b_ModBusConnect(1), 1);
+        server.reset();
+        QElapsedTimer clock;
+        clock.start();
+        int writes = 0;
+        while (clock.elapsed() < 1000) {
+            QCOMPARE(master.m_F_n_WriteRegister(40400, 1), 0);
+            ++writes;
+        }
+        // An unanswered write at 9600 baud takes 186 ms.
+        QVERIFY2(writes <= 10, qPrintable(QString::number(writes)));
     }
 
     void pageStartsWithItsDefaults()
