@@ -3390,6 +3390,18 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>設定檔 %1 的 %2 無法讀取（%3），也無法複製一份：這一項從預設值開始</source>
         <translation>%2 of the settings file %1 cannot be read (%3) nor the file copied: this setting starts from its default</translation>
     </message>
+    <message>
+        <source>大於 1 MB，遠比這個程式寫的大</source>
+        <translation>larger than 1 MB, far more than this program writes</translation>
+    </message>
+    <message>
+        <source>沒有寫入</source>
+        <translation>not written</translation>
+    </message>
+    <message>
+        <source>設定無法寫入 %1：%2</source>
+        <translation>The settings could not be written to %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgressPrinter</name>

@@ -1,5 +1,6 @@
 #include "app/CModbusMasterDlg.h"
 #include "app/CPELRIXDlg.h"
+#include "app/ProgramSettings.h"
 #include "modbus/ModbusMaster.h"
 #include "serial/PortMap.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -90,7 +90,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setOrganizationName(QStringLiteral("korvant-tests"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
     }
 
     // From the menu to the values: a poll of the drive's registers, a write
@@ -244,7 +244,7 @@ private slots:
     void setsADamagedSettingsFileAside()
     {
         QFETCH(QByteArray, content);
-        const QString path = QSettings().fileName();
+        const QString path = ProgramSettings::FileName();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         {
             QFile file(path);
