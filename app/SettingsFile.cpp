@@ -33,7 +33,7 @@ QString UserSettingsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-}  // namespace
+} // namespace
 
 QString SettingsFilePath()
 {
@@ -71,12 +71,13 @@ QString WhyNotWritten(const QString& path)
     if (fd >= 0)
         ::close(fd);
     else if (errno != ENOENT)
-        return SystemMessage(errno);  // read-only or immutable
+        return SystemMessage(errno); // read-only or immutable
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (::access(folder.constData(), W_OK) != 0)
         return SystemMessage(errno);
     struct statvfs disk {};
-    if (::statvfs(folder.constData(), &disk) == 0 && qint64(disk.f_bavail) * qint64(disk.f_frsize) < kLargestSettingsFile)
+    if (::statvfs(folder.constData(), &disk) == 0 &&
+        qint64(disk.f_bavail) * qint64(disk.f_frsize) < kLargestSettingsFile)
         return SystemMessage(ENOSPC);
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)

@@ -44,7 +44,7 @@ bool InGroup(const QString& key, const QString& group)
     return key.size() > group.size() && key.startsWith(group) && key[group.size()] == u'/';
 }
 
-}  // namespace
+} // namespace
 
 SettingsStore::SettingsStore(const QString& path) : m_path(path)
 {

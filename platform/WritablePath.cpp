@@ -24,10 +24,10 @@ QString Kind(mode_t mode)
         return Words::tr("裝置");
     if (S_ISFIFO(mode))
         return Words::tr("具名管道");
-    return Words::tr("通訊端");  // the one kind left once files and links are told apart
+    return Words::tr("通訊端"); // the one kind left once files and links are told apart
 }
 
-}  // namespace
+} // namespace
 
 bool MayWriteFile(const QString& path, QString* why)
 {
