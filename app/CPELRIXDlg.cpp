@@ -290,6 +290,7 @@ void CPELRIXDlg::KeepSettingsIn(ProgramSettings& settings)
     m_stamps->setChecked(settings.Flag(kStampsKey, false));
     m_language->KeepIn(settings);
     restoreGeometry(settings.Value(kGeometryKey).toByteArray());
+    settings.SayWriteFailures(this, [this](const QString& failure) { ShowStatus(failure); });
     if (!settings.Warning().isEmpty())
         ShowStatus(settings.Warning());
 }

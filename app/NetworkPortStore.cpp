@@ -1,11 +1,13 @@
 #include "app/NetworkPortStore.h"
 
 #include "app/ProgramSettings.h"
+#include "app/SettingsFile.h"
 #include "platform/DebugOutput.h"
 #include "serial/NetworkAddress.h"
 #include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -58,7 +60,7 @@ NetworkPortStore::Saved TakeIn(const QString& path)
     earlier.endGroup();
     const NetworkPortStore::Saved saved = Read([&](const QString& key) { return earlier.value(key); }, keys);
     NetworkPortStore::Save(saved);
-    if (!(KeptInSettings() == saved))
+    if (!ProgramSettings().Write() || !(KeptInSettings() == saved))
         return saved;
     const QString aside = ProgramSettings::MoveAside(path, QStringLiteral("moved"));
     if (!aside.isEmpty())
@@ -71,7 +73,16 @@ NetworkPortStore::Saved TakeIn(const QString& path)
 NetworkPortStore::Saved NetworkPortStore::Load()
 {
     const QString earlier = ProgramSettings::EarlierNetworkPortsFile();
-    return QFile::exists(earlier) ? TakeIn(earlier) : KeptInSettings();
+    if (!QFile::exists(earlier))
+        return KeptInSettings();
+    // Read as the settings file is: only a regular file of a sane size.
+    if (const char* why = WhyNoSettingsFile(earlier)) {
+        const QString aside = ProgramSettings::MoveAside(earlier, QStringLiteral("damaged"));
+        DebugOutput(QStringLiteral("network ports not taken in from %1 (%2), moved to %3")
+                        .arg(earlier, QCoreApplication::translate("ProgramSettings", why), aside));
+        return KeptInSettings();
+    }
+    return TakeIn(earlier);
 }
 
 void NetworkPortStore::Save(const Saved& saved)

@@ -1,5 +1,7 @@
 #include "app/ProgramSettings.h"
 
+#include "app/SettingsFile.h"
+#include "app/SettingsStore.h"
 #include "platform/DebugOutput.h"
 
 #include <QCoreApplication>
@@ -7,15 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
-#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
-
-// A damaged file that could not be moved aside: nothing is read from it or
-// written over it until the program ends.
-std::atomic<bool> g_unusable{false};
 
 const QString kFolderGroup = QStringLiteral("folders/");
 
@@ -41,70 +40,35 @@ bool Present(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// Why the settings file cannot be read, untranslated; none when it can, or
-// is not there.
-const char* WhyUnreadable(const QString& path)
-{
-    if (!Present(path))
-        return nullptr;
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return QT_TRANSLATE_NOOP("ProgramSettings", "不是一般檔案");
-    if (!info.isReadable())
-        return QT_TRANSLATE_NOOP("ProgramSettings", "沒有讀取權限");
-    // Qt reads the file at the first look into it, and only then knows.
-    const QSettings settings;
-    settings.allKeys();
-    if (settings.status() == QSettings::FormatError)
-        return QT_TRANSLATE_NOOP("ProgramSettings", "不是設定檔的格式");
-    return nullptr;
-}
-
 }  // namespace
 
-ProgramSettings::ProgramSettings()
+ProgramSettings::ProgramSettings() : m_store(SettingsStore::Shared())
 {
-    if (g_unusable)
-        return;
-    const QString path = FileName();
-    const char* const why = WhyUnreadable(path);
-    if (!why)
-        return;
-    const QString aside = MoveAside(path, QStringLiteral("damaged"));
-    if (!aside.isEmpty()) {
-        m_warning = [=] {
-            return Words::tr("設定檔 %1 無法讀取（%2）：已移到 %3，從預設值開始").arg(path, Words::tr(why), aside);
-        };
-    } else {
-        g_unusable = true;
-        m_warning = [=] {
-            return Words::tr("設定檔 %1 無法讀取（%2），也無法移開：從預設值開始，這次不寫入設定")
-                .arg(path, Words::tr(why));
-        };
-    }
-    DebugOutput(Warning());
+    // The first made, which opened the file, says what became of it.
+    if (m_store.use_count() == 1)
+        m_warning = m_store->OpenWarning();
 }
 
-QString ProgramSettings::FileName() const
+ProgramSettings::~ProgramSettings() = default;
+
+QString ProgramSettings::FileName()
 {
-    return QSettings().fileName();
+    return SettingsFilePath();
 }
 
 QVariant ProgramSettings::Value(const QString& key, const QVariant& fallback) const
 {
-    return g_unusable ? fallback : QSettings().value(key, fallback);
+    return m_store->Value(key, fallback);
 }
 
 void ProgramSettings::SetValue(const QString& key, const QVariant& value)
 {
-    if (!g_unusable)
-        QSettings().setValue(key, value);
+    m_store->SetValue(key, value);
 }
 
 void ProgramSettings::Remove(const QString& key)
 {
-    if (!g_unusable)
-        QSettings().remove(key);
+    m_store->Remove(key);
 }
 
 bool ProgramSettings::Flag(const QString& key, bool fallback) const
@@ -119,31 +83,25 @@ bool ProgramSettings::Flag(const QString& key, bool fallback) const
 
 QStringList ProgramSettings::Keys(const QString& group) const
 {
-    if (g_unusable)
-        return {};
-    QSettings settings;
-    settings.beginGroup(group);
-    return settings.childKeys();
+    return m_store->Keys(group);
 }
 
 void ProgramSettings::ReplaceGroup(const QString& group, const QVariantMap& values)
 {
-    if (g_unusable)
-        return;
-    QSettings settings;
-    settings.remove(group);
-    settings.beginGroup(group);
+    m_store->Remove(group);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings.setValue(it.key(), it.value());
+        m_store->SetValue(group + u'/' + it.key(), it.value());
 }
 
+// The copy is of the file as it is on the disk, which is what was read, and
+// is made only of a file that may be read.
 void ProgramSettings::DropUnreadable(const QString& key, const QString& why)
 {
-    if (g_unusable)
+    if (!m_store->Usable())
         return;
     const QString path = FileName();
     const QString copy = NameBeside(path, QStringLiteral("damaged"));
-    if (QFile::copy(path, copy))
+    if (!WhyNoSettingsFile(path) && QFile::copy(path, copy))
         m_warning = [=] {
             return Words::tr("設定檔 %1 的 %2 無法讀取（%3）：整個檔案已複製到 %4，這一項從預設值開始")
                 .arg(path, key, why, copy);
@@ -152,8 +110,18 @@ void ProgramSettings::DropUnreadable(const QString& key, const QString& why)
         m_warning = [=] {
             return Words::tr("設定檔 %1 的 %2 無法讀取（%3），也無法複製一份：這一項從預設值開始").arg(path, key, why);
         };
-    QSettings().remove(key);
+    m_store->Remove(key);
     DebugOutput(Warning());
+}
+
+bool ProgramSettings::Write()
+{
+    return m_store->Write();
+}
+
+void ProgramSettings::SayWriteFailures(QObject* context, std::function<void(const QString&)> say)
+{
+    m_store->SayWriteFailures(context, std::move(say));
 }
 
 QString ProgramSettings::LastFolder(const QString& kind) const
@@ -169,7 +137,7 @@ void ProgramSettings::KeepFolder(const QString& kind, const QString& folder)
 
 bool ProgramSettings::Reset(QStringList* movedTo, QString* error)
 {
-    for (const QString& path : {QSettings().fileName(), EarlierNetworkPortsFile()}) {
+    for (const QString& path : {FileName(), EarlierNetworkPortsFile()}) {
         if (!Present(path))
             continue;
         const QString aside = MoveAside(path, QStringLiteral("reset"), error);
@@ -180,19 +148,19 @@ bool ProgramSettings::Reset(QStringList* movedTo, QString* error)
     return true;
 }
 
+// The name alone is moved, never what it names: QFile's rename would copy
+// what it cannot move, and reading a named pipe or a device never ends.
 QString ProgramSettings::MoveAside(const QString& path, const QString& what, QString* error)
 {
     const QString aside = NameBeside(path, what);
-    QFile file(path);
-    if (file.rename(aside))
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
         return aside;
     if (error)
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     return {};
 }
 
 QString ProgramSettings::EarlierNetworkPortsFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvant"), QStringLiteral("network-ports"))
-        .fileName();
+    return EarlierNetworkPortsPath();
 }

@@ -24,6 +24,7 @@
 #include "core/WholeFile.h"
 #include "modbus/CModBus.h"
 #include "modbus/WriteRate.h"
+#include "platform/WritablePath.h"
 #include "serial/DeviceInfo.h"
 #include "serial/NetworkAddress.h"
 
@@ -481,6 +482,12 @@ void DriveJob::RunCommand(PortReport& report) const
         report.files << FileRecord{QStringLiteral("input"), file, read ? std::optional(content) : std::nullopt};
         if (!read)
             return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2").arg(file, error));
+    }
+    // A file the parameters cannot go to (a device, a named pipe) is said
+    // before the drive is asked for them.
+    if (QString why; command == CliCommand::ParamsSave && !MayWriteFile(file, &why)) {
+        report.files << FileRecord{QStringLiteral("saved"), file, std::nullopt};
+        return report.End(OutcomeCode::RefusedFile, Words::tr("%1：%2").arg(file, why));
     }
     if (command == CliCommand::ParamsLoad || command == CliCommand::ParamsDiff) {
         const ParameterListReading reading = ReadParameterList(content);

@@ -1,7 +1,8 @@
 #include "core/FileReplacing.h"
 
+#include "platform/WritablePath.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -35,11 +36,10 @@ bool WriteAll(int fd, QByteArrayView bytes)
 
 bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
 {
-    if (QFileInfo(path).isDir()) {
-        *error = SystemMessage(EISDIR);
+    if (!MayWriteFile(path, error))
         return false;
-    }
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const QByteArray file = QFile::encodeName(FileBehindLinks(path));
+    QByteArray temporary = file + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         *error = SystemMessage(errno);
@@ -55,7 +55,7 @@ bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
         written = false;
         failure = errno;
     }
-    if (written && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (written && ::rename(temporary.constData(), file.constData()) != 0) {
         written = false;
         failure = errno;
     }

@@ -8,4 +8,9 @@
 // failure (no room, a file size limit, no permission, a folder in the way)
 // leaves an old file as it was and says why in `error`. Every write's count
 // is checked: a short write is a failure, never a smaller file.
+//
+// Only a new path or a regular file is written (MayWriteFile): a device, a
+// named pipe, a socket or a link to one is refused before anything is made,
+// and stays as it was. Through a link, the file it leads to is replaced and
+// the link stays a link.
 bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error);

@@ -28,7 +28,7 @@ QString BackupPath(const QString& folder, const QString& portName, const QDateTi
 {
     const QString stem = QStringLiteral("%1/%2-%3").arg(folder, portName, when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString path = stem + QStringLiteral(".txt");
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = QStringLiteral("%1-%2.txt").arg(stem).arg(n);
     return path;
 }

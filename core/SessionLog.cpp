@@ -1,5 +1,7 @@
 #include "core/SessionLog.h"
 
+#include "platform/WritablePath.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -37,9 +39,19 @@ bool SessionLog::Start(const QString& path, Form form, QString* error)
     // log must never end the program it records. Ignored, the write fails
     // with EFBIG instead, and the record is dropped like any other.
     std::signal(SIGXFSZ, SIG_IGN);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Only into a file: a device would be written to, a named pipe nobody
+    // reads would hold the window. What turns into one meanwhile is opened
+    // without waiting or becoming the terminal, and looked at again.
+    if (!MayWriteFile(path, error))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!IsOpenFile(fd, error)) {
+        ::close(fd);
         return false;
     }
     Stop();

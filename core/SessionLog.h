@@ -44,7 +44,8 @@ public:
 
     // Starts a log in a new file, or at the end of an existing one (a
     // running log is stopped first); false, with the reason, when it cannot
-    // be written.
+    // be written or is no file (a device, a named pipe: see MayWriteFile),
+    // with nothing written and a running log left running.
     bool Start(const QString& path, Form form, QString* error);
     // Writes what waits, then closes the file.
     void Stop();

@@ -1,5 +1,7 @@
 #include "modbus/PollLog.h"
 
+#include "platform/WritablePath.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -7,7 +9,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,31 +45,32 @@ bool PollLog::Open(const QString& path, const QString& heading, QString* why)
 {
     Close();
     const QByteArray name = QFile::encodeName(path);
-    const auto notAFile = [&] {
-        *why = Words::tr("%1 不是一般檔案").arg(path);
+    QString notAFile;
+    const auto refuse = [&] {
+        *why = Words::tr("無法寫入 %1：%2").arg(path, notAFile);
         return false;
     };
     // Anything but a file is not even opened (a device would be touched, a
     // named pipe without a reader would hold the caller); what becomes one
     // meanwhile is opened without waiting and then looked at again.
-    struct stat info {};
-    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return notAFile();
+    if (!MayWriteFile(path, &notAFile))
+        return refuse();
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (fd < 0 && errno == ENXIO)
-        return notAFile();
+    const int openError = errno;
+    if (fd < 0 && openError == ENXIO && !MayWriteFile(path, &notAFile))
+        return refuse();
     if (fd < 0) {
-        *why = Words::tr("無法開啟 %1：%2").arg(path, SystemError(errno));
+        *why = Words::tr("無法開啟 %1：%2").arg(path, SystemError(openError));
         return false;
     }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsOpenFile(fd, &notAFile)) {
         ::close(fd);
-        return notAFile();
+        return refuse();
     }
     const QByteArray wanted = heading.toUtf8();
     m_fd = fd;
     m_path = path;
-    if (info.st_size == 0)
+    if (::lseek(fd, 0, SEEK_END) == 0)
         return WriteAll(wanted + '\n', why) || (Close(), false);
     // Read through a descriptor of its own: this one only appends.
     const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -16,9 +16,11 @@ repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # display. ser2net: the real serial-to-network server the network port's
 # tests run against; python3-serial: pyserial's RFC 2217 client, which the
 # network port's benchmark measures beside ours. mbpoll: the Modbus master
-# that bench/modbus-master measures ours beside.
+# that bench/modbus-master measures ours beside. e2fsprogs: mkfs.ext4 and
+# chattr, for the tests' disk that stalls (a file system frozen) and their
+# settings file that cannot be changed (immutable).
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n libmodbus-dev libqcustomplot-dev
-          fonts-arphic-uming fonts-wqy-microhei xvfb x11-utils imagemagick xdotool ser2net python3-serial mbpoll)
+          fonts-arphic-uming fonts-wqy-microhei xvfb x11-utils imagemagick xdotool ser2net python3-serial mbpoll e2fsprogs)
 
 # Making the Debian package and checking it: dpkg-dev (dpkg-shlibdeps) and
 # file find the libraries the programs need; lintian, desktop-file-utils and

@@ -3090,10 +3090,6 @@ The drive still waits in its loader: the update can be run again.</translation>
 <context>
     <name>PollLog</name>
     <message>
-        <source>%1 不是一般檔案</source>
-        <translation>%1 is not a regular file</translation>
-    </message>
-    <message>
         <source>無法開啟 %1：%2</source>
         <translation>Cannot open %1: %2</translation>
     </message>
@@ -3402,6 +3398,18 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>設定檔 %1 的 %2 無法讀取（%3），也無法複製一份：這一項從預設值開始</source>
         <translation>%2 of the settings file %1 cannot be read (%3) nor the file copied: this setting starts from its default</translation>
     </message>
+    <message>
+        <source>大於 1 MB，遠比這個程式寫的大</source>
+        <translation>larger than 1 MB, far more than this program writes</translation>
+    </message>
+    <message>
+        <source>沒有寫入</source>
+        <translation>not written</translation>
+    </message>
+    <message>
+        <source>設定無法寫入 %1：%2</source>
+        <translation>The settings could not be written to %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgressPrinter</name>
@@ -3617,6 +3625,37 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>是資料夾，不是檔案</source>
         <translation>is a folder, not a file</translation>
+    </message>
+</context>
+<context>
+    <name>WritablePath</name>
+    <message>
+        <source>資料夾</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>裝置</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>具名管道</source>
+        <translation>a named pipe</translation>
+    </message>
+    <message>
+        <source>通訊端</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>是%1，不是一般檔案</source>
+        <translation>is %1, not a regular file</translation>
+    </message>
+    <message>
+        <source>是指向 %1 的連結，那裡沒有檔案</source>
+        <translation>is a link to %1, where there is no file</translation>
+    </message>
+    <message>
+        <source>是指向 %1 的連結，那是%2，不是一般檔案</source>
+        <translation>is a link to %1, which is %2, not a regular file</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace ids::mainwin;
 
 namespace {
@@ -103,19 +105,26 @@ private slots:
     }
 
     // A capture that cannot be written is never passed over in silence, and
-    // a file it was to replace stays as it was.
+    // what it was to replace stays as it was: a folder, a link to the
+    // drive's terminal, a named pipe.
     void unwritableCaptureSaysWhereAndWhy_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::newRow("missing folder") << "missing/Receive.txt";
-        QTest::newRow("a folder") << "folder";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing folder") << "missing/Receive.txt" << "";
+        QTest::newRow("a folder") << "folder" << "是資料夾，不是一般檔案";
+        QTest::newRow("a link to the drive's terminal") << "to-terminal" << "那是裝置，不是一般檔案";
+        QTest::newRow("a named pipe") << "fifo" << "是具名管道，不是一般檔案";
     }
     void unwritableCaptureSaysWhereAndWhy()
     {
         QFETCH(QString, where);
+        QFETCH(QString, why);
         TerminalFixture terminal;
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(QFile::link(terminal.peer.SlavePath(), folder.filePath(QStringLiteral("to-terminal"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
         terminal.peer.Send("kept?");
         QTRY_COMPARE(terminal.Item<QWidget>(kReceiveView)->property("plainText").toString(), QStringLiteral("kept?"));
         FakeShell shell;
@@ -123,7 +132,10 @@ private slots:
         Trigger(*terminal.dialog, 32773);
         QCOMPARE(shell.messages.size(), 1);
         QVERIFY2(shell.messages[0].contains(shell.chosenFile), qPrintable(shell.messages[0]));
+        QVERIFY2(shell.messages[0].contains(why), qPrintable(shell.messages[0]));
         QVERIFY(QFileInfo(folder.filePath(QStringLiteral("folder"))).isDir());
+        QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("to-terminal"))).symLinkTarget(), terminal.peer.SlavePath());
+        QVERIFY(!QFileInfo(folder.filePath(QStringLiteral("fifo"))).isFile());
     }
 
     void failedSaveLeavesTheOldFileWhole()

@@ -10,6 +10,7 @@
 #include "serial/PortMap.h"
 
 #include "FakeShell.h"
+#include "FileSizeLimit.h"
 #include "PtyPeer.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -28,8 +29,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QScopeGuard>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ids::mainwin;
 
@@ -86,6 +97,83 @@ CPlotDlg* OpenPlot(CPELRIXDlg& window)
     return window.findChild<CPlotDlg*>();
 }
 
+// Counts the times the file at `path` is written, as Qt writes settings: a
+// new file, written whole, put in its place.
+class WriteCounter {
+public:
+    explicit WriteCounter(const QString& path) : m_name(QFile::encodeName(QFileInfo(path).fileName()))
+    {
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ::inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).path()).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~WriteCounter() { ::close(m_fd); }
+    WriteCounter(const WriteCounter&) = delete;
+    WriteCounter& operator=(const WriteCounter&) = delete;
+
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && QByteArray(event->name) == m_name)
+                    ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_count = 0;
+};
+
+// What this process writes to its standard error while it lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    QString Text()
+    {
+        std::fflush(stderr);
+        return QString::fromLocal8Bit(ReadTestFile(m_file.fileName()));
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+bool Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// What kind of thing is at `path` (S_IFREG, S_IFIFO, ...), a link not followed.
+mode_t FileKind(const QString& path)
+{
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & S_IFMT : 0;
+}
+
 }  // namespace
 
 class TestKeptSettings : public QObject {
@@ -94,7 +182,7 @@ class TestKeptSettings : public QObject {
     std::optional<QTemporaryDir> m_config;
     std::unique_ptr<PtyPeer> m_com1, m_com2;
 
-    QString FilePath() const { return QSettings().fileName(); }
+    QString FilePath() const { return ProgramSettings::FileName(); }
 
     // A window of the program as it starts: settings restored, kept again
     // when it ends; shown, as the program shows it, so that it has its place
@@ -123,8 +211,7 @@ private slots:
     void init()
     {
         m_config.emplace();
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, m_config->path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
         PortMap::Current() = PortMap::FromSettings(
             QStringLiteral("COM1=%1;COM2=%2").arg(m_com1->SlavePath(), m_com2->SlavePath()), {}, nullptr);
     }
@@ -234,6 +321,8 @@ private slots:
         QTest::addColumn<bool>("setAside");
         QTest::newRow("not a settings file") << QByteArray("[comPort\n\x01\xff\xfe garbage\n") << false << true;
         QTest::newRow("a folder in its place") << QByteArray() << true << true;
+        QTest::newRow("larger than the program writes")
+            << "[comPort]\nbaud=38400\n[padding]\n" + QByteArray("x=") + QByteArray(1 << 20, 'x') + "\n" << false << true;
         QTest::newRow("values the controls do not take")
             << QByteArray("[comPort]\nport=COM9\nbaud=12345\ndataBits=abc\nstopBits=\nparity=Q\nflowControl=7\n"
                           "autoReconnect=maybe\n[terminal]\nreceiveHex=1\nsendHex=yes\nautoSendPeriod=1e3\n"
@@ -355,32 +444,51 @@ private slots:
     // The program itself: --reset-settings moves the file kept so far
     // aside and says where, a file it cannot read is moved aside and said,
     // and either way the window comes up.
+    //
+    // A named pipe is never opened in place of a file (nobody would ever
+    // write to it, and the start would wait for good): one in the settings
+    // file's place is set aside as a damaged file is, and one where Qt
+    // keeps the organization's own settings, which the program never
+    // wrote, is not read at all.
     void theProgramStartsAfresh_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("organizationPipe");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("aside");
-        QTest::newRow("--reset-settings") << QStringList{QStringLiteral("--reset-settings")}
-                                          << QByteArray("[comPort]\nbaud=19200\n") << QStringLiteral("Settings kept so far moved to ")
+        const QStringList reset{QStringLiteral("--reset-settings")};
+        const QString resetSaid = QStringLiteral("Settings kept so far moved to ");
+        QTest::newRow("--reset-settings") << reset << QByteArray("[comPort]\nbaud=19200\n") << false << resetSaid
                                           << QStringLiteral(".reset-");
-        QTest::newRow("a damaged file") << QStringList{} << QByteArray("[comPort\n\xff\x01\n")
+        QTest::newRow("a damaged file") << QStringList{} << QByteArray("[comPort\n\xff\x01\n") << false
                                         << QStringLiteral("無法讀取") << QStringLiteral(".damaged-");
+        QTest::newRow("a named pipe in its place") << QStringList{} << QByteArray() << false << QStringLiteral("不是一般檔案")
+                                                   << QStringLiteral(".damaged-");
+        QTest::newRow("--reset-settings, a named pipe in its place") << reset << QByteArray() << false << resetSaid
+                                                                     << QStringLiteral(".reset-");
+        QTest::newRow("--reset-settings, a named pipe beside it")
+            << reset << QByteArray("[comPort]\nbaud=19200\n") << true << resetSaid << QStringLiteral(".reset-");
     }
     void theProgramStartsAfresh()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, content);
+        QFETCH(bool, organizationPipe);
         QFETCH(QString, said);
         QFETCH(QString, aside);
         const QString folder = m_config->filePath(QStringLiteral("本機 AppWizard 所產生的應用程式"));
         const QString path = folder + QStringLiteral("/KORVANT設定器.conf");
         QVERIFY(QDir().mkpath(folder));
-        {
+        if (content.isEmpty()) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
+        if (organizationPipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral(".conf")).constData(), 0600), 0);
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config->path());
@@ -394,11 +502,105 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();
-        const QStringList moved = QDir(folder).entryList({QStringLiteral("KORVANT設定器.conf") + aside + QLatin1Char('*')});
+        const QStringList moved =
+            QDir(folder).entryList({QStringLiteral("KORVANT設定器.conf") + aside + QLatin1Char('*')}, QDir::AllEntries | QDir::System);
         QCOMPARE(moved.size(), 1);
-        QCOMPARE(ReadTestFile(QDir(folder).filePath(moved.first())), content);
+        if (content.isEmpty())
+            QCOMPARE(FileKind(QDir(folder).filePath(moved.first())), mode_t(S_IFIFO));
+        else
+            QCOMPARE(ReadTestFile(QDir(folder).filePath(moved.first())), content);
         QVERIFY2(errors.contains(moved.first()), qPrintable(errors));
         QVERIFY(!QFileInfo::exists(path));  // killed: nothing written since
+    }
+
+    // The values a run keeps are written together, once nothing has changed
+    // for a moment and once more at its end, never one write a value.
+    void valuesAreWrittenTogether()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(FilePath()).path()));
+        WriteCounter writes(FilePath());
+        {
+            ProgramSettings settings;
+            const auto window = Start(&settings);
+            CPlotDlg* plot = OpenPlot(*window);
+            auto* span = plot->findChild<QLineEdit*>(QStringLiteral("span"));
+            span->setText(QStringLiteral("30"));
+            emit span->editingFinished();
+            auto* level = plot->findChild<QLineEdit*>(QStringLiteral("triggerLevel"));
+            level->setText(QStringLiteral("2500"));
+            emit level->editingFinished();
+            QCOMPARE(writes.Count(), 0);
+            QTRY_COMPARE(writes.Count(), 1);
+            Choose(*window, kBaudList, QStringLiteral("115200"));
+            Trigger(*window, 32772);  // 離開: every value of the window kept again
+            QCOMPARE(writes.Count(), 1);
+        }
+        QCOMPARE(writes.Count(), 2);
+        const QByteArray file = ReadTestFile(FilePath());
+        QVERIFY2(file.contains("baud=115200") && file.contains("span=30") && file.contains("triggerLevel=2500"),
+                 file.constData());
+    }
+
+    // Settings that cannot be written are said, on the status line and on
+    // standard error, and wait for the next write, which takes them once
+    // the file can be written again.
+    void settingsThatCannotBeWrittenAreSaid_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("an immutable file") << false;
+        QTest::newRow("a full disk") << true;
+    }
+    void settingsThatCannotBeWrittenAreSaid()
+    {
+        QFETCH(bool, fullDisk);
+        const QString folder = QFileInfo(FilePath()).path();
+        QVERIFY(QDir().mkpath(folder));
+        // A small disk of its own when this run may mount one; a file size
+        // limit stands in for it otherwise.
+        const bool mounted = fullDisk && Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                       QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                                       QStringLiteral("tmpfs"), folder});
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                Run(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+        });
+        ProgramSettings().SetValue(QStringLiteral("comPort/baud"), QStringLiteral("19200"));
+        const QString filler = folder + QStringLiteral("/filler");
+        std::optional<FileSizeLimit> limit;
+        int reason = EFBIG;
+        if (mounted) {
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (fill.write(QByteArray(1024, 'f')) == 1024) {
+            }
+            reason = ENOSPC;
+        } else if (fullDisk) {
+            limit.emplace(16);
+        } else {
+            if (!Run(QStringLiteral("chattr"), {QStringLiteral("+i"), FilePath()}))
+                QSKIP("an immutable file takes root and a file system that keeps the attribute");
+            reason = EPERM;
+        }
+        const auto mutableAgain = qScopeGuard([&] { Run(QStringLiteral("chattr"), {QStringLiteral("-i"), FilePath()}); });
+        const QString said =
+            QStringLiteral("設定無法寫入 %1：%2").arg(FilePath(), QString::fromLocal8Bit(std::strerror(reason)));
+        {
+            ProgramSettings settings;
+            const auto window = Start(&settings);
+            Choose(*window, kBaudList, QStringLiteral("38400"));
+            Trigger(*window, 32772);
+            StandardErrorCapture errors;
+            QVERIFY(!settings.Write());
+            QCOMPARE(Control<QLabel>(window.get(), kStatus)->text(), said);
+            QCOMPARE(errors.Text(), said + u'\n');
+            QVERIFY(ReadTestFile(FilePath()).contains("baud=19200"));
+
+            limit.reset();
+            QFile::remove(filler);
+            Run(QStringLiteral("chattr"), {QStringLiteral("-i"), FilePath()});
+            QVERIFY(settings.Write());
+        }
+        QVERIFY(ReadTestFile(FilePath()).contains("baud=38400"));
     }
 
     // The network ports an earlier version kept in a file of their own are

@@ -1,5 +1,6 @@
 #include "app/CModbusMasterDlg.h"
 #include "app/CPELRIXDlg.h"
+#include "app/ProgramSettings.h"
 #include "modbus/ModbusMaster.h"
 #include "serial/PortMap.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -91,7 +91,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setOrganizationName(QStringLiteral("korvant-tests"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
     }
 
     // From the menu to the values: a poll of the drive's registers, a write
@@ -289,7 +289,7 @@ private slots:
     void setsADamagedSettingsFileAside()
     {
         QFETCH(QByteArray, content);
-        const QString path = QSettings().fileName();
+        const QString path = ProgramSettings::FileName();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         {
             QFile file(path);

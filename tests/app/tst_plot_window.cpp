@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -53,7 +52,7 @@ class TestPlotWindow : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path()); }
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path())); }
 
     // Three series at 92,160 bytes a second: every line the drive sent is a
     // sample, the view keeps drawing, and the terminal still shows every byte.

@@ -471,17 +471,17 @@ private slots:
         QCOMPARE(qobject_cast<QMenu*>(action(LanguageMenu::kEnglishCommand)->parent())->title(),
                  QStringLiteral("語言 (Language)"));
         action(LanguageMenu::kEnglishCommand)->trigger();
-        QVERIFY(!QSettings().contains(QStringLiteral("language")));
+        QVERIFY(!settings.Value(QStringLiteral("language")).isValid());
         QVERIFY(shell.messages.isEmpty());
 
         window = std::make_unique<CPELRIXDlg>();
         window->KeepSettingsIn(settings);
         action(LanguageMenu::kEnglishCommand)->trigger();
-        QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+        QCOMPARE(settings.Value(QStringLiteral("language")).toString(), QStringLiteral("en"));
         QCOMPARE(shell.messages,
                  QStringList{QStringLiteral("The program speaks the chosen language from its next start.")});
         action(LanguageMenu::kChineseCommand)->trigger(); // what it speaks now: nothing to say
-        QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("zh_TW"));
+        QCOMPARE(settings.Value(QStringLiteral("language")).toString(), QStringLiteral("zh_TW"));
         QCOMPARE(shell.messages.size(), 1);
         action(LanguageMenu::kEnglishCommand)->trigger();
         QCOMPARE(shell.messages.size(), 2);
@@ -491,7 +491,7 @@ private slots:
         QVERIFY(action(LanguageMenu::kEnglishCommand)->isChecked());
         QVERIFY(!action(LanguageMenu::kEnvironmentCommand)->isChecked());
         action(LanguageMenu::kEnvironmentCommand)->trigger(); // the tests' locale is C: Chinese
-        QVERIFY(!QSettings().contains(QStringLiteral("language")));
+        QVERIFY(!settings.Value(QStringLiteral("language")).isValid());
         QCOMPARE(shell.messages.size(), 2);
     }
 };

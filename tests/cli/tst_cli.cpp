@@ -340,6 +340,52 @@ private slots:
         QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).isEmpty());
     }
 
+    // The parameters go only to a file: the port's own link or a named pipe
+    // is refused with what it is before the drive is asked, and stays as it
+    // was; through a link to a file, the file it leads to gets them.
+    void savesParametersOnlyToAFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the port's own link") << "PORT" << 2 << "是指向 TERMINAL 的連結，那是裝置，不是一般檔案";
+        QTest::newRow("a named pipe") << "fifo" << 2 << "是具名管道，不是一般檔案";
+        QTest::newRow("a link to a file") << "to-file" << 0 << "";
+    }
+    void savesParametersOnlyToAFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, exitCode);
+        QFETCH(QString, why);
+        VirtualDrive drive;
+        QTemporaryDir folder;
+        const QString terminal = QFileInfo(drive.LinkPath()).symLinkTarget();
+        const QString file = WriteTestFile(folder, QStringLiteral("golden.txt"), "earlier\n");
+        QVERIFY(QFile::link(file, folder.filePath(QStringLiteral("to-file"))));
+        const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        const QString path = name == QLatin1String("PORT") ? drive.LinkPath() : folder.filePath(name);
+
+        const Run run = Cli({"--port", "COM1", "params", "save", path}, QStringLiteral("COM1=") + drive.LinkPath());
+        char buffer[16];
+        const ssize_t fromFifo = ::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(fromFifo, ssize_t(0));
+        QCOMPARE(QFileInfo(drive.LinkPath()).symLinkTarget(), terminal);
+        QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("to-file"))).symLinkTarget(), file);
+        if (exitCode != 0) {
+            const QString said = path + QStringLiteral("：") + why.replace(QStringLiteral("TERMINAL"), terminal);
+            QVERIFY2(run.out.contains(said), qPrintable(run.out + run.err));
+            QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")), QByteArray());
+            QCOMPARE(ReadTestFile(file), QByteArray("earlier\n"));
+        } else {
+            QVERIFY(ReadTestFile(file).startsWith("{\r\nPN1="));
+        }
+    }
+
     // What is no terminal is refused before it is opened or written to.
     void opensNothingButTerminals_data()
     {

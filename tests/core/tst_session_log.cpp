@@ -6,9 +6,12 @@
 #include "PtyPeer.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -66,6 +69,52 @@ QList<std::pair<QString, QByteArray>> ReadMarked(const QString& path)
     return runs;
 }
 
+
+// A file system of its own, on a loop device in a temporary folder, that
+// the test can freeze: writes to it then wait until it thaws, as on a disk
+// that has stalled. Mounting takes root: without it, none is made.
+class FreezableDisk {
+public:
+    FreezableDisk()
+    {
+        if (::geteuid() != 0)
+            return;
+        const QString image = m_folder.filePath(QStringLiteral("disk.img"));
+        QFile file(image);
+        m_mount = m_folder.filePath(QStringLiteral("mnt"));
+        m_ready = file.open(QIODevice::WriteOnly) && file.resize(qint64(64) << 20) && QDir().mkdir(m_mount) &&
+                  Run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image}) &&
+                  Run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mount});
+    }
+    ~FreezableDisk()
+    {
+        if (!m_ready)
+            return;
+        Thaw();
+        Run(QStringLiteral("umount"), {QStringLiteral("-l"), m_mount});
+    }
+    FreezableDisk(const FreezableDisk&) = delete;
+    FreezableDisk& operator=(const FreezableDisk&) = delete;
+
+    bool Ready() const { return m_ready; }
+    QString FilePath(const QString& name) const { return m_mount + u'/' + name; }
+    bool Freeze() { return Run(QStringLiteral("fsfreeze"), {QStringLiteral("-f"), m_mount}); }
+    // False, and harmless, when it is not frozen.
+    bool Thaw() { return Run(QStringLiteral("fsfreeze"), {QStringLiteral("-u"), m_mount}); }
+
+private:
+    static bool Run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_mount;
+    bool m_ready = false;
+};
 
 // COM1 mapped to the peer's terminal and opened, 8 data bits, no parity.
 bool OpenOn(Session& session, const PtyPeer& peer, int baud, int flowControl)
@@ -221,23 +270,24 @@ private slots:
         QVERIFY2(records[40].second.startsWith(QStringLiteral("2000 個位元組沒有記錄（").toUtf8()), records[40].second.constData());
     }
 
-    // A disk that stalls (here a pipe nobody reads) never holds the port's
+    // A disk that stalls (here a file system frozen) never holds the port's
     // reader up: the bytes go on arriving, those the log cannot take are
     // counted, and once the disk moves again a note says how many.
     void aStalledDiskNeverHoldsTheReaderUp()
     {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("stalled.log"));
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        QVERIFY(reader >= 0);
+        FreezableDisk disk;
+        if (!disk.Ready())
+            QSKIP("a disk that stalls is a file system of its own, frozen: that takes root");
+        const QString path = disk.FilePath(QStringLiteral("stalled.log"));
         PtyPeer peer;
         Session session;
         QVERIFY(OpenOn(session, peer, 115200, 0));
         SessionLog log;
+        const auto thaw = qScopeGuard([&] { disk.Thaw(); });  // before the log waits for its writer
         QString error;
         QVERIFY(log.Start(path, SessionLog::Form::Marked, &error));
         session.SetTap(&log);
+        QVERIFY(disk.Freeze());
 
         const QByteArray chunk(1 << 20, 'x');
         const qint64 total = 2 * SessionLog::kMaxQueued + 4 * chunk.size();  // more than the log may hold back
@@ -251,30 +301,13 @@ private slots:
 
         // The disk moves again: what waited goes out, then, before the next
         // run, a note of the gap.
-        QByteArray logged;
-        {
-            const std::jthread drain([&](std::stop_token stop) {
-                char buffer[65536];
-                while (!stop.stop_requested()) {
-                    const ssize_t got = ::read(reader, buffer, sizeof buffer);
-                    if (got > 0)
-                        logged.append(buffer, got);
-                    else
-                        QThread::msleep(1);
-                }
-            });
-            log.Flush();
-            QVERIFY(peer.Send("after"));
-            QTRY_VERIFY_WITH_TIMEOUT(log.Failure().isEmpty(), 20000);
-            session.SetTap(nullptr);
-            log.Stop();
-        }
-        // What the log wrote as it stopped may still be in the pipe when the
-        // drain was told to end.
-        char rest[65536];
-        for (ssize_t got; (got = ::read(reader, rest, sizeof rest)) > 0;)
-            logged.append(rest, got);
-        ::close(reader);
+        QVERIFY(disk.Thaw());
+        log.Flush();
+        QVERIFY(peer.Send("after"));
+        QTRY_VERIFY_WITH_TIMEOUT(log.Failure().isEmpty(), 20000);
+        session.SetTap(nullptr);
+        log.Stop();
+        const QByteArray logged = ReadTestFile(path);
         QVERIFY(logged.contains(QStringLiteral(" 個位元組沒有記錄（").toUtf8()));
         QVERIFY(logged.endsWith("RX 5 \"after\"\n"));
     }
@@ -295,6 +328,59 @@ private slots:
         const QDateTime time(QDate(2026, 12, 15), QTime(13, 45, 2, 123));
         QCOMPARE(MarkedNote(time, QStringLiteral("COM5 已斷線\r\n下一行")),
                  QStringLiteral("2026-12-15 13:45:02.123 ** COM5 已斷線  下一行\n").toUtf8());
+    }
+
+    // A log goes only into a file: the drive's own terminal, a link to it or
+    // a named pipe is refused with what it is, a log already running goes
+    // on, and not a byte reaches what was named. Through a link to a file,
+    // the file it leads to is added to.
+    void logsOnlyIntoAFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the drive's terminal") << "TERMINAL" << "是裝置，不是一般檔案";
+        QTest::newRow("a link to the terminal") << "to-terminal" << "是指向 TERMINAL 的連結，那是裝置，不是一般檔案";
+        QTest::newRow("a named pipe") << "fifo" << "是具名管道，不是一般檔案";
+        QTest::newRow("a link to a file") << "to-file" << "";
+    }
+    void logsOnlyIntoAFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        PtyPeer peer;
+        QTemporaryDir folder;
+        const QString file = WriteTestFile(folder, QStringLiteral("earlier.log"), "earlier\n");
+        QVERIFY(QFile::link(peer.SlavePath(), folder.filePath(QStringLiteral("to-terminal"))));
+        QVERIFY(QFile::link(file, folder.filePath(QStringLiteral("to-file"))));
+        const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        const QString path = name == QLatin1String("TERMINAL") ? peer.SlavePath() : folder.filePath(name);
+        why.replace(QStringLiteral("TERMINAL"), peer.SlavePath());
+
+        SessionLog log;
+        const QString running = folder.filePath(QStringLiteral("running.log"));
+        QString error;
+        QVERIFY(log.Start(running, SessionLog::Form::Plain, &error));
+        QCOMPARE(log.Start(path, SessionLog::Form::Plain, &error), why.isEmpty());
+        QCOMPARE(error, why);
+        QCOMPARE(log.Path(), why.isEmpty() ? path : running);
+        log.Received(reinterpret_cast<const std::uint8_t*>("PN1=5\r\n"), 7);
+        log.Stop();
+
+        // The terminal's barrier: what the log sent would have come before it.
+        const int terminal = ::open(QFile::encodeName(peer.SlavePath()).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        QCOMPARE(::write(terminal, "end", 3), ssize_t(3));
+        ::close(terminal);
+        QVERIFY(peer.WaitForReceived(3, 10'000));
+        QCOMPARE(peer.Received(), QByteArray("end"));
+        char buffer[16];
+        QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(0));
+        ::close(reader);
+        QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("to-file"))).symLinkTarget(), file);
+        QCOMPARE(ReadTestFile(file), why.isEmpty() ? QByteArray("earlier\nPN1=5\r\n") : QByteArray("earlier\n"));
+        QCOMPARE(ReadTestFile(running), why.isEmpty() ? QByteArray() : QByteArray("PN1=5\r\n"));
     }
 
     void aLogThatCannotBeWrittenSaysWhy()

@@ -9,14 +9,48 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+#include <cstring>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
 
 void Write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// What is at `path` itself, a link not followed: its kind and, for a link,
+// where it leads.
+QString Entry(const QString& path)
+{
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISLNK(entry.st_mode))
+        return QStringLiteral("link to ") + QFileInfo(path).symLinkTarget();
+    return QString::number(entry.st_mode & S_IFMT, 8) + QStringLiteral(" ") + QString::number(entry.st_rdev);
+}
+
+// A socket bound at `path`, left behind as a name in the folder.
+bool MakeSocket(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
 }
 
 }  // namespace
@@ -86,6 +120,76 @@ private slots:
         // Nothing half written is left beside it.
         const QStringList left = QDir(folder.path()).entryList(QDir::Files);
         QVERIFY2(left.size() == 1 + (written && name == QLatin1String("new.txt")), qPrintable(left.join(u' ')));
+    }
+
+    // What is no file, or leads to none, is refused with what it is, and
+    // stays exactly as it was: a device node is never replaced, a named
+    // pipe never fed.
+    void writesNothingWhereNoFileBelongs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a named pipe") << "fifo" << "是具名管道，不是一般檔案";
+        QTest::newRow("a socket") << "socket" << "是通訊端，不是一般檔案";
+        QTest::newRow("a device") << "device" << "是裝置，不是一般檔案";
+        QTest::newRow("a link to a device") << "to-null" << "是指向 /dev/null 的連結，那是裝置，不是一般檔案";
+        QTest::newRow("a link to a named pipe") << "to-fifo" << "是指向 FOLDER/fifo 的連結，那是具名管道，不是一般檔案";
+        QTest::newRow("a link to a link to a folder") << "to-to-folder"
+                                                      << "是指向 FOLDER/to-folder 的連結，那是資料夾，不是一般檔案";
+        QTest::newRow("a link to nothing") << "to-nothing" << "是指向 FOLDER/gone 的連結，那裡沒有檔案";
+    }
+    void writesNothingWhereNoFileBelongs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        QTemporaryDir folder;
+        const auto at = [&](const char* entry) { return folder.filePath(QLatin1String(entry)); };
+        QCOMPARE(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+        QVERIFY(MakeSocket(at("socket")));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), at("to-null")));
+        QVERIFY(QFile::link(at("fifo"), at("to-fifo")));
+        QVERIFY(QFile::link(at("folder"), at("to-folder")));
+        QVERIFY(QFile::link(at("to-folder"), at("to-to-folder")));
+        QVERIFY(QFile::link(at("gone"), at("to-nothing")));
+        // The null device's own numbers: writing it is harmless, replacing it is not.
+        if (name == QLatin1String("device") &&
+            ::mknod(QFile::encodeName(at("device")).constData(), S_IFCHR | 0600, ::makedev(1, 3)) != 0)
+            QSKIP("making a device node takes a privilege this run has not");
+        const QString path = folder.filePath(name);
+        const QString before = Entry(path);
+        const QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        QString error;
+        QVERIFY(!ReplaceFile(path, "82 parameters\r\n", &error));
+        QCOMPARE(error, why.replace(QStringLiteral("FOLDER"), folder.path()));
+        QCOMPARE(Entry(path), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries);
+    }
+
+    // Through a link, however many, the file it leads to is replaced, in its
+    // own folder, and every link stays the link it was.
+    void replacesTheFileALinkLeadsTo()
+    {
+        QTemporaryDir links;
+        QTemporaryDir files;
+        const QString file = files.filePath(QStringLiteral("params.txt"));
+        Write(file, "old");
+        const QString link = links.filePath(QStringLiteral("link"));
+        const QString linkToLink = links.filePath(QStringLiteral("link-to-link"));
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(QFile::link(link, linkToLink));
+        for (const QString& path : {link, linkToLink}) {
+            const QByteArray bytes = "through " + QFile::encodeName(path);
+            QString error;
+            QVERIFY2(ReplaceFile(path, bytes, &error), qPrintable(error));
+            QCOMPARE(ReadTestFile(file), bytes);
+            QCOMPARE(Entry(link), QStringLiteral("link to ") + file);
+            QCOMPARE(Entry(linkToLink), QStringLiteral("link to ") + link);
+            QCOMPARE(QDir(links.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                     (QStringList{QStringLiteral("link"), QStringLiteral("link-to-link")}));
+            QCOMPARE(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("params.txt")});
+        }
     }
 };
 

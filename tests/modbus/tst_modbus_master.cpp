@@ -665,10 +665,13 @@ private slots:
         // hold the window, a device would be written to.
         const QString fifo = folder.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        for (const QString& notAFile : {fifo, QStringLiteral("/dev/null"), folder.path()}) {
+        const QList<std::pair<QString, QString>> notFiles{{fifo, QStringLiteral("具名管道")},
+                                                          {QStringLiteral("/dev/null"), QStringLiteral("裝置")},
+                                                          {folder.path(), QStringLiteral("資料夾")}};
+        for (const auto& [notAFile, kind] : notFiles) {
             why.clear();
             QVERIFY(!other.Open(notAFile, QStringLiteral("time,1/03/0"), &why));
-            QCOMPARE(why, notAFile + QStringLiteral(" 不是一般檔案"));
+            QCOMPARE(why, QStringLiteral("無法寫入 %1：是%2，不是一般檔案").arg(notAFile, kind));
         }
     }
 };
