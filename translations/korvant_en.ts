@@ -388,6 +388,10 @@ Nothing was sent to the drive.</translation>
         <translation>Not written: %1</translation>
     </message>
     <message>
+        <source>沒有寫入：只在輪詢時寫入，請先開始輪詢</source>
+        <translation>Not written: values are written only while polling; start the poll first</translation>
+    </message>
+    <message>
         <source>寫入中：裝置 %1 位址 %2（功能 %3）</source>
         <translation>Writing: device %1, address %2 (function %3)</translation>
     </message>
@@ -3100,6 +3104,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>無法寫入 %1：%2</source>
         <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>（最後一行只寫了一部分）</source>
+        <translation> (the last line was written only in part)</translation>
     </message>
 </context>
 <context>
