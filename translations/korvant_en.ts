@@ -788,6 +788,10 @@ They belong in this folder:
         <source>圖已匯出到 %1</source>
         <translation>Plot exported to %1</translation>
     </message>
+    <message>
+        <source>無法產生 PNG 圖</source>
+        <translation>Cannot make the PNG picture</translation>
+    </message>
     <message numerus="yes">
         <source>已匯出 %n 筆到 %1</source>
         <translation>
