@@ -3345,6 +3345,10 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>COM%1 已重新連線</source>
         <translation>COM%1 reconnected</translation>
     </message>
+    <message>
+        <source>COM%1：正在連線到 %2…</source>
+        <translation>COM%1: connecting to %2…</translation>
+    </message>
 </context>
 <context>
     <name>PortTarget</name>
