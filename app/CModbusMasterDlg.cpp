@@ -293,8 +293,18 @@ void CModbusMasterDlg::StopPoll()
     EnableControls();
 }
 
+// How a single value is written changes nothing of what was read.
 void CModbusMasterDlg::OnRowChanged(int index)
 {
+    QString problem;
+    std::optional<PollRow> row = m_rows->Row(index, &problem);
+    for (int r = 0; r < m_polled.size(); ++r) {
+        if (row && m_polledAt[r] == index) {
+            row->singleAsMultiple = m_polled[r].singleAsMultiple;
+            if (*row == m_polled[r])
+                return;
+        }
+    }
     m_rows->ShowUnpolled(index);
     for (int r = 0; r < m_polled.size(); ++r) {
         if (m_polledAt[r] == index)

@@ -206,8 +206,9 @@ private slots:
     }
 
     // A row changed or removed after a poll takes its values and its state
-    // along; the other row keeps its values, whose ages go on counting after
-    // the poll and while the window is closed.
+    // along (how a single value is written changes nothing read); the other
+    // row keeps its values, whose ages go on counting after the poll and
+    // while the window is closed.
     void valuesStayWithTheirRows_data()
     {
         QTest::addColumn<int>("column");  // -1: the row removed
@@ -218,6 +219,7 @@ private slots:
         QTest::newRow("function") << int(CModbusMasterDlg::kFunction) << QString::number(kReadInputRegisters);
         QTest::newRow("format") << int(CModbusMasterDlg::kFormat) << QString::number(int(ValueFormat::Hex));
         QTest::newRow("removed") << -1 << QString();
+        QTest::newRow("how a single value is written") << int(CModbusMasterDlg::kSingleAsMultiple) << QString();
     }
     void valuesStayWithTheirRows()
     {
@@ -239,6 +241,11 @@ private slots:
             window.Button("removeRow")->click();
         } else if (combo) {
             combo->setCurrentIndex(combo->findData(text.toInt()));
+        } else if (column == CModbusMasterDlg::kSingleAsMultiple) {
+            window.rows->item(0, column)->setCheckState(Qt::Checked);
+            QCOMPARE(window.Column(CModbusMasterDlg::kValueAddress), QStringList({"100", "101", "102"}));
+            QVERIFY(window.rows->item(0, CModbusMasterDlg::kRowStatus)->text().contains(QStringLiteral("已回應")));
+            return;
         } else {
             window.rows->item(0, column)->setText(text);
         }
