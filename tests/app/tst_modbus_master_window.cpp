@@ -346,6 +346,29 @@ private slots:
         QVERIFY(window.rows->findChild<QLineEdit*>() && window.rows->findChild<QLineEdit*>()->isVisible());
     }
 
+    // A start that does not go (its log cannot be opened) leaves the poll
+    // before as it was: its values, which an edit still reads.
+    void aStartThatDoesNotGoKeepsThePollBefore()
+    {
+        const QTemporaryDir folder;
+        FakeShell shell;
+        PollingWindow window(PollRow{1, kReadHoldingRegisters, 100, 2, ValueFormat::Unsigned, false});
+        QVERIFY(window.StartPoll());
+        QTRY_COMPARE(window.Column(CModbusMasterDlg::kValue), QStringList({"1000", "200"}));
+        window.Button("poll")->click();
+        shell.chosenFile = folder.path();
+        window.Button("log")->click();
+        window.Button("poll")->click();
+        QVERIFY(!window.master->Polling());
+        QCOMPARE(window.Label("logStatus"), QStringLiteral("%1 不是一般檔案").arg(folder.path()));
+        QCOMPARE(window.Column(CModbusMasterDlg::kValue), QStringList({"1000", "200"}));
+        QVERIFY(window.Edit(1, QStringLiteral("9")));
+        QTRY_VERIFY2(window.Label("writeStatus").contains(QStringLiteral("只在輪詢時寫入")),
+                     qPrintable(window.Label("writeStatus")));
+        QCOMPARE(window.Column(CModbusMasterDlg::kValue), QStringList({"1000", "200"}));
+        QCOMPARE(window.drive.ReadRecord(QStringLiteral("modbus-writes.txt")), QByteArray());
+    }
+
     // A log on a disk that fills: every line in the file is whole, the
     // window says that logging stopped and why, and goes on saying it after
     // the poll stops and the window is closed and opened again; the next
