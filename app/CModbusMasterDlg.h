@@ -1,23 +1,26 @@
 #pragma once
 
+#include "app/ModbusRowsTable.h"
+#include "app/ModbusValuesTable.h"
 #include "core/ValueLine.h"
 #include "modbus/PollSetup.h"
 #include "modbus/PollWorker.h"
 
 #include <QDialog>
-#include <QPersistentModelIndex>
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QGroupBox;
+class QLayout;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
 class QTableWidgetItem;
 
 // The Modbus master: a connection (a port of the port map, or a Modbus TCP
@@ -30,11 +33,9 @@ class CModbusMasterDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // The columns of the rows table.
-    enum RowColumn { kId, kFunction, kAddress, kCount, kFormat, kSingleAsMultiple, kRequests, kAnswers, kTimeouts,
-                     kCrcErrors, kExceptions, kRowStatus, kRowColumns };
-    // The columns of the values table.
-    enum ValueColumn { kValueRow, kValueId, kValueAddress, kValue, kValueAge, kValuePlot, kValueColumns };
+    // The columns of the rows table and of the values table.
+    using enum ModbusRowsTable::Column;
+    using enum ModbusValuesTable::Column;
 
     explicit CModbusMasterDlg(QWidget* parent = nullptr);
     ~CModbusMasterDlg() override;
@@ -56,10 +57,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's parts, each built in ModbusMasterLayout.cpp.
     void Build();
+    QGroupBox* BuildConnection();
+    QLayout* BuildRowButtons();
+    QGroupBox* BuildScan();
     void ListPorts();
-    void AddRow(const PollRow& row);
-    std::optional<PollRow> RowAt(int index, QString* problem) const;
     ModbusLink Link() const;
     void ShowKind();
 
@@ -72,6 +75,13 @@ private:
     void OnSave();
     void OnLoad();
     void OnValueEdited(QTableWidgetItem* item);
+    // Why an edit was not written, said on the row and below the values.
+    void Refuse(int polled, const QString& why);
+    // A row the user changed or removed after a poll no longer has the
+    // values or the state of the row that was polled.
+    void OnRowChanged(int index);
+    void OnRemoveRow();
+    void ForgetPolled(int polled);
     void EnableControls();
 
     // The setup kept in the program's settings, as a saved setup file: the
@@ -82,8 +92,11 @@ private:
 
     void Refresh();
     void TakeEvent(const PollWorker::Event& event);
+    void ShowConnected(const PollWorker::Event& event);
+    void ShowWritten(const PollWorker::Event& event);
+    void ShowLogFailed(const QString& why);
     void ShowStates();
-    void SendToPlot(const std::vector<RowState>& states, const QList<QStringList>& texts);
+    void SendToPlot();
 
     PollWorker m_worker;
     QTimer m_refresh;
@@ -91,17 +104,23 @@ private:
     bool m_connecting = false;
     bool m_polling = false;
     bool m_scanning = false;
-    bool m_showing = false;  // the window itself is changing the values table
-    QPersistentModelIndex m_editing;  // the value whose edit is open
+    // The file the next poll logs to; none once a log of it failed, which
+    // the log's label keeps saying.
     QString m_logPath;
-    // The rows the poll reads, each with its place in the rows table.
+    // The rows the last poll read, each with its place in the rows table
+    // (-1 once the row there was changed or removed), and their states as
+    // the window last took them.
     QList<PollRow> m_polled;
     QList<int> m_polledAt;
+    std::vector<RowState> m_states;
     // The answer of each polled row last sent to the plot.
     std::vector<std::optional<std::chrono::steady_clock::time_point>> m_sampledAt;
     // Why the last edit of each polled row's values was not written; shown
     // on the row until an edit of it is.
     QStringList m_refusals;
+    // Why the last edit was not written, when it was not: said after the
+    // outcome of a write asked for before it.
+    QString m_lastRefusal;
     int m_connectsAsked = 0;  // connects whose outcome has not come back
 
     QComboBox* m_kind;
@@ -115,12 +134,12 @@ private:
     QLineEdit* m_responseMs;
     QPushButton* m_connect;
     QLabel* m_status;
-    QTableWidget* m_rows;
+    std::unique_ptr<ModbusRowsTable> m_rows;
+    std::unique_ptr<ModbusValuesTable> m_values;
     QPushButton* m_addRow;
     QPushButton* m_removeRow;
     QLineEdit* m_period;
     QPushButton* m_poll;
-    QTableWidget* m_values;
     QLabel* m_writeStatus;
     QLineEdit* m_scanFrom;
     QLineEdit* m_scanTo;

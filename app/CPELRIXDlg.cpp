@@ -237,7 +237,7 @@ void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
     connect(plotAction, &QAction::triggered, this, [this] {
         auto* plot = findChild<CPlotDlg*>();
         if (!plot) {
-            plot = new CPlotDlg(m_session.Received(), this);
+            plot = new CPlotDlg(m_session, this);
             if (auto* master = findChild<CModbusMasterDlg*>())
                 plot->Follow(master);
         }

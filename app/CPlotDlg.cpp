@@ -5,6 +5,7 @@
 #include "core/FileReplacing.h"
 #include "core/PlotDecimation.h"
 #include "core/RecordCsv.h"
+#include "core/Session.h"
 #include "platform/Shell.h"
 #include "serial/ReceivedBytes.h"
 
@@ -36,6 +37,9 @@ const QString kTriggerLevelKey = QStringLiteral("plot/triggerLevel");
 const QString kTriggerEdgeKey = QStringLiteral("plot/triggerEdge");
 constexpr double kLongestSpan = 86400;
 constexpr qsizetype kLongestLevelText = 64;
+// The names refused are remembered so as to be said once; a stream of ever
+// new names makes them no more than this.
+constexpr qsizetype kMostRefusedNames = 256;
 
 // Sixteen colours told apart on a white plot, one for each series.
 constexpr QRgb kColours[SampleRecord::kMostSeries] = {
@@ -55,6 +59,21 @@ QString Number(double value)
     return QString::number(value, 'g', 10);
 }
 
+// The arrivals of the bytes from `offset` on, at their offsets from there:
+// the first at 0, with the time of the run it falls in (`msecs` when none).
+std::vector<ReceivedBytes::Arrival> ArrivalsFrom(const std::vector<ReceivedBytes::Arrival>& arrivals, qint64 offset,
+                                                 qint64 msecs)
+{
+    std::vector<ReceivedBytes::Arrival> from{{0, msecs}};
+    for (const ReceivedBytes::Arrival& arrival : arrivals) {
+        if (arrival.at <= offset)
+            from.front().msecs = arrival.msecs;
+        else
+            from.push_back({arrival.at - offset, arrival.msecs});
+    }
+    return from;
+}
+
 }  // namespace
 
 CPlotDlg::CPlotDlg(ReceivedBytes& received, QWidget* parent, qint64 capacity)
@@ -70,6 +89,11 @@ CPlotDlg::CPlotDlg(ReceivedBytes& received, QWidget* parent, qint64 capacity)
     resize(960, 600);
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_frameTimer, &QTimer::timeout, this, &CPlotDlg::Frame);
+}
+
+CPlotDlg::CPlotDlg(Session& session, QWidget* parent) : CPlotDlg(session.Received(), parent)
+{
+    m_asked = &session.BlocksAsked();
 }
 
 CPlotDlg::~CPlotDlg() = default;
@@ -95,7 +119,39 @@ void CPlotDlg::Build()
         if (event->button() == Qt::LeftButton)
             OnPress();
     });
+    QLayout* top = BuildTopRow();
 
+    m_series = Named(new QListWidget(this), "series");
+    m_series->setMaximumWidth(180);
+    connect(m_series, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        QCPGraph* graph = m_plot->graph(m_series->row(item));
+        const bool shown = item->checkState() == Qt::Checked;
+        graph->setVisible(shown);
+        if (shown)
+            graph->addToLegend();
+        else
+            graph->removeFromLegend();
+        m_redraw = true;
+    });
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(m_plot, 1);
+    middle->addWidget(m_series);
+
+    m_cursorText = Named(new QLabel(tr("游標：把滑鼠移到圖上"), this), "cursor");
+    m_cursorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status = Named(new QLabel(this), "status");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(middle, 1);
+    layout->addWidget(BuildTriggerRow());
+    layout->addWidget(m_cursorText);
+    layout->addWidget(m_status);
+    ShowStatus();
+}
+
+QLayout* CPlotDlg::BuildTopRow()
+{
     m_pause = Named(new QPushButton(tr("暫停"), this), "pause");
     m_pause->setCheckable(true);
     connect(m_pause, &QPushButton::toggled, this, &CPlotDlg::SetPaused);
@@ -135,33 +191,7 @@ void CPlotDlg::Build()
     top->addWidget(exportShown);
     top->addWidget(exportPng);
 
-    m_series = Named(new QListWidget(this), "series");
-    m_series->setMaximumWidth(180);
-    connect(m_series, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        QCPGraph* graph = m_plot->graph(m_series->row(item));
-        const bool shown = item->checkState() == Qt::Checked;
-        graph->setVisible(shown);
-        if (shown)
-            graph->addToLegend();
-        else
-            graph->removeFromLegend();
-        m_redraw = true;
-    });
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(m_plot, 1);
-    middle->addWidget(m_series);
-
-    m_cursorText = Named(new QLabel(tr("游標：把滑鼠移到圖上"), this), "cursor");
-    m_cursorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status = Named(new QLabel(this), "status");
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(middle, 1);
-    layout->addWidget(BuildTriggerRow());
-    layout->addWidget(m_cursorText);
-    layout->addWidget(m_status);
-    ShowStatus();
+    return top;
 }
 
 QWidget* CPlotDlg::BuildTriggerRow()
@@ -261,7 +291,9 @@ bool CPlotDlg::Stale() const
 }
 
 // The received bytes are read by position: bytes dropped from the front
-// before they were read, or the buffer emptied, lose the line begun.
+// before they were read, or the buffer emptied, lose the line begun. Where
+// the program asked for the drive's parameters, the reader is told that
+// the block which answers is no values.
 void CPlotDlg::TakeStream()
 {
     const qint64 begin = m_received.Begin();
@@ -274,9 +306,19 @@ void CPlotDlg::TakeStream()
         return;
     std::vector<ReceivedBytes::Arrival> arrivals;
     const QByteArray bytes = m_received.CopyFrom(m_position, &arrivals);
+    const qint64 from = m_position;
     m_position += bytes.size();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     std::vector<ValueStreamReader::Sample> samples;
-    m_reader.Take(bytes, arrivals, QDateTime::currentMSecsSinceEpoch(), &samples);
+    qint64 taken = 0;
+    for (const qint64 asked : m_asked ? m_asked->Between(from, m_position) : std::vector<qint64>()) {
+        const qint64 at = std::max(asked - from, taken);
+        m_reader.Take(QByteArrayView(bytes).sliced(taken, at - taken), ArrivalsFrom(arrivals, taken, now), now,
+                      &samples);
+        taken = at;
+        m_reader.SkipBlock();
+    }
+    m_reader.Take(QByteArrayView(bytes).sliced(taken), ArrivalsFrom(arrivals, taken, now), now, &samples);
     for (const ValueStreamReader::Sample& sample : samples)
         TakeValues(sample.values, sample.msecs);
 }
@@ -288,7 +330,7 @@ void CPlotDlg::TakeValues(const QList<LineValue>& values, qint64 msecs)
     for (const LineValue& value : values) {
         const int series = m_record.Series(value.name);
         if (series < 0) {
-            if (!m_refused.contains(value.name)) {
+            if (!m_refused.contains(value.name) && m_refused.size() < kMostRefusedNames) {
                 m_refused.insert(value.name);
                 m_message = tr("最多 %1 個數列：略過 %2").arg(SampleRecord::kMostSeries).arg(value.name);
             }
@@ -353,8 +395,8 @@ void CPlotDlg::Draw()
         shown.Take(m_record.Range(series, from, to));
     }
     if (m_autoY->isChecked() && !shown.Empty()) {
-        const double margin = shown.greatest > shown.least ? (shown.greatest - shown.least) * 0.05 : 1;
-        m_plot->yAxis->setRange(shown.least - margin, shown.greatest + margin);
+        const auto [lower, upper] = PlotValueRange(shown.least, shown.greatest);
+        m_plot->yAxis->setRange(lower, upper);
     }
     ShowCursor();
     ShowStatus();
@@ -489,10 +531,9 @@ void CPlotDlg::OnExport(bool shownOnly)
         to = m_record.FirstAtOrAfter(std::nextafter(upper, HUGE_VAL));
     }
     QString error;
-    m_message = ReplaceFile(path, RecordCsv(m_record, from, to), &error)
-                    ? tr("已匯出 %n 筆到 %1", nullptr, int(to - from)).arg(path)
-                    : tr("無法寫入 %1：%2").arg(path, error);
-    ShowStatus();
+    const bool written = ReplaceFile(path, RecordCsv(m_record, from, to), &error);
+    ShowExported(written, written ? tr("已匯出 %n 筆到 %1", nullptr, int(to - from)).arg(path)
+                                  : tr("無法寫入 %1：%2").arg(path, error));
 }
 
 void CPlotDlg::OnExportPng()
@@ -508,10 +549,20 @@ void CPlotDlg::OnExportPng()
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    m_plot->toPixmap().save(&buffer, "PNG");
     QString error;
-    m_message = ReplaceFile(path, png, &error) ? tr("圖已匯出到 %1").arg(path) : tr("無法寫入 %1：%2").arg(path, error);
+    const bool made = m_plot->toPixmap().save(&buffer, "PNG");
+    if (!made)
+        error = tr("無法產生 PNG 圖");
+    const bool written = made && ReplaceFile(path, png, &error);
+    ShowExported(written, written ? tr("圖已匯出到 %1").arg(path) : tr("無法寫入 %1：%2").arg(path, error));
+}
+
+void CPlotDlg::ShowExported(bool written, const QString& text)
+{
+    m_message = text;
     ShowStatus();
+    if (!written)
+        Shell::Current().ShowMessage(this, text);
 }
 
 // The wheel zooms the time, and with Ctrl the values; either way the view

@@ -17,11 +17,14 @@ class QCheckBox;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class AskedBlocks;
 class QPushButton;
 class ReceivedBytes;
+class Session;
 
 // The live plot: the values of the terminal's stream (lines such as
 // "pos:1234,vel:56,cur:7" or "12 34 56") and of the Modbus master's polled
@@ -42,6 +45,9 @@ public:
 
     explicit CPlotDlg(ReceivedBytes& received, QWidget* parent = nullptr,
                       qint64 capacity = SampleRecord::kDefaultCapacity);
+    // On the session's received bytes; the answers to the program's own
+    // requests for the drive's parameters are no series.
+    explicit CPlotDlg(Session& session, QWidget* parent = nullptr);
     ~CPlotDlg() override;
 
     // The master's values marked for the plot come here.
@@ -70,6 +76,7 @@ protected:
 
 private:
     void Build();
+    QLayout* BuildTopRow();
     QWidget* BuildTriggerRow();
     // The width followed and the trigger as the user last set them, kept in
     // the program's settings whenever they change.
@@ -82,6 +89,9 @@ private:
     double Now() const;
     void ShowCursor();
     void ShowStatus();
+    // An export's outcome; one that failed also in a box, which the notes
+    // that follow cannot hide.
+    void ShowExported(bool written, const QString& text);
 
     void OnClear();
     void OnArm();
@@ -91,6 +101,7 @@ private:
     void OnPress();
 
     ReceivedBytes& m_received;
+    const AskedBlocks* m_asked = nullptr;  // none: every line is the stream's
     qint64 m_position = 0;  // the next received byte to read
     ValueStreamReader m_reader;
     SampleRecord m_record;
@@ -105,7 +116,7 @@ private:
     bool m_paused = false;
     double m_span = 10;  // seconds shown while the view follows
     std::optional<double> m_cursor;
-    QSet<QString> m_refused;  // names past the most series, said once
+    QSet<QString> m_refused;  // names past the most series, said once (the first few hundred)
     QString m_message;
 
     QCustomPlot* m_plot;

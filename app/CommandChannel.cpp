@@ -28,6 +28,7 @@ void CPELRIXDlg::SendCommand(const QString& text)
 void CPELRIXDlg::ArmReplyCapture()
 {
     m_replyScan = ReplyBlockScan(m_session.Received().End());
+    m_session.BlocksAsked().Note(m_replyScan.Scanned());
     m_timers.KillTimer(TIMER_REPLY_BLOCK);
     m_timers.SetTimer(TIMER_REPLY_BLOCK, 100);
 }

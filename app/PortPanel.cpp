@@ -114,18 +114,23 @@ void PortPanel::OnTimer(int id)
         OnReconnectTick();
 }
 
-void PortPanel::ListPorts(ComboList* list)
+// Each entry keeps its COM name as its text; its tooltip names the device.
+void PortPanel::FillList(ComboList* list)
 {
     list->clear();
     PortMap& ports = PortMap::Current();
     ports.Refresh();
-    // Each entry keeps its COM name as its text; its tooltip names the device.
     for (int number = 1; number <= PortMap::kHighestPort; ++number) {
         if (ports.Exists(number)) {
             const int index = list->AddString(QStringLiteral("COM%1").arg(number));
             list->setItemData(index, DescribeSerialDevice(ports.DevicePath(number)).Description(), Qt::ToolTipRole);
         }
     }
+}
+
+void PortPanel::ListPorts(ComboList* list)
+{
+    FillList(list);
     if (list != m_portList)
         return;
     if (list->count() > 0) {
@@ -136,10 +141,20 @@ void PortPanel::ListPorts(ComboList* list)
     }
 }
 
+// While the port is open (or opening) the status line keeps saying so, and
+// the open port's entry stays, also when its address is no longer listed.
 void PortPanel::RefreshList()
 {
-    if (m_portList->isEnabled())
+    const QString chosen = m_portList->currentText();
+    const bool inUse = !m_portList->isEnabled();
+    if (inUse)
+        FillList(m_portList);
+    else
         ListPorts(m_portList);
+    if (const int kept = m_portList->findText(chosen); kept >= 0)
+        m_portList->setCurrentIndex(kept);
+    else if (inUse && !chosen.isEmpty())
+        m_portList->setCurrentIndex(m_portList->AddString(chosen));
 }
 
 std::optional<PortSettings> PortPanel::ChosenSettings(int baudOverride)
@@ -188,6 +203,10 @@ void PortPanel::OpenPort(const PortSettings& settings, const std::function<void(
     if (started) {
         EnableComGroup(false);
         Item(kOpenClose)->setEnabled(false);
+        // Until the dialogue's end puts the status back.
+        m_status.ShowProgress(tr("COM%1：正在連線到 %2…")
+                                  .arg(settings.portNumber)
+                                  .arg(PortMap::Current().DevicePath(settings.portNumber)));
     }
 }
 

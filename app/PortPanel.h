@@ -61,8 +61,8 @@ public:
     // Fills `list` with the COM ports that exist; for the COM group's own
     // list also selects the first and shows "OK!" or "No COM Found!".
     void ListPorts(ComboList* list);
-    // The list again where it can be chosen from (an open port's entry stays
-    // as it was opened).
+    // The list again, after the ports changed, the entry chosen (the open
+    // port's, while one is open) still chosen when it is still listed.
     void RefreshList();
     // The port and line settings chosen; nothing, with "開啟失敗" and why,
     // when there is no port to choose or the Modbus test holds the chosen
@@ -71,8 +71,9 @@ public:
     std::optional<PortSettings> ChosenSettings(int baudOverride = -1);
     // Opens the port with `settings`: a local one at once; a network port's
     // open waits for its server as a dialogue of the window's, which locks
-    // it and offers its cancel. `then` hears whether it opened; the panel
-    // says nothing itself.
+    // it and offers its cancel, the status line saying meanwhile where it
+    // connects to. `then` hears whether it opened; the panel says nothing
+    // of how it ended itself.
     void OpenPort(const PortSettings& settings, const std::function<void(bool opened)>& then);
     // Closes the port; the status line says "未連線".
     void Close();
@@ -96,6 +97,8 @@ public:
     int OpenPortNumber() const;
 
 private:
+    // The COM ports that exist, in `list`.
+    void FillList(ComboList* list);
     void ShowOpenResult(bool opened);
     void ShowOpened();
     void ShowClosed();

@@ -15,6 +15,7 @@ DialogueEnding ParameterUpload::Run()
         return DialogueEnding::NotOpen;
     EmptyReceived();
     const qint64 asked = GetSession().Received().End();
+    GetSession().BlocksAsked().Note(asked);
     if (!Command(command::kUploadParameters))
         return Stopped();
     for (int look = 0; look < m_timeoutMs / 100; ++look) {

@@ -1,5 +1,6 @@
 #include "core/PlotDecimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 PlotColumns::PlotColumns(const SampleRecord& record, double from, double to, int columns)
@@ -58,4 +59,23 @@ void PlotColumns::Points(int series, QVector<double>* keys, QVector<double>* val
     }
     if (const qint64 after = m_record.FirstValueFrom(series, end); after >= 0)
         put(m_record.Time(after), m_record.Value(series, after));
+}
+
+std::pair<double, double> PlotValueRange(double least, double greatest)
+{
+    least = std::clamp(least, -kLargestAxisValue, kLargestAxisValue);
+    greatest = std::clamp(greatest, least, kLargestAxisValue);
+    const double margin = greatest > least ? (greatest - least) * 0.05 : 1;
+    double lower = least - margin;
+    double upper = greatest + margin;
+    // Too narrow for the numbers it stands at (a flat line near the largest
+    // values, a spread near the smallest): a twentieth of them either side.
+    const double magnitude = std::max(std::abs(lower), std::abs(upper));
+    if (upper - lower <= magnitude * 1e-12 || upper - lower < 1e-200) {
+        const double middle = least / 2 + greatest / 2;
+        const double half = std::max(1.0, std::abs(middle) * 0.05);
+        lower = middle - half;
+        upper = middle + half;
+    }
+    return {lower, upper};
 }

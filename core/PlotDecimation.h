@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 // What a frame draws of the record between two times on a plot `columns`
@@ -28,3 +29,11 @@ private:
     // Position of the first row of each column, and after the last.
     std::vector<qint64> m_bounds;
 };
+
+// The range of the value axis that shows values from `least` to
+// `greatest` with a twentieth of their spread to spare (one either side of
+// a flat line), always one a plot takes: finite, within kLargestAxisValue
+// (values beyond run off its edge), and wide enough for its labels to tell
+// its ends apart.
+inline constexpr double kLargestAxisValue = 1e249;
+std::pair<double, double> PlotValueRange(double least, double greatest);

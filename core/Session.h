@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AskedBlocks.h"
 #include "core/OpenFailure.h"
 #include "core/PortSettings.h"
 #include "core/PromptSearch.h"
@@ -69,6 +70,9 @@ public:
     // Where the drive's prompts stand among what was received, for the
     // dialogue that runs.
     PromptSearch& Prompts() { return m_prompts; }
+    // Where the program asked the drive for its parameter block.
+    AskedBlocks& BlocksAsked() { return m_blocksAsked; }
+    const AskedBlocks& BlocksAsked() const { return m_blocksAsked; }
 
     // Sends the terminal's text or a command, after everything sent before;
     // what goes out is counted. Nothing goes out while no port is open.
@@ -99,6 +103,7 @@ public:
 private:
     ReceivedBytes m_received;
     PromptSearch m_prompts{m_received};
+    AskedBlocks m_blocksAsked;
     std::unique_ptr<CSerialPort> m_port;
     // What the reading threads may ask for while the owner opens the port.
     mutable std::mutex m_stateLock;

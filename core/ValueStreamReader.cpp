@@ -41,10 +41,22 @@ void ValueStreamReader::Reset()
     m_tooLong = false;
 }
 
+void ValueStreamReader::SkipBlock()
+{
+    m_blocksAsked = std::min(m_blocksAsked + 1, kMostBlocksAsked);
+}
+
 void ValueStreamReader::EndLine(qint64 msecs, std::vector<Sample>* samples)
 {
     ++m_lines;
-    if (!m_tooLong) {
+    const QByteArrayView text = QByteArrayView(m_line).trimmed();
+    if (m_blockLines >= 0) {
+        if (text == "}" || ++m_blockLines >= kLongestBlock)
+            m_blockLines = -1;
+    } else if (m_blocksAsked > 0 && text == "{") {
+        --m_blocksAsked;
+        m_blockLines = 0;
+    } else if (!m_tooLong) {
         QList<LineValue> values = ReadValueLine(m_line);
         if (!values.isEmpty())
             samples->push_back({msecs, std::move(values)});

@@ -34,6 +34,14 @@ public:
               std::vector<Sample>* samples);
     // The bytes before the next ones are lost: the line begun is dropped.
     void Reset();
+    // The program asked the drive for its parameter block: the next block
+    // of lines from a "{" to a "}", each alone on its line, is that answer
+    // and gives no samples. A block runs kLongestBlock lines at most, so
+    // one never closed does not hide the stream; of the blocks asked for
+    // and not come, kMostBlocksAsked are awaited at most.
+    void SkipBlock();
+    static constexpr int kLongestBlock = 512;
+    static constexpr int kMostBlocksAsked = 4;
 
     // Every line ended so far, with numbers or without.
     qint64 Lines() const { return m_lines; }
@@ -43,5 +51,7 @@ private:
 
     QByteArray m_line;
     bool m_tooLong = false;
+    int m_blocksAsked = 0;
+    int m_blockLines = -1;  // the lines of the block being skipped; -1: none
     qint64 m_lines = 0;
 };

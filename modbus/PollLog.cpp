@@ -94,15 +94,22 @@ bool PollLog::Add(const QString& line, QString* why)
     return WriteAll(line.toUtf8() + '\n', why);
 }
 
+// A line is in the file whole or not at all: the part of it a full disk
+// let through is taken back, so that no cut number reads as another value.
 bool PollLog::WriteAll(const QByteArray& bytes, QString* why)
 {
+    struct stat info {};
+    const off_t before = ::fstat(m_fd, &info) == 0 ? info.st_size : -1;
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t count = ::write(m_fd, bytes.constData() + written, std::size_t(bytes.size() - written));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            *why = Words::tr("無法寫入 %1：%2").arg(m_path, SystemError(count < 0 ? errno : EIO));
+            const int error = count < 0 ? errno : EIO;
+            *why = Words::tr("無法寫入 %1：%2").arg(m_path, SystemError(error));
+            if (written > 0 && (before < 0 || ::ftruncate(m_fd, before) != 0))
+                *why += Words::tr("（最後一行只寫了一部分）");
             return false;
         }
         written += qsizetype(count);

@@ -4,8 +4,8 @@
 
 // A poll's log file (see CsvHeading), written a line at a time straight to
 // the file, so that a program killed mid-poll leaves every line it had
-// logged. A new or empty file gets the heading; a file that already holds a
-// log with the same heading is added to; any other file is left as it is.
+// logged; a line the disk has no room for is not left in part. A new or empty file gets the heading; a file that
+// already holds a log with the same heading is added to; any other file is left as it is.
 class PollLog {
 public:
     PollLog() = default;

@@ -67,6 +67,13 @@ void PollWorker::StartPoll(const QList<PollRow>& rows, int periodMs, std::unique
         if (RowProblem(row).isEmpty())
             checked << row;
     }
+    // The states are this poll's from now on, also while the cycle of the
+    // poll before ends.
+    {
+        const std::lock_guard guard(m_lock);
+        m_states.assign(std::size_t(checked.size()), RowState{});
+        ++m_startsAsked;
+    }
     Post([this, checked, periodMs, log = std::shared_ptr<PollLog>(std::move(log))] {
         m_table.emplace(checked);
         m_log = log;
@@ -75,6 +82,7 @@ void PollWorker::StartPoll(const QList<PollRow>& rows, int periodMs, std::unique
         const std::lock_guard guard(m_lock);
         m_states = m_table->States();
         m_polling = true;
+        --m_startsAsked;
     });
 }
 
@@ -167,7 +175,8 @@ void PollWorker::DoWrite(const ModbusWrite& write)
 bool PollWorker::WritesBetween()
 {
     std::unique_lock lock(m_lock);
-    m_states = m_table->States();
+    if (m_startsAsked == 0)
+        m_states = m_table->States();
     while (!m_writes.empty() && !m_quit) {
         const ModbusWrite write = std::move(m_writes.front());
         m_writes.pop_front();
@@ -185,7 +194,8 @@ void PollWorker::Cycle()
     const PollCycle cycle = m_table->Poll(m_master, [this] { return WritesBetween(); });
     {
         const std::lock_guard guard(m_lock);
-        m_states = m_table->States();
+        if (m_startsAsked == 0)
+            m_states = m_table->States();
     }
     if (m_log && cycle.replies.size() == std::size_t(m_table->Rows().size())) {
         QString why;

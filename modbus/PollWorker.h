@@ -87,6 +87,7 @@ private:
     std::deque<std::function<void()>> m_tasks;
     std::deque<ModbusWrite> m_writes;
     std::vector<RowState> m_states;
+    int m_startsAsked = 0;  // polls asked for whose start the thread has not taken yet
     std::vector<Event> m_events;
     std::atomic<bool> m_cancelScan{false};
     std::thread m_thread;

@@ -388,6 +388,10 @@ Nothing was sent to the drive.</translation>
         <translation>Not written: %1</translation>
     </message>
     <message>
+        <source>沒有寫入：只在輪詢時寫入，請先開始輪詢</source>
+        <translation>Not written: values are written only while polling; start the poll first</translation>
+    </message>
+    <message>
         <source>寫入中：裝置 %1 位址 %2（功能 %3）</source>
         <translation>Writing: device %1, address %2 (function %3)</translation>
     </message>
@@ -783,6 +787,10 @@ They belong in this folder:
     <message>
         <source>圖已匯出到 %1</source>
         <translation>Plot exported to %1</translation>
+    </message>
+    <message>
+        <source>無法產生 PNG 圖</source>
+        <translation>Cannot make the PNG picture</translation>
     </message>
     <message numerus="yes">
         <source>已匯出 %n 筆到 %1</source>
@@ -3105,6 +3113,10 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>無法寫入 %1：%2</source>
         <translation>Cannot write %1: %2</translation>
     </message>
+    <message>
+        <source>（最後一行只寫了一部分）</source>
+        <translation> (the last line was written only in part)</translation>
+    </message>
 </context>
 <context>
     <name>PollRow</name>
@@ -3336,6 +3348,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>COM%1 已重新連線</source>
         <translation>COM%1 reconnected</translation>
+    </message>
+    <message>
+        <source>COM%1：正在連線到 %2…</source>
+        <translation>COM%1: connecting to %2…</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,8 @@
 #include "serial/PortMap.h"
 
 #include "Ser2net.h"
+#include "FakeShell.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "VirtualDrive.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -41,13 +44,14 @@ struct PollingWindow {
     QTableWidget* rows = nullptr;
     QTableWidget* values = nullptr;
 
-    explicit PollingWindow(const PollRow& row)
+    explicit PollingWindow(const PollRow& row) : PollingWindow(QList<PollRow>{row}) {}
+    explicit PollingWindow(const QList<PollRow>& polled)
     {
         PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM3=") + drive.LinkPath(), {}, nullptr);
         master = std::make_unique<CModbusMasterDlg>();
         PollSetup setup;
         setup.periodMs = 50;
-        setup.rows = {row};
+        setup.rows = polled;
         master->ShowSetup(setup);
         master->show();
         rows = master->findChild<QTableWidget*>(QStringLiteral("rows"));
@@ -62,6 +66,17 @@ struct PollingWindow {
         return master->Polling();
     }
     int Requests() const { return rows->item(0, CModbusMasterDlg::kRequests)->text().toInt(); }
+    QPushButton* Button(const char* name) const { return master->findChild<QPushButton*>(QLatin1String(name)); }
+    QString Label(const char* name) const { return master->findChild<QLabel*>(QLatin1String(name))->text(); }
+    // The seconds shown since line `at` of the values was answered.
+    double Age(int at) const { return values->item(at, CModbusMasterDlg::kValueAge)->text().chopped(2).toDouble(); }
+    QStringList Column(int column) const
+    {
+        QStringList cells;
+        for (int at = 0; at < values->rowCount(); ++at)
+            cells << values->item(at, column)->text();
+        return cells;
+    }
     // Types `text` into the value of row `at` and confirms it with Enter.
     bool Edit(int at, const QString& text)
     {
@@ -233,6 +248,207 @@ private slots:
         QTRY_COMPARE(values->item(0, CModbusMasterDlg::kValue)->text(), QStringLiteral("1000"));
         master.findChild<QPushButton*>(QStringLiteral("poll"))->click();
         QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).startsWith(QByteArray::fromHex("010300640001")));
+    }
+
+    // A row changed or removed after a poll takes its values and its state
+    // along (how a single value is written changes nothing read); the other
+    // row keeps its values, whose ages go on counting after the poll and
+    // while the window is closed.
+    void valuesStayWithTheirRows_data()
+    {
+        QTest::addColumn<int>("column");  // -1: the row removed
+        QTest::addColumn<QString>("text");
+        QTest::newRow("device") << int(CModbusMasterDlg::kId) << "2";
+        QTest::newRow("address") << int(CModbusMasterDlg::kAddress) << "200";
+        QTest::newRow("count") << int(CModbusMasterDlg::kCount) << "1";
+        QTest::newRow("function") << int(CModbusMasterDlg::kFunction) << QString::number(kReadInputRegisters);
+        QTest::newRow("format") << int(CModbusMasterDlg::kFormat) << QString::number(int(ValueFormat::Hex));
+        QTest::newRow("removed") << -1 << QString();
+        QTest::newRow("how a single value is written") << int(CModbusMasterDlg::kSingleAsMultiple) << QString();
+    }
+    void valuesStayWithTheirRows()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        PollingWindow window({PollRow{1, kReadHoldingRegisters, 100, 2, ValueFormat::Unsigned, false},
+                              PollRow{1, kReadHoldingRegisters, 102, 1, ValueFormat::Unsigned, false}});
+        QVERIFY(window.StartPoll());
+        QTRY_COMPARE(window.values->item(0, CModbusMasterDlg::kValue)->text(), QStringLiteral("1000"));
+        QTRY_VERIFY(!window.values->item(2, CModbusMasterDlg::kValue)->text().isEmpty());
+        const QString kept = window.values->item(2, CModbusMasterDlg::kValue)->text();
+        window.Button("poll")->click();
+        const double stopped = window.Age(2);
+        QTRY_VERIFY2(window.Age(2) >= stopped + 0.3, qPrintable(window.Column(CModbusMasterDlg::kValueAge).join(u' ')));
+
+        QComboBox* combo = qobject_cast<QComboBox*>(window.rows->cellWidget(0, column < 0 ? 0 : column));
+        if (column < 0) {
+            window.rows->setCurrentCell(0, CModbusMasterDlg::kId);
+            window.Button("removeRow")->click();
+        } else if (combo) {
+            combo->setCurrentIndex(combo->findData(text.toInt()));
+        } else if (column == CModbusMasterDlg::kSingleAsMultiple) {
+            window.rows->item(0, column)->setCheckState(Qt::Checked);
+            QCOMPARE(window.Column(CModbusMasterDlg::kValueAddress), QStringList({"100", "101", "102"}));
+            QVERIFY(window.rows->item(0, CModbusMasterDlg::kRowStatus)->text().contains(QStringLiteral("已回應")));
+            return;
+        } else {
+            window.rows->item(0, column)->setText(text);
+        }
+        const int other = column < 0 ? 0 : 1;
+        QCOMPARE(window.Column(CModbusMasterDlg::kValueRow), QStringList{QString::number(other + 1)});
+        QCOMPARE(window.Column(CModbusMasterDlg::kValueAddress), QStringList{QStringLiteral("102")});
+        QCOMPARE(window.Column(CModbusMasterDlg::kValue), QStringList{kept});
+        QVERIFY(window.rows->item(other, CModbusMasterDlg::kRowStatus)->text().contains(QStringLiteral("已回應")));
+        if (column >= 0) {
+            QCOMPARE(window.rows->item(0, CModbusMasterDlg::kRowStatus)->text(), QString());
+            QCOMPARE(window.rows->item(0, CModbusMasterDlg::kRequests)->text(), QString());
+        }
+
+        window.master->close();
+        const double closed = window.Age(0);
+        window.master->show();
+        QTRY_VERIFY(window.Age(0) >= closed + 0.2);
+    }
+
+    // A value that is not written says why below the values, where the
+    // write's outcome is said: typed while an earlier write is on its way,
+    // the refusal stays said once that write's outcome is in; with the poll
+    // stopped, even a value that fits is refused, and says so. Nothing of
+    // theirs goes out.
+    void refusalIsSaidBelowTheValues_data()
+    {
+        QTest::addColumn<bool>("polling");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a word after a write") << true << "abc" << "「abc」不是 0 到 65535 的整數";
+        QTest::newRow("past 16 bits, the poll stopped") << false << "70000" << "「70000」不是 0 到 65535 的整數";
+        QTest::newRow("a good value, the poll stopped") << false << "9" << "只在輪詢時寫入";
+    }
+    void refusalIsSaidBelowTheValues()
+    {
+        QFETCH(bool, polling);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        PollingWindow window(PollRow{1, kReadHoldingRegisters, 100, 2, ValueFormat::Unsigned, false});
+        QVERIFY(window.StartPoll());
+        QTRY_VERIFY(!window.values->item(1, CModbusMasterDlg::kValue)->text().isEmpty());
+        QVERIFY(window.Edit(0, QStringLiteral("7")));
+        if (!polling) {
+            QTRY_VERIFY2(window.Label("writeStatus").contains(QStringLiteral("裝置已確認")),
+                         qPrintable(window.Label("writeStatus")));
+            window.Button("poll")->click();
+        }
+        QVERIFY(window.Edit(1, typed));
+        QString held;
+        const auto heldNow = [&] {
+            window.drive.Command(QStringLiteral("show 1 holding 100 2"), &held);
+            return held;
+        };
+        QTRY_COMPARE(heldNow(), QStringLiteral("ok 7 200"));
+        QTRY_VERIFY2(window.Label("writeStatus").contains(QStringLiteral("沒有寫入：") + reason),
+                     qPrintable(window.Label("writeStatus")));
+        if (polling) {
+            const int requests = window.Requests();
+            QTRY_VERIFY(window.Requests() >= requests + 4);
+            QTRY_COMPARE(window.values->item(0, CModbusMasterDlg::kValue)->text(), QStringLiteral("7"));
+        }
+        QVERIFY2(window.Label("writeStatus").contains(QStringLiteral("沒有寫入：") + reason),
+                 qPrintable(window.Label("writeStatus")));
+        QCOMPARE(window.values->item(1, CModbusMasterDlg::kValue)->text(), QStringLiteral("200"));
+        QCOMPARE(window.drive.ReadRecord(QStringLiteral("modbus-writes.txt")), QByteArray("100 7\n"));
+        QCOMPARE(heldNow(), QStringLiteral("ok 7 200"));
+    }
+
+    // While polling the rows are there to be read, scroll bar and all, but
+    // not changed; the window no longer says why an earlier start failed.
+    void rowsStayReadableWhilePolling()
+    {
+        QList<PollRow> many(30, PollRow{1, kReadHoldingRegisters, 100, 126, ValueFormat::Unsigned, false});
+        PollingWindow window(many);
+        QTRY_VERIFY(window.master->Connected());
+        window.Button("poll")->click();
+        QVERIFY(!window.master->Polling());
+        QVERIFY(window.Label("status").contains(QStringLiteral("沒有可以輪詢的列")));
+        window.rows->item(0, CModbusMasterDlg::kCount)->setText(QStringLiteral("2"));
+        window.Button("poll")->click();
+        QVERIFY(window.master->Polling());
+        QTRY_VERIFY(window.Requests() >= 2);
+        QVERIFY2(!window.Label("status").contains(QStringLiteral("沒有可以輪詢的列")),
+                 qPrintable(window.Label("status")));
+
+        QVERIFY(window.rows->isEnabled());
+        QVERIFY(window.rows->verticalScrollBar()->isVisible() && window.rows->verticalScrollBar()->isEnabled());
+        window.rows->editItem(window.rows->item(0, CModbusMasterDlg::kAddress));
+        QVERIFY(!window.rows->findChild<QLineEdit*>() || !window.rows->findChild<QLineEdit*>()->isVisible());
+        QVERIFY(!window.rows->cellWidget(0, CModbusMasterDlg::kFunction)->isEnabled());
+        QVERIFY(!window.rows->cellWidget(0, CModbusMasterDlg::kFormat)->isEnabled());
+        QVERIFY(!(window.rows->item(0, CModbusMasterDlg::kSingleAsMultiple)->flags() & Qt::ItemIsUserCheckable));
+
+        window.Button("poll")->click();
+        QVERIFY(window.rows->cellWidget(0, CModbusMasterDlg::kFunction)->isEnabled());
+        QVERIFY(window.rows->item(0, CModbusMasterDlg::kSingleAsMultiple)->flags() & Qt::ItemIsUserCheckable);
+        window.rows->editItem(window.rows->item(0, CModbusMasterDlg::kAddress));
+        QVERIFY(window.rows->findChild<QLineEdit*>() && window.rows->findChild<QLineEdit*>()->isVisible());
+    }
+
+    // A start that does not go (its log cannot be opened) leaves the poll
+    // before as it was: its values, which an edit still reads.
+    void aStartThatDoesNotGoKeepsThePollBefore()
+    {
+        const QTemporaryDir folder;
+        FakeShell shell;
+        PollingWindow window(PollRow{1, kReadHoldingRegisters, 100, 2, ValueFormat::Unsigned, false});
+        QVERIFY(window.StartPoll());
+        QTRY_COMPARE(window.Column(CModbusMasterDlg::kValue), QStringList({"1000", "200"}));
+        window.Button("poll")->click();
+        shell.chosenFile = folder.path();
+        window.Button("log")->click();
+        window.Button("poll")->click();
+        QVERIFY(!window.master->Polling());
+        QCOMPARE(window.Label("logStatus"), QStringLiteral("%1 不是一般檔案").arg(folder.path()));
+        QCOMPARE(window.Column(CModbusMasterDlg::kValue), QStringList({"1000", "200"}));
+        QVERIFY(window.Edit(1, QStringLiteral("9")));
+        QTRY_VERIFY2(window.Label("writeStatus").contains(QStringLiteral("只在輪詢時寫入")),
+                     qPrintable(window.Label("writeStatus")));
+        QCOMPARE(window.Column(CModbusMasterDlg::kValue), QStringList({"1000", "200"}));
+        QCOMPARE(window.drive.ReadRecord(QStringLiteral("modbus-writes.txt")), QByteArray());
+    }
+
+    // A log on a disk that fills: every line in the file is whole, the
+    // window says that logging stopped and why, and goes on saying it after
+    // the poll stops and the window is closed and opened again; the next
+    // poll logs nothing until a file is chosen again.
+    void logOnAFullDiskKeepsItsLinesWhole()
+    {
+        SmallDisk disk(8192);
+        FakeShell shell;
+        PollingWindow window(PollRow{1, kReadHoldingRegisters, 100, 3, ValueFormat::Unsigned, false});
+        window.master->findChild<QLineEdit*>(QStringLiteral("period"))->setText(QStringLiteral("0"));
+        shell.chosenFile = disk.FilePath(QStringLiteral("poll.csv"));
+        window.Button("log")->click();
+        QVERIFY(window.StartPoll());
+        QTRY_VERIFY_WITH_TIMEOUT(window.Label("logStatus").startsWith(QStringLiteral("記錄停止：")), 20000);
+        const QString failure = window.Label("logStatus");
+        QVERIFY2(failure.contains(shell.chosenFile), qPrintable(failure));
+
+        const QByteArray logged = ReadTestFile(shell.chosenFile);
+        QVERIFY(logged.size() > 4096);
+        QVERIFY2(logged.endsWith('\n'), logged.right(40).constData());
+        const QList<QByteArray> lines = logged.chopped(1).split('\n');
+        QCOMPARE(lines.first(), QByteArray("time,1/03/100,1/03/101,1/03/102"));
+        for (const QByteArray& line : lines.mid(1))
+            QVERIFY2(line.count(',') == 3 && line.endsWith(",1000,200,0"), line.constData());
+
+        window.Button("poll")->click();
+        QCOMPARE(window.Label("logStatus"), failure);
+        QCOMPARE(window.Button("log")->text(), QStringLiteral("記錄到檔案…"));
+        window.master->close();
+        window.master->show();
+        QCOMPARE(window.Label("logStatus"), failure);
+        window.Button("connect")->click();
+        QVERIFY(window.StartPoll());
+        QTRY_VERIFY(window.Requests() >= 3);
+        QCOMPARE(ReadTestFile(shell.chosenFile), logged);
     }
 
     // Closed, the window polls nothing and lets its port go; opened again it

@@ -55,6 +55,20 @@ struct BehindServer {
     QByteArray Received() const { return drive.ReadRecord(QStringLiteral("received.bin")); }
 };
 
+// Adds COM`number` at `address` in the network ports dialog, closed with "確定".
+void AddNetworkPort(CPELRIXDlg& window, int number, const QString& address)
+{
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window.findChild<CNetworkPortsDlg*>();
+        QVERIFY(dialog);
+        dialog->findChild<QSpinBox*>(QStringLiteral("networkPortNumber"))->setValue(number);
+        dialog->findChild<QLineEdit*>(QStringLiteral("networkPortAddress"))->setText(address);
+        dialog->findChild<QPushButton*>(QStringLiteral("networkPortAdd"))->click();
+        dialog->accept();
+    });
+    window.findChild<QAction*>(QStringLiteral("32932"))->trigger();
+}
+
 }  // namespace
 
 class TestNetworkWindow : public QObject {
@@ -140,11 +154,14 @@ private slots:
         window.show();
         int ticks = 0;
         bool lockedMeanwhile = true;
+        QStringList saidMeanwhile;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             ++ticks;
             if (!window.Busy())
                 return;  // the open has ended
+            if (!saidMeanwhile.contains(Status(window)))
+                saidMeanwhile << Status(window);
             lockedMeanwhile = lockedMeanwhile && !Control(&window, kOpenClose)->isEnabled() &&
                               !Control(&window, kPortList)->isEnabled() && !Control(&window, kTabs)->isEnabled() &&
                               Control(&window, kCancelDialogue)->isVisible();
@@ -158,6 +175,7 @@ private slots:
         QVERIFY(clock.elapsed() >= 990 && clock.elapsed() < 2500);
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
         QVERIFY(lockedMeanwhile);
+        QCOMPARE(saidMeanwhile, QStringList{QStringLiteral("COM1：正在連線到 %1…").arg(silent.Address())});
         QCOMPARE(Status(window), QStringLiteral("開啟失敗"));
         QVERIFY(Control<QLabel>(&window, kStatus)->toolTip().contains(QStringLiteral("在 1 秒內沒有回應")));
         QVERIFY(Control(&window, kOpenClose)->isEnabled() && Control(&window, kPortList)->isEnabled() &&
@@ -230,6 +248,42 @@ private slots:
         QCOMPARE(ports->findText(QStringLiteral("COM6")) >= 0, true);
         QCOMPARE(ports->itemData(ports->findText(QStringLiteral("COM6")), Qt::ToolTipRole).toString(),
                  QStringLiteral("tcp://10.0.0.9:7001"));
+    }
+
+    // A port added in the network ports dialog is listed at once, also while
+    // a port is open, and the port chosen stays chosen.
+    void addedPortsAreListedAndTheChoiceStays_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("closed, COM2 chosen") << false;
+        QTest::newRow("COM1 open") << true;
+    }
+    void addedPortsAreListedAndTheChoiceStays()
+    {
+        QFETCH(bool, open);
+        const auto list = [](const CPELRIXDlg& window) { return Control<ComboList>(&window, kPortList); };
+        std::unique_ptr<TerminalFixture> fixture;
+        std::unique_ptr<CPELRIXDlg> window;
+        if (open) {
+            fixture = std::make_unique<TerminalFixture>();
+            QCOMPARE(Status(*fixture->dialog), QStringLiteral("COM1 已開啟"));
+        } else {
+            PortMap::Current() =
+                PortMap::FromSettings(QStringLiteral("COM1=tcp://127.0.0.1:1;COM2=tcp://127.0.0.1:2"), {}, nullptr);
+            window = std::make_unique<CPELRIXDlg>();
+            list(*window)->setCurrentText(QStringLiteral("COM2"));
+        }
+        CPELRIXDlg& shown = open ? *fixture->dialog : *window;
+        const QString chosen = list(shown)->currentText();
+        const QString status = Status(shown);
+        AddNetworkPort(shown, 7, QStringLiteral("tcp://127.0.0.1:7007"));
+        QCOMPARE(list(shown)->currentText(), chosen);
+        const int added = list(shown)->findText(QStringLiteral("COM7"));
+        QVERIFY(added >= 0);
+        QCOMPARE(list(shown)->itemData(added, Qt::ToolTipRole).toString(), QStringLiteral("tcp://127.0.0.1:7007"));
+        if (open)
+            QCOMPARE(Status(shown), status);
+        QCOMPARE(list(shown)->isEnabled(), !open);
     }
 
     // The Modbus rate test on a network port: the master's line bridged to

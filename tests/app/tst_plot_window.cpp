@@ -5,10 +5,12 @@
 #include "app/CPELRIXDlg.h"
 #include "app/CPlotDlg.h"
 #include "app/CReceiveView.h"
+#include "core/ParameterUpload.h"
 #include "core/ValueLine.h"
 #include "serial/PortMap.h"
 
 #include "FakeShell.h"
+#include "SmallDisk.h"
 #include "TerminalFixture.h"
 #include "TestMain.h"
 
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -155,6 +158,99 @@ private slots:
         plot->findChild<QPushButton*>(QStringLiteral("exportAll"))->click();
         QVERIFY(plot->findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("無法寫入")));
         QVERIFY(!QFile::exists(shell.chosenFile));
+    }
+
+    // An export the disk has no room for says so in a box, which the notes
+    // that follow in the status line cannot hide, and leaves no file.
+    void exportFailureGetsABox_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the record") << "exportAll" << "all.csv";
+        QTest::newRow("the range shown") << "exportShown" << "shown.csv";
+        QTest::newRow("the picture") << "exportPng" << "plot.png";
+    }
+    void exportFailureGetsABox()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        ReceivedBytes received;
+        CPlotDlg plot(received);
+        plot.show();
+        for (int i = 0; i < 2000; ++i)
+            plot.TakeValues({{QStringLiteral("a"), i * 1.5}, {QStringLiteral("b"), -i * 0.25}}, 1000 + i);
+        plot.SetPaused(true);
+        plot.ShowRange(0, 10);
+        plot.Frame();
+        FakeShell shell;
+        SmallDisk disk(4096);
+        shell.chosenFile = disk.FilePath(name);
+        plot.findChild<QPushButton*>(button)->click();
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY2(shell.messages.first().startsWith(QStringLiteral("無法寫入 %1：").arg(shell.chosenFile)),
+                 qPrintable(shell.messages.first()));
+        QVERIFY(!QFile::exists(shell.chosenFile));
+        QVERIFY(QDir(QFileInfo(shell.chosenFile).path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The answer to the program's own request for the drive's parameters
+    // ("{", "PN1=...", "}"), asked by the page shown or by a dialogue, is no
+    // series: the drive's stream keeps its series, and goes on being plotted.
+    void answersAskedForAreNoSeries_data()
+    {
+        QTest::addColumn<bool>("byDialogue");
+        QTest::newRow("a page shown asks") << false;
+        QTest::newRow("a dialogue asks") << true;
+    }
+    void answersAskedForAreNoSeries()
+    {
+        QFETCH(bool, byDialogue);
+        DriveFixture fixture;
+        CPlotDlg* plot = OpenPlot(*fixture.dialog);
+        QVERIFY(fixture.peer.Command(QStringLiteral("values 20000")));
+        QTRY_VERIFY(plot->Record().End() > 100);
+        const qint64 lines = plot->Record().End();
+        if (byDialogue) {
+            Session& session = fixture.dialog->DriveSession();
+            QVERIFY(fixture.dialog->StartDialogue(DialogueKind::ParameterUpload, [&session](DialogueHost& host) {
+                return ParameterUpload(session, host).Run();
+            }));
+            WaitForDialogues(*fixture.dialog);
+        } else {
+            fixture.Item<QTabBar>(ids::mainwin::kTabs)->setCurrentIndex(0);
+        }
+        QTRY_VERIFY(fixture.dialog->Received().Contains("PN82="));
+        QTRY_VERIFY(plot->Record().End() > lines + 200);
+        QCOMPARE(plot->Record().Names(),
+                 QStringList({QStringLiteral("pos"), QStringLiteral("vel"), QStringLiteral("cur")}));
+        QVERIFY2(!plot->findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("略過")),
+                 qPrintable(plot->findChild<QLabel*>(QStringLiteral("status"))->text()));
+    }
+
+    // Values near the largest a double holds: "值：自動" still gives the
+    // axis a range it takes, around every value it can show.
+    void autoscaleTakesAnyValues_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("one huge") << QList<double>{0, 5, 1e308};
+        QTest::newRow("both ends") << QList<double>{-1e308, 1e308};
+        QTest::newRow("huge and flat") << QList<double>{1e200, 1e200};
+    }
+    void autoscaleTakesAnyValues()
+    {
+        QFETCH(QList<double>, values);
+        ReceivedBytes received;
+        CPlotDlg plot(received);
+        plot.show();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            plot.TakeValues({{QStringLiteral("x"), values[i]}}, 1000 + i * 100);
+        plot.SetPaused(true);
+        plot.ShowRange(0, 1);
+        plot.Frame();
+        const QCPRange range = plot.findChild<QCustomPlot*>(QStringLiteral("plot"))->yAxis->range();
+        const auto [least, greatest] = std::minmax_element(values.cbegin(), values.cend());
+        QVERIFY(QCPRange::validRange(range));
+        QVERIFY(range.lower <= std::max(*least, -1e249) && range.upper >= std::min(*greatest, 1e249));
     }
 
     // The cursor reads every series at its time; a series hidden leaves the

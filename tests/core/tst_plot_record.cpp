@@ -132,6 +132,34 @@ private slots:
         QCOMPARE(keys.back(), 10.053);
     }
 
+    // The value axis: a twentieth of the spread to spare, one either side of
+    // a flat line; beyond the largest values a plot takes, their edge; too
+    // narrow to label, a twentieth of where it stands.
+    void valueAxisRanges_data()
+    {
+        QTest::addColumn<double>("least");
+        QTest::addColumn<double>("greatest");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::newRow("a spread") << 0.0 << 10.0 << -0.5 << 10.5;
+        QTest::newRow("flat") << 5.0 << 5.0 << 4.0 << 6.0;
+        QTest::newRow("one huge") << 0.0 << 1e308 << -0.05 * kLargestAxisValue << 1.05 * kLargestAxisValue;
+        QTest::newRow("both ends") << -1e308 << 1e308 << -1.1 * kLargestAxisValue << 1.1 * kLargestAxisValue;
+        QTest::newRow("huge and flat") << 1e200 << 1e200 << 0.95e200 << 1.05e200;
+        QTest::newRow("far apart from where it stands") << 1e15 << 1e15 + 1 << 0.95e15 << 1.05e15;
+        QTest::newRow("tiny apart") << 1e-300 << 2e-300 << -1.0 << 1.0;
+    }
+    void valueAxisRanges()
+    {
+        QFETCH(double, least);
+        QFETCH(double, greatest);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        const auto [from, to] = PlotValueRange(least, greatest);
+        QCOMPARE(from, lower);
+        QCOMPARE(to, upper);
+    }
+
     void fires_data()
     {
         QTest::addColumn<QList<double>>("values");

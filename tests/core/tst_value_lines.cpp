@@ -15,6 +15,15 @@ LineValue V(const char* name, double value)
     return {QString::fromUtf8(name), value};
 }
 
+// A sample as "name:value,name:value".
+QByteArray SampleText(const ValueStreamReader::Sample& sample)
+{
+    QByteArrayList values;
+    for (const LineValue& value : sample.values)
+        values << value.name.toUtf8() + ':' + QByteArray::number(value.value);
+    return values.join(',');
+}
+
 }  // namespace
 
 class TestValueLines : public QObject {
@@ -90,6 +99,43 @@ private slots:
         reader.Take("5\n", {{0, 400}}, 0, &samples);
         const std::vector<ValueStreamReader::Sample> expected{{200, {V("a", 1)}}, {400, {V("a", 25)}}};
         QCOMPARE(samples, expected);
+    }
+
+    // The answers to the program's requests for the parameter block ("@"
+    // where one is asked for) give no samples, the lines around them do; a
+    // block that does not close, or more blocks asked for than come, hide no
+    // more than their limits.
+    void skipsTheBlocksAsked_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QByteArrayList>("samples");
+        const QByteArray block = "{\r\nPN1=5\r\nPN2=6\r\n}\r\n";
+        QTest::newRow("asked") << "a:1\n@" + block + "a:2\n" << QByteArrayList{"a:1", "a:2"};
+        QTest::newRow("not asked") << "a:1\n" + block << QByteArrayList{"a:1", "PN1:5", "PN2:6"};
+        QTest::newRow("the stream before it comes") << "@a:1\n" + block + "a:2\n" << QByteArrayList{"a:1", "a:2"};
+        QTest::newRow("braces among other words") << "@{ 7\n}\n" + block << QByteArrayList{"1:7"};
+        QTest::newRow("two asked, three come") << "@@" + block + block + "{\nPN1=3\n}\n" << QByteArrayList{"PN1:3"};
+        QTest::newRow("never closed")
+            << "@{\n" + QByteArray("x:1\n").repeated(ValueStreamReader::kLongestBlock) + "x:2\n" << QByteArrayList{"x:2"};
+        QTest::newRow("more asked than come")
+            << QByteArray(ValueStreamReader::kMostBlocksAsked + 2, '@') +
+                   block.repeated(ValueStreamReader::kMostBlocksAsked) + "{\nPN1=9\n}\n"
+            << QByteArrayList{"PN1:9"};
+    }
+    void skipsTheBlocksAsked()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QByteArrayList, samples);
+        ValueStreamReader reader;
+        std::vector<ValueStreamReader::Sample> taken;
+        for (const QByteArray& piece : stream.split('@')) {
+            reader.Take(piece, 0, &taken);
+            reader.SkipBlock();
+        }
+        QByteArrayList texts;
+        for (const ValueStreamReader::Sample& sample : taken)
+            texts << SampleText(sample);
+        QCOMPARE(texts, samples);
     }
 
     // A line longer than the limit is dropped up to its LF; the next is read.
