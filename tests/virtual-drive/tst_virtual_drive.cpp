@@ -697,9 +697,12 @@ void tst_VirtualDrive::modbusExchanges()
         const QByteArray bytes = QByteArray::fromHex(request);
         sent += bytes;
         QVERIFY(peer.write(bytes));
-        // A request left unanswered is followed by the next one at once, as a master
-        // that gave up on it sends it.
-        if (!answer.isEmpty())
+        // A request left unanswered is followed by the next one once the line has been
+        // quiet a while, as a master that gave up on it sends it: right after it, the two
+        // would be one frame.
+        if (answer.isEmpty())
+            QVERIFY(peer.staysQuiet(200));
+        else
             QCOMPARE(peer.read(answer.size() / 2).toHex(), answer);
     }
     QVERIFY(peer.staysQuiet(300));
