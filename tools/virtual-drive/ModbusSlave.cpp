@@ -10,12 +10,13 @@
 
 namespace {
 
+constexpr std::uint8_t broadcastAddress = 0;
+
 [[noreturn]] void fail(const std::string &what)
 {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-constexpr std::uint8_t broadcastAddress = 0;
 }
 
 ModbusSlave::ModbusSlave(const Settings& settings)
