@@ -1,4 +1,5 @@
 #include "DriveLogic.h"
+#include "FileSizeLimit.h"
 #include "FloodStream.h"
 #include "LinePacer.h"
 #include "VirtualDrive.h"
@@ -233,6 +234,7 @@ private slots:
     void modbusAnswerWaitsTheSilence_data();
     void modbusAnswerWaitsTheSilence();
     void modbusMasterThatNeverReads();
+    void modbusWriteRecordOnAFullDisk();
     void modbusTablesFollowTheMotor();
     void modbusSlavesShareTheLine();
     void modbusSlaveFaults();
@@ -883,6 +885,33 @@ void tst_VirtualDrive::modbusMasterThatNeverReads()
     QVERIFY2(received.size() < 90 * 1024, qPrintable(QString::number(received.size())));
     QVERIFY(peer.write(request));
     QCOMPARE(peer.read(255), answer);
+}
+
+// A record of writes that cannot grow: the write it cannot record is not confirmed, the
+// drive says why and ends, and the record holds whole lines of the writes confirmed.
+void tst_VirtualDrive::modbusWriteRecordOnAFullDisk()
+{
+    QString path;
+    {
+        // Nine lines of 12 bytes are more than the 100 the drive may write; the 72 bytes
+        // received by then fit.
+        const FileSizeLimit disk(100);
+        path = start({"--modbus", "--record-dir", m_dir->path()});
+    }
+    QVERIFY(!path.isEmpty());
+    Peer peer(path);
+    QVERIFY(peer.isOpen());
+    const QByteArray write = QByteArray::fromHex("01069dd0ffffa62f"); // 40400 65535
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(peer.write(write));
+        QCOMPARE(peer.read(write.size()).toHex(), write.toHex());
+    }
+    QVERIFY(peer.write(write));
+    QVERIFY(peer.seesHangUp());
+    QVERIFY(m_drive->waitForFinished(patienceMs));
+    QCOMPARE(m_drive->exitCode(), 1);
+    QVERIFY(m_drive->readAllStandardError().contains("modbus-writes.txt: File too large"));
+    QCOMPARE(contentOf(m_dir->filePath("modbus-writes.txt")), QByteArray("40400 65535\n").repeated(8));
 }
 
 // The tables a master reads: the start values, the motor's readings moving while it
