@@ -11,6 +11,8 @@
 #include "LinePacer.h"
 #include "RegisterWrite.h"
 #include "ReplyQueue.h"
+#include "RtuFramer.h"
+#include "RtuRequest.h"
 #include "SlaveMap.h"
 #include "Transmitter.h"
 
@@ -74,6 +76,19 @@ struct IntakeStep
     qsizetype allowed = 0;
 };
 
+// One thing done to an RtuFramer: bytes received, the first beginning at atMs; a look at
+// atMs for the frame that has ended; or the line lost. `frame` is exactly the frame that
+// receive or take returns (empty: none), endedMs when it ended.
+struct FramerStep {
+    enum What { Receive, Take, Clear };
+
+    What what;
+    int atMs = 0;
+    QByteArray bytes{};
+    QByteArray frame{};
+    int endedMs = 0;
+};
+
 // The motor brought up to `atMs` with the coils and set speed it had since the step
 // before.
 struct MotionStep
@@ -90,6 +105,7 @@ Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(HangUpStep)
 Q_DECLARE_METATYPE(Transmission)
 Q_DECLARE_METATYPE(IntakeStep)
+Q_DECLARE_METATYPE(FramerStep)
 Q_DECLARE_METATYPE(MotionStep)
 
 namespace {
@@ -239,6 +255,12 @@ private slots:
     void byteTime();
     void confirmedWrite_data();
     void confirmedWrite();
+    void rtuSilence_data();
+    void rtuSilence();
+    void rtuFramer_data();
+    void rtuFramer();
+    void judgeRequest_data();
+    void judgeRequest();
     void faultModes_data();
     void faultModes();
     void controlCommands_data();
@@ -876,6 +898,129 @@ void tst_DriveLogic::confirmedWrite()
         QCOMPARE(write->address, address);
         QCOMPARE(write->value, value);
         QCOMPARE(QByteArray::fromStdString(recordLine(*write)), line);
+    }
+}
+
+void tst_DriveLogic::rtuSilence_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<qint64>("nanoseconds");
+
+    QTest::newRow("unpaced") << 0 << qint64(1'750'000);
+    QTest::newRow("1200: 3.5 characters, rounded up") << 1200 << qint64(29'166'669);
+    QTest::newRow("9600") << 9600 << qint64(3'645'835);
+    QTest::newRow("19200") << 19200 << qint64(1'822'919);
+    QTest::newRow("19201: fixed") << 19201 << qint64(1'750'000);
+    QTest::newRow("115200: fixed") << 115200 << qint64(1'750'000);
+}
+
+void tst_DriveLogic::rtuSilence()
+{
+    QFETCH(int, baud);
+    QFETCH(qint64, nanoseconds);
+
+    QCOMPARE(qint64(RtuFramer::silenceAt(baud).count()), nanoseconds);
+}
+
+void tst_DriveLogic::rtuFramer_data()
+{
+    QTest::addColumn<int>("byteMs");
+    QTest::addColumn<int>("silenceMs");
+    QTest::addColumn<QList<FramerStep>>("steps");
+
+    using F = FramerStep;
+    const QByteArray longest(int(RtuFramer::maxFrameLength), 'x');
+    QTest::newRow("a frame ends once the silence after its last byte is over")
+        << 2 << 7 << QList<F>{{F::Receive, 0, "abc"}, {F::Take, 12}, {F::Take, 13, "", "abc", 13}};
+    QTest::newRow("bytes before the silence is over belong to the frame")
+        << 2 << 7
+        << QList<F>{{F::Receive, 0, "ab"}, {F::Receive, 10, "cd"}, {F::Take, 20}, {F::Take, 25, "", "abcd", 21}};
+    QTest::newRow("bytes after the silence end the frame before them and start one")
+        << 2 << 7
+        << QList<F>{
+               {F::Receive, 0, "ab"}, {F::Receive, 11, "cd", "ab", 11}, {F::Take, 21}, {F::Take, 22, "", "cd", 22}};
+    QTest::newRow("unpaced")
+        << 0 << 2
+        << QList<F>{{F::Receive, 0, "a"}, {F::Receive, 1, "b"}, {F::Take, 2}, {F::Take, 3, "", "ab", 3}, {F::Take, 10}};
+    QTest::newRow("the longest frame") << 0 << 2 << QList<F>{{F::Receive, 0, longest}, {F::Take, 2, "", longest, 2}};
+    QTest::newRow("a frame longer than any is dropped whole, the next one is not")
+        << 0 << 2 << QList<F>{{F::Receive, 0, longest}, {F::Receive, 1, "y"},     {F::Receive, 2, "z"}, {F::Take, 4},
+                              {F::Receive, 6, "ab"},    {F::Take, 8, "", "ab", 8}};
+    QTest::newRow("the line lost, the frame coming is gone")
+        << 2 << 7
+        << QList<F>{
+               {F::Receive, 0, "ab"}, {F::Clear}, {F::Take, 50}, {F::Receive, 60, "c"}, {F::Take, 69, "", "c", 69}};
+}
+
+void tst_DriveLogic::rtuFramer()
+{
+    QFETCH(int, byteMs);
+    QFETCH(int, silenceMs);
+    QFETCH(QList<FramerStep>, steps);
+
+    RtuFramer framer{std::chrono::milliseconds(byteMs), std::chrono::milliseconds(silenceMs)};
+    const auto shown = [](const std::optional<RtuFramer::Frame>& frame) {
+        return frame ? std::pair(bytes(frame->bytes), int((frame->ended - at(0)) / std::chrono::milliseconds(1)))
+                     : std::pair(QByteArray(), 0);
+    };
+    for (const FramerStep& step : steps) {
+        switch (step.what) {
+        case FramerStep::Receive:
+            QCOMPARE(shown(framer.receive(step.bytes.toStdString(), at(step.atMs))),
+                     std::pair(step.frame, step.endedMs));
+            break;
+        case FramerStep::Take:
+            QCOMPARE(shown(framer.take(at(step.atMs))), std::pair(step.frame, step.endedMs));
+            break;
+        case FramerStep::Clear:
+            framer.clear();
+            break;
+        }
+    }
+}
+
+void tst_DriveLogic::judgeRequest_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("verdict");
+    // The exception answer for a frame not served or malformed.
+    QTest::addColumn<QByteArray>("answer");
+
+    const auto row = [](const char* name, const char* frame, RequestVerdict verdict, const char* answer = "") {
+        QTest::newRow(name) << QByteArray(frame) << int(verdict) << QByteArray(answer);
+    };
+    row("read holding registers", "010300640001c5d5", RequestVerdict::Served);
+    row("write single register", "01069dd00001665f", RequestVerdict::Served);
+    row("write to every slave", "000600050007d9d8", RequestVerdict::Served);
+    row("write multiple coils", "010f0000000a02ff03e4c9", RequestVerdict::Served);
+    row("write multiple registers", "011000000002040001000223ae", RequestVerdict::Served);
+    row("mask write register", "0116000400f2002567ee", RequestVerdict::Served);
+    row("write and read registers", "011700000001001000010212345b49", RequestVerdict::Served);
+    row("report slave id", "0111c02c", RequestVerdict::Served);
+    row("another slave", "02069dd00001666c", RequestVerdict::Ignored);
+    row("a bad CRC", "01069dd000010000", RequestVerdict::Ignored);
+    row("shorter than any request", "0107", RequestVerdict::Ignored);
+    row("read exception status", "010741e2", RequestVerdict::NotServed, "0187018230");
+    row("diagnostics, with data", "010800001234ed7c", RequestVerdict::NotServed, "01880187c0");
+    row("a function with its top bit set", "01834181", RequestVerdict::NotServed, "01830180f0");
+    row("read, a byte too long", "010300640001001553", RequestVerdict::Malformed, "0183030131");
+    row("write multiple registers, fewer values than counted", "01100000000204000187d5", RequestVerdict::Malformed,
+        "0190030c01");
+    row("report slave id with data", "0111002c50", RequestVerdict::Malformed, "0191030d91");
+}
+
+void tst_DriveLogic::judgeRequest()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, verdict);
+    QFETCH(QByteArray, answer);
+
+    const QByteArray raw = QByteArray::fromHex(frame);
+    const std::span request(reinterpret_cast<const std::uint8_t*>(raw.constData()), std::size_t(raw.size()));
+    QCOMPARE(int(::judgeRequest(request, 1)), verdict);
+    if (!answer.isEmpty()) {
+        const std::uint8_t code = verdict == int(RequestVerdict::NotServed) ? illegalFunction : illegalDataValue;
+        QCOMPARE(bytes(exceptionAnswer(request, code)).toHex(), answer);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "DriveLogic.h"
+#include "FileSizeLimit.h"
 #include "FloodStream.h"
+#include "LinePacer.h"
 #include "VirtualDrive.h"
 
 #include <QByteArrayList>
@@ -20,7 +22,9 @@
 #include <modbus.h>
 
 #include <bit>
+#include <chrono>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -225,6 +229,12 @@ private slots:
     void modbusExchanges();
     void modbusLineTakesItsTime_data();
     void modbusLineTakesItsTime();
+    void modbusFramesBySilence_data();
+    void modbusFramesBySilence();
+    void modbusAnswerWaitsTheSilence_data();
+    void modbusAnswerWaitsTheSilence();
+    void modbusMasterThatNeverReads();
+    void modbusWriteRecordOnAFullDisk();
     void modbusTablesFollowTheMotor();
     void modbusSlavesShareTheLine();
     void modbusSlaveFaults();
@@ -697,9 +707,12 @@ void tst_VirtualDrive::modbusExchanges()
         const QByteArray bytes = QByteArray::fromHex(request);
         sent += bytes;
         QVERIFY(peer.write(bytes));
-        // A request left unanswered is followed by the next one at once, as a master
-        // that gave up on it sends it.
-        if (!answer.isEmpty())
+        // A request left unanswered is followed by the next one once the line has been
+        // quiet a while, as a master that gave up on it sends it: right after it, the two
+        // would be one frame.
+        if (answer.isEmpty())
+            QVERIFY(peer.staysQuiet(200));
+        else
             QCOMPARE(peer.read(answer.size() / 2).toHex(), answer);
     }
     QVERIFY(peer.staysQuiet(300));
@@ -738,6 +751,167 @@ void tst_VirtualDrive::modbusLineTakesItsTime()
     const double leastMs = writes * leastMsPerWrite;
     QVERIFY2(elapsedMs >= leastMs, qPrintable(QString("%1 ms, at least %2 ms expected").arg(elapsedMs).arg(leastMs)));
     QVERIFY2(elapsedMs < 4 * leastMs + 2000, qPrintable(QString("%1 ms").arg(elapsedMs)));
+}
+
+void tst_VirtualDrive::modbusFramesBySilence_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Frames in hexadecimal, CRC included, each followed by a silence; an exchange without
+    // an answer is followed by 200 ms of quiet on the line.
+    QTest::addColumn<QList<Exchange>>("exchanges");
+    QTest::addColumn<QByteArray>("writes");
+
+    const Exchange read100{"010300640001c5d5", "01030203e8b8fa"};
+    const QByteArray write40400 = "01069dd00001665f";
+    QTest::newRow("read exception status gets exception 01, and the slave goes on")
+        << QStringList{} << QList<Exchange>{{"010741e2", "0187018230"}, read100} << QByteArray();
+    QTest::newRow("other functions not served, with data or without")
+        << QStringList{} << QList<Exchange>{{"0141c010", "01c101b050"}, {"010800001234ed7c", "01880187c0"}, read100}
+        << QByteArray();
+    QTest::newRow("a wrong count of values or a wrong length gets exception 03")
+        << QStringList {}
+        << QList<Exchange> {
+               { "01030000000045ca", "0183030131" },
+               { "01030000007ec5ea", "0183030131" },
+               { "0110000000020300013614", "0190030c01" },
+               { "010300640001001553", "0183030131" },
+               read100,
+           }
+        << QByteArray();
+    QTest::newRow("a request split by a silence is dropped")
+        << QStringList{} << QList<Exchange>{{"01069dd0", ""}, {"0001665f", ""}, read100} << QByteArray();
+    QTest::newRow("junk, a silence, then a request")
+        << QStringList{} << QList<Exchange>{{"01100000007bf6", ""}, {write40400, write40400}, {"ff", ""}, read100}
+        << QByteArray("40400 1\n");
+    QTest::newRow("requests with no silence between them are one frame, too long to be any")
+        << QStringList{} << QList<Exchange>{{write40400.repeated(40), ""}, {write40400, write40400}}
+        << QByteArray("40400 1\n");
+    QTest::newRow("broadcasts are carried out by every slave and answered by none")
+        << QStringList { "--slave-id", "3", "--slave-id", "7" }
+        << QList<Exchange> {
+               { "000600050007d9d8", "" },
+               { "00074072", "" },
+               { "0008000012abacc5", "" },
+               { "03030005000195e9", "03030200078046" },
+               { "070300050001946d", "07030200077186" },
+           }
+        << QByteArray();
+}
+
+// Exact frames on a raw terminal, cut by silence as a slave on a real line cuts them:
+// every answer, exceptions included, comes at once (libmodbus waited 0.5 s before some),
+// and the drive serves on.
+void tst_VirtualDrive::modbusFramesBySilence()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<Exchange>, exchanges);
+    QFETCH(QByteArray, writes);
+
+    VirtualDrive drive(QStringList{"--modbus"} + arguments);
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    QByteArray sent;
+    for (const auto& [request, answer] : exchanges) {
+        const QByteArray bytes = QByteArray::fromHex(request);
+        sent += bytes;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(peer.write(bytes));
+        if (answer.isEmpty()) {
+            QVERIFY(peer.staysQuiet(200));
+        } else {
+            QCOMPARE(peer.read(answer.size() / 2).toHex(), answer);
+            QCOMPARE_LT(clock.elapsed(), 250);
+        }
+    }
+    QVERIFY(peer.staysQuiet(300));
+    QCOMPARE(drive.ReadRecord("received.bin").toHex(), sent.toHex());
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), writes);
+}
+
+void tst_VirtualDrive::modbusAnswerWaitsTheSilence_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<qint64>("silenceNs");
+
+    QTest::newRow("1200 baud: 3.5 characters") << 1200 << qint64(7 * 8'333'334 / 2);
+    QTest::newRow("38400 baud: 1.75 ms") << 38400 << qint64(1'750'000);
+}
+
+// The answer's first byte comes no sooner than the request's 8 bytes, the silence that
+// ends it, and its own byte time after the request was written.
+void tst_VirtualDrive::modbusAnswerWaitsTheSilence()
+{
+    QFETCH(int, baud);
+    QFETCH(qint64, silenceNs);
+
+    VirtualDrive drive({"--modbus", "--baud", QString::number(baud)});
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    const qint64 byteNs = LinePacer::byteTimeAt(baud).count();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(peer.write(QByteArray::fromHex("010300640001c5d5")));
+        const QByteArray first = peer.read(1);
+        const qint64 elapsedNs = clock.nsecsElapsed();
+        QCOMPARE((first + peer.read(7 - first.size())).toHex(), QByteArray("01030203e8b8fa"));
+        QCOMPARE_GE(elapsedNs, 9 * byteNs + silenceNs);
+    }
+}
+
+// A master that sends requests and never reads the answers: the terminal fills, and of
+// what it cannot take the drive keeps a little and drops whole answers beyond that. Once
+// the master reads, it finds whole answers only, and the drive answers on.
+void tst_VirtualDrive::modbusMasterThatNeverReads()
+{
+    VirtualDrive drive({"--modbus"});
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    const QByteArray request = QByteArray::fromHex("01030000007d85eb"); // 125 registers, 255 bytes back
+    constexpr int requests = 400;
+    for (int i = 0; i < requests; ++i) {
+        QVERIFY(peer.write(request));
+        // The silence that ends the request.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    QByteArray received;
+    while (!peer.staysQuiet(300))
+        received += peer.read(1);
+
+    const QByteArray answer = received.left(255);
+    QVERIFY(answer.startsWith(QByteArray::fromHex("0103fa")));
+    QCOMPARE(received, answer.repeated(received.size() / 255));
+    QVERIFY2(received.size() < 90 * 1024, qPrintable(QString::number(received.size())));
+    QVERIFY(peer.write(request));
+    QCOMPARE(peer.read(255), answer);
+}
+
+// A record of writes that cannot grow: the write it cannot record is not confirmed, the
+// drive says why and ends, and the record holds whole lines of the writes confirmed.
+void tst_VirtualDrive::modbusWriteRecordOnAFullDisk()
+{
+    QString path;
+    {
+        // Nine lines of 12 bytes are more than the 100 the drive may write; the 72 bytes
+        // received by then fit.
+        const FileSizeLimit disk(100);
+        path = start({"--modbus", "--record-dir", m_dir->path()});
+    }
+    QVERIFY(!path.isEmpty());
+    Peer peer(path);
+    QVERIFY(peer.isOpen());
+    const QByteArray write = QByteArray::fromHex("01069dd0ffffa62f"); // 40400 65535
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(peer.write(write));
+        QCOMPARE(peer.read(write.size()).toHex(), write.toHex());
+    }
+    QVERIFY(peer.write(write));
+    QVERIFY(peer.seesHangUp());
+    QVERIFY(m_drive->waitForFinished(patienceMs));
+    QCOMPARE(m_drive->exitCode(), 1);
+    QVERIFY(m_drive->readAllStandardError().contains("modbus-writes.txt: File too large"));
+    QCOMPARE(contentOf(m_dir->filePath("modbus-writes.txt")), QByteArray("40400 65535\n").repeated(8));
 }
 
 // The tables a master reads: the start values, the motor's readings moving while it
@@ -1255,12 +1429,16 @@ void tst_VirtualDrive::floodKeepsAnswersWhole()
 
 void tst_VirtualDrive::baudPacesTheLine_data()
 {
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("sent");
     // What is measured: the bytes the drive took, or the bytes of its answer.
     QTest::addColumn<bool>("taken");
 
-    QTest::newRow("taking 4800 bytes") << QByteArray("PN99=1\r\n").repeated(600) << true;
-    QTest::newRow("sending the parameter block") << QByteArray("ULC\r\n") << false;
+    QTest::newRow("taking 4800 bytes") << QStringList{} << QByteArray("PN99=1\r\n").repeated(600) << true;
+    QTest::newRow("sending the parameter block") << QStringList{} << QByteArray("ULC\r\n") << false;
+    // Requests with no silence between them: one frame, too long to be answered.
+    QTest::newRow("Modbus, taking 960 bytes")
+        << QStringList{"--modbus"} << QByteArray::fromHex("01069dd00001665f").repeated(120) << true;
 }
 
 // At 9600 baud the drive is never ahead of the line, either way: by any time, it has taken
@@ -1268,14 +1446,15 @@ void tst_VirtualDrive::baudPacesTheLine_data()
 // terminal, and in the end all of them.
 void tst_VirtualDrive::baudPacesTheLine()
 {
+    QFETCH(QStringList, arguments);
     QFETCH(QByteArray, sent);
     QFETCH(bool, taken);
 
-    VirtualDrive drive({ "--baud", "9600" });
+    VirtualDrive drive(QStringList{"--baud", "9600"} + arguments);
     Peer peer(drive.SlavePath());
     QVERIFY(peer.isOpen());
     DriveLogic model;
-    const QByteArray expected = answerOf(model, sent);
+    const QByteArray expected = arguments.contains("--modbus") ? QByteArray() : answerOf(model, sent);
     const qsizetype total = taken ? sent.size() : sent.size() + expected.size();
 
     QList<std::pair<qint64, qsizetype>> samples;

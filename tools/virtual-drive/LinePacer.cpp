@@ -16,8 +16,10 @@ std::chrono::nanoseconds LinePacer::byteTimeAt(int baud)
 
 void LinePacer::push(std::string_view bytes, DriveClock::time_point came)
 {
-    if (!bytes.empty())
-        m_waiting.emplace_back(came, std::string(bytes));
+    if (bytes.empty())
+        return;
+    m_waiting.emplace_back(came, std::string(bytes));
+    m_waitingBytes += bytes.size();
 }
 
 std::string LinePacer::takeDue(DriveClock::time_point now)
@@ -32,6 +34,7 @@ std::string LinePacer::takeDue(DriveClock::time_point now)
             ? bytes.size()
             : std::min<std::size_t>(bytes.size(), static_cast<std::size_t>((now - start) / m_byteTime));
         due.append(bytes, 0, through);
+        m_waitingBytes -= through;
         m_lineFree = start + static_cast<long long>(through) * m_byteTime;
         if (through < bytes.size()) {
             bytes.erase(0, through);

@@ -3,6 +3,7 @@
 #include "DriveLogic.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -31,10 +32,13 @@ public:
     std::string takeDue(DriveClock::time_point now);
     std::optional<DriveClock::time_point> nextDue() const;
     bool isEmpty() const { return m_waiting.empty(); }
+    // How many bytes are not through yet.
+    std::size_t waitingBytes() const { return m_waitingBytes; }
 
 private:
     std::chrono::nanoseconds m_byteTime;
     std::deque<std::pair<DriveClock::time_point, std::string>> m_waiting;
+    std::size_t m_waitingBytes = 0;
     // When the last byte let through was through.
     DriveClock::time_point m_lineFree = DriveClock::time_point::min();
 };

@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
+#include <iterator>
 #include <poll.h>
-#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -33,18 +34,16 @@ ModbusDrive::ModbusDrive(TerminalPlug &plug, const CommandLine &commandLine, Rec
 {
     if (record)
         m_writeRecord.emplace(record->modbusWritesPath());
-    std::vector<int> fds;
     for (const int id : commandLine.slaveIds) {
         ModbusSlave::Settings settings;
         settings.deviceName = plug.terminal().slavePath();
         settings.slaveId = id;
         settings.silent = commandLine.behaviour.silent;
-        settings.byteTime = commandLine.byteTime();
         settings.writeRecord = m_writeRecord ? &*m_writeRecord : nullptr;
         m_slaves.push_back(std::make_unique<ModbusSlave>(settings));
-        fds.push_back(m_slaves.back()->fd());
     }
-    m_pump.emplace(fds, commandLine.byteTime(), commandLine.replyDelay, record);
+    m_pump.emplace(commandLine.byteTime(), RtuFramer::silenceAt(commandLine.baud), commandLine.replyDelay,
+                   m_slaves.size(), record);
     m_pump->plugIn(plug.terminal().masterFd());
     for (const SlaveFault &fault : commandLine.slaveFaults)
         apply(fault);
@@ -52,46 +51,42 @@ ModbusDrive::ModbusDrive(TerminalPlug &plug, const CommandLine &commandLine, Rec
 
 void ModbusDrive::run(int stopSignals, ControlInput &control)
 {
-    ModbusPump &pump = *m_pump;
-    const std::size_t slaves = m_slaves.size();
-    std::vector<pollfd> fds(3 + slaves);
+    ModbusPump& pump = *m_pump;
     for (;;) {
         const bool pluggedIn = m_plug.isPluggedIn();
-        fds[0] = { stopSignals, POLLIN, 0 };
-        fds[1] = { control.fd(), POLLIN, 0 };
-        fds[2] = { pluggedIn ? m_plug.terminal().masterFd() : -1,
-                   static_cast<short>(POLLIN | (pump.hasLineOutput() ? POLLOUT : 0)), 0 };
-        for (std::size_t i = 0; i < slaves; ++i)
-            fds[3 + i] = { m_slaves[i]->fd(), static_cast<short>(POLLIN | (pump.hasSlaveInput(i) ? POLLOUT : 0)), 0 };
+        pollfd fds[] = {
+            {stopSignals, POLLIN, 0},
+            {control.fd(), POLLIN, 0},
+            {pluggedIn ? m_plug.terminal().masterFd() : -1, pump.pollEvents(), 0},
+        };
         const std::optional<timespec> timeout = timeUntil(pump.nextWake());
-        if (ppoll(fds.data(), fds.size(), timeout ? &*timeout : nullptr, nullptr) < 0) {
+        if (ppoll(fds, std::size(fds), timeout ? &*timeout : nullptr, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             throw std::system_error(errno, std::generic_category(), "ppoll");
         }
         if (fds[0].revents != 0) {
             // Bytes already on their way when the stop came still belong in the record.
-            while (pluggedIn && pump.receive(false)) {
-            }
+            pump.drain();
             return;
         }
-        if (pluggedIn && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)))
-            pump.receive(true);
-        for (std::size_t i = 0; i < slaves; ++i) {
-            if ((fds[3 + i].revents & (POLLIN | POLLHUP | POLLERR)) && !pump.collect(i))
-                slaveFailed(*m_slaves[i]);
-        }
-        pump.advance();
-        for (std::size_t i = 0; i < slaves; ++i) {
-            if (pump.hasSlaveInput(i) && !pump.sendToSlave(i))
-                slaveFailed(*m_slaves[i]);
-        }
-        if (pump.hasLineOutput())
-            pump.sendToLine();
+        for (const RtuFramer::Frame& frame : pump.receive(fds[2].revents))
+            serve(frame);
+        pump.transmit();
         if (fds[1].revents != 0) {
             for (const std::optional<std::string> &line : control.read())
                 ControlInput::answer(obey(line));
         }
+    }
+}
+
+// Every slave on the line sees every frame; at most one answers it, a broadcast none.
+void ModbusDrive::serve(const RtuFramer::Frame& frame)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.bytes.data());
+    for (std::size_t i = 0; i < m_slaves.size(); ++i) {
+        if (const std::optional<std::string> answer = m_slaves[i]->answer({bytes, frame.bytes.size()}))
+            m_pump->answer(i, *answer, frame.ended);
     }
 }
 
@@ -169,9 +164,4 @@ std::string ModbusDrive::obey(const std::optional<std::string> &line)
     for (const int value : target->show(command->table, command->address, command->count))
         answer += ' ' + std::to_string(value);
     return answer;
-}
-
-void ModbusDrive::slaveFailed(ModbusSlave &slave)
-{
-    throw std::runtime_error("Modbus slave " + std::to_string(slave.slaveId()) + ": " + slave.failure());
 }

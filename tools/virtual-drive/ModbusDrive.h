@@ -15,9 +15,10 @@ class TerminalPlug;
 struct CommandLine;
 
 // The drive as Modbus RTU slaves on its terminal, in place of the command language: one
-// slave for each id it was given, as drives on one RS485 bus, each libmodbus
-// (ModbusSlave) with tables of its own; the line between them and the terminal is
-// emulated by a ModbusPump. Standard input takes the commands of ModbusControl.
+// slave for each id it was given, as drives on one RS485 bus, each with tables of its own
+// (ModbusSlave); the line between them and the terminal is emulated by a ModbusPump, and
+// every frame on it reaches every slave. Standard input takes the commands of
+// ModbusControl.
 class ModbusDrive
 {
 public:
@@ -26,15 +27,15 @@ public:
     ModbusDrive(TerminalPlug &plug, const CommandLine &commandLine, RecordFolder *record);
 
     // Serves until a signal can be read from stopSignals. Throws std::system_error when
-    // the terminal or the record fails, std::runtime_error when a slave does.
+    // the terminal, the record or a slave fails.
     void run(int stopSignals, ControlInput &control);
 
 private:
     // The answer line to one line of standard input; none for a line too long.
     std::string obey(const std::optional<std::string> &line);
     std::string apply(const SlaveFault &fault);
-    ModbusSlave *slave(int id, std::size_t *index = nullptr);
-    [[noreturn]] void slaveFailed(ModbusSlave &slave);
+    void serve(const RtuFramer::Frame& frame);
+    ModbusSlave* slave(int id, std::size_t* index = nullptr);
 
     TerminalPlug &m_plug;
     std::optional<WriteRecord> m_writeRecord;

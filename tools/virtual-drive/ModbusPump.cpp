@@ -1,33 +1,15 @@
 #include "ModbusPump.h"
 
-#include "RecordFolder.h"
 #include "TerminalIo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <sys/socket.h>
-#include <system_error>
-#include <unistd.h>
+#include <poll.h>
+#include <span>
 
-namespace {
-
-[[noreturn]] void fail(const char *what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-}
-
-ModbusPump::ModbusPump(std::vector<int> slaveFds, std::chrono::nanoseconds byteTime,
-                       std::chrono::milliseconds turnaround, RecordFolder *record)
-    : m_slaves(std::move(slaveFds))
-    , m_byteTime(byteTime)
-    , m_turnaround(turnaround)
-    , m_delays(m_slaves.size())
-    , m_record(record)
-    , m_toSlavePace(byteTime)
-    , m_toLinePace(byteTime)
-    , m_toSlaves(m_slaves.size())
+ModbusPump::ModbusPump(std::chrono::nanoseconds byteTime, std::chrono::nanoseconds silence,
+                       std::chrono::milliseconds turnaround, std::size_t slaves, RecordFolder* record)
+    : m_byteTime(byteTime), m_turnaround(turnaround), m_delays(slaves), m_record(record), m_intake(byteTime),
+      m_framer(byteTime, silence), m_toLinePace(byteTime)
 {
 }
 
@@ -41,73 +23,80 @@ void ModbusPump::plugIn(int masterFd)
 void ModbusPump::unplug()
 {
     m_master = -1;
-    m_toSlavePace = LinePacer(m_byteTime);
+    m_intake.fallQuiet();
+    m_framer.clear();
     m_toLinePace = LinePacer(m_byteTime);
+    m_lastAnswerLeaves = DriveClock::time_point::min();
     m_toLine.clear();
+}
+
+short ModbusPump::pollEvents() const
+{
+    return static_cast<short>((m_intake.isQuiet() ? POLLIN : 0) | (m_toLine.empty() ? 0 : POLLOUT));
 }
 
 std::optional<DriveClock::time_point> ModbusPump::nextWake() const
 {
-    return Earliest(m_toSlavePace.nextDue(), m_toLinePace.nextDue());
+    return Earliest(Earliest(m_intake.nextByte(), m_framer.frameEnd()), m_toLinePace.nextDue());
 }
 
-bool ModbusPump::receive(bool forward)
+std::vector<RtuFramer::Frame> ModbusPump::receive(short revents)
 {
-    char buffer[4096];
-    const std::optional<std::string_view> read = ReadTerminal(m_master, buffer, m_record);
-    if (!read)
-        return false;
-    const std::string_view bytes = *read;
-    if (forward)
-        m_toSlavePace.push(bytes, DriveClock::now());
-    return true;
+    std::vector<RtuFramer::Frame> frames;
+    if (!isPluggedIn())
+        return frames;
+    const bool waiting = (revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    if (waiting || (!m_intake.isQuiet() && m_intake.allowance(DriveClock::now()) > 0))
+        take(frames);
+    if (std::optional<RtuFramer::Frame> ended = m_framer.take(DriveClock::now()))
+        frames.push_back(std::move(*ended));
+    return frames;
 }
 
-bool ModbusPump::collect(std::size_t slave)
-{
-    char buffer[4096];
-    const ssize_t count = read(m_slaves[slave], buffer, sizeof buffer);
-    if (count < 0 && (errno == EAGAIN || errno == EINTR))
-        return true;
-    if (count < 0 && errno != ECONNRESET)
-        fail("read from the Modbus slave");
-    if (count <= 0)
-        return false;
-    // A reply with nowhere to go is dropped, as a line with no master on it drops it.
-    if (isPluggedIn())
-        m_toLinePace.push(std::string_view(buffer, static_cast<std::size_t>(count)),
-                          DriveClock::now() + m_turnaround + m_delays[slave]);
-    return true;
-}
-
-void ModbusPump::advance()
+// Reads once, as much as the line has brought.
+void ModbusPump::take(std::vector<RtuFramer::Frame>& frames)
 {
     const DriveClock::time_point now = DriveClock::now();
-    const std::string due = m_toSlavePace.takeDue(now);
-    if (!due.empty()) {
-        for (std::string &pending : m_toSlaves)
-            pending += due;
-    }
-    m_toLine += m_toLinePace.takeDue(now);
+    m_intake.start(now);
+    char buffer[4096];
+    const std::size_t allowed = std::min(m_intake.allowance(now), sizeof buffer);
+    if (allowed == 0)
+        return;
+    // The first byte began to come as the one before it ended, or now on a line that was
+    // quiet (or takes no time).
+    const std::optional<DriveClock::time_point> nextByte = m_intake.nextByte();
+    const DriveClock::time_point start = nextByte ? *nextByte - m_byteTime : now;
+    const std::optional<std::string_view> read = ReadTerminal(m_master, std::span(buffer, allowed), m_record);
+    m_intake.took(read ? read->size() : 0, allowed);
+    if (!read)
+        return;
+    if (std::optional<RtuFramer::Frame> ended = m_framer.receive(*read, start))
+        frames.push_back(std::move(*ended));
 }
 
-void ModbusPump::sendToLine()
+void ModbusPump::answer(std::size_t slave, std::string_view bytes, DriveClock::time_point ended)
 {
-    if (isPluggedIn())
+    // An answer with nowhere to go is dropped, as a line with no master on it drops it.
+    if (!isPluggedIn() || m_toLine.size() + m_toLinePace.waitingBytes() + bytes.size() > maxWaiting)
+        return;
+    // Answers leave in the order they were given, a late slave's holding up the ones
+    // after it, as on one line.
+    m_lastAnswerLeaves = std::max(m_lastAnswerLeaves, ended + m_turnaround + m_delays[slave]);
+    m_toLinePace.push(bytes, m_lastAnswerLeaves);
+}
+
+void ModbusPump::transmit()
+{
+    m_toLine += m_toLinePace.takeDue(DriveClock::now());
+    if (isPluggedIn() && !m_toLine.empty())
         WriteTerminal(m_master, m_toLine);
 }
 
-bool ModbusPump::sendToSlave(std::size_t slave)
+void ModbusPump::drain()
 {
-    std::string &pending = m_toSlaves[slave];
-    const ssize_t written = send(m_slaves[slave], pending.data(), pending.size(), MSG_NOSIGNAL);
-    if (written < 0) {
-        if (errno == EAGAIN || errno == EINTR)
-            return true;
-        if (errno == EPIPE || errno == ECONNRESET)
-            return false;
-        fail("write to the Modbus slave");
+    if (!isPluggedIn())
+        return;
+    char buffer[4096];
+    while (ReadTerminal(m_master, buffer, m_record)) {
     }
-    pending.erase(0, static_cast<std::size_t>(written));
-    return true;
 }

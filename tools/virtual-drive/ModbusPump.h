@@ -1,64 +1,74 @@
 #pragma once
 
+#include "LineIntake.h"
 #include "LinePacer.h"
+#include "RtuFramer.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class RecordFolder;
 
 // Carries bytes between the terminal's master side and the Modbus slaves as a line of
-// the emulated speed would: what arrives is recorded at once and reaches every slave on
-// the line no faster than the line delivers it; each reply waits out the turnaround (and
-// its slave's own delay) and then leaves at the same pace. Every way is queued, so a peer
-// or a slave that reads slowly blocks nothing.
+// the emulated speed would. What arrives is taken no faster than the line brings it (the
+// rest waits in the terminal, as in a real port's output buffer), recorded, and cut into
+// frames by silence. Each answer waits out the turnaround (and its slave's own delay)
+// after its request ended, then leaves at the same pace and is queued until the terminal
+// takes it, so a peer that reads slowly blocks nothing; of a peer that does not read at
+// all, only so much is kept, as a port nobody reads keeps only what its buffer holds.
 class ModbusPump
 {
 public:
-    // The descriptors must be non-blocking, the slaves' stream sockets; record may be
-    // null. With no byte time nothing is paced. Starts unplugged.
-    ModbusPump(std::vector<int> slaveFds, std::chrono::nanoseconds byteTime, std::chrono::milliseconds turnaround,
-               RecordFolder *record);
+    // How many bytes of answers may wait for their time or for the terminal; an answer
+    // that finds more waiting is dropped whole.
+    static constexpr std::size_t maxWaiting = 4096;
 
-    // The terminal's master side, once it is there; unplugging drops what was still on
-    // its way to or from the terminal.
+    // With no byte time nothing is paced; record may be null. Starts unplugged.
+    ModbusPump(std::chrono::nanoseconds byteTime, std::chrono::nanoseconds silence,
+               std::chrono::milliseconds turnaround, std::size_t slaves, RecordFolder* record);
+
+    // The terminal's master side (non-blocking), once it is there; unplugging drops what
+    // was still on its way to or from the terminal, the frame coming then included.
     void plugIn(int masterFd);
     void unplug();
     bool isPluggedIn() const { return m_master >= 0; }
 
-    bool hasLineOutput() const { return !m_toLine.empty(); }
-    bool hasSlaveInput(std::size_t slave) const { return !m_toSlaves[slave].empty(); }
-    // When advance has bytes to release if nothing arrives before.
+    // What to poll the terminal for.
+    short pollEvents() const;
+    // When receive or transmit has work to do if the terminal has nothing to report
+    // before.
     std::optional<DriveClock::time_point> nextWake() const;
 
-    // The slave's replies leave this much later than the others'.
+    // The slave's answers leave this much later than the others'.
     void setDelay(std::size_t slave, std::chrono::milliseconds delay) { m_delays[slave] = delay; }
 
-    // Reads once from the terminal, records the bytes and, when forward is set, sends them
-    // on their way to the slaves. Returns false when nothing was waiting. Throws
-    // std::system_error when the terminal or the record fails.
-    bool receive(bool forward);
-    // Reads once what a slave replied. Returns false when the slave has closed its end.
-    bool collect(std::size_t slave);
-    // Releases the bytes whose time on the line is over.
-    void advance();
-
-    // Write as much of the released bytes as the terminal or a slave takes now.
-    void sendToLine();
-    // Returns false when the slave has closed its end.
-    bool sendToSlave(std::size_t slave);
+    // Takes what the line has brought by now (`revents` is what poll reported for the
+    // terminal) and returns the frames that have ended, in order. Throws std::system_error
+    // when the terminal or the record fails.
+    std::vector<RtuFramer::Frame> receive(short revents);
+    // Puts a slave's answer to a request that ended at `ended` on its way.
+    void answer(std::size_t slave, std::string_view bytes, DriveClock::time_point ended);
+    // Writes as much of the answers that are through as the terminal takes now. Throws
+    // std::system_error when the terminal fails.
+    void transmit();
+    // Records what is waiting in the terminal without acting on it, at a stop.
+    void drain();
 
 private:
+    void take(std::vector<RtuFramer::Frame>& frames);
+
     int m_master = -1;
-    std::vector<int> m_slaves;
     std::chrono::nanoseconds m_byteTime;
     std::chrono::milliseconds m_turnaround;
     std::vector<std::chrono::milliseconds> m_delays;
     RecordFolder *m_record;
-    LinePacer m_toSlavePace;
+    LineIntake m_intake;
+    RtuFramer m_framer;
     LinePacer m_toLinePace;
-    std::vector<std::string> m_toSlaves;
+    DriveClock::time_point m_lastAnswerLeaves = DriveClock::time_point::min();
     std::string m_toLine;
 };

@@ -4,15 +4,12 @@
 #include "ModbusControl.h"
 #include "SlaveMap.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <modbus.h>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The record of confirmed writes that the drive's slaves share, one line at a time.
@@ -25,16 +22,16 @@ struct WriteRecord
     }
 
     std::string path;
-    std::mutex lock;
     ByteRecorder recorder;
 };
 
-// One of the drive's Modbus RTU slaves: libmodbus, serving requests on one end of a
-// socket pair, on a thread of its own, since it waits for each frame byte by byte while
-// the line is paced elsewhere. The drive keeps the other end: what it writes there is
-// what the slave receives, what it reads there are the slave's replies. The slave answers
-// requests addressed to its id as libmodbus does, from the tables SlaveMap describes,
-// with the motor's readings as they are at the moment of the request.
+// One of the drive's Modbus RTU slaves, with the tables SlaveMap describes and the
+// motor's readings as they are at the moment of each request. It is handed whole frames,
+// cut from the line by silence (RtuFramer), and judges each itself (judgeRequest):
+// libmodbus reads a frame by the length its function promises, so junk or a frame cut
+// short would shift every frame after it, and it stops at a function it does not know.
+// A request it serves goes to libmodbus to be carried out and answered, which writes the
+// answer to a pipe of the slave's own, read back at once.
 class ModbusSlave
 {
 public:
@@ -45,53 +42,47 @@ public:
         int slaveId = 1;
         // Receives but never replies.
         bool silent = false;
-        // The time one byte takes on the line; the slave waits that much longer for the
-        // next byte of a frame than libmodbus does on its own.
-        std::chrono::nanoseconds byteTime {};
         // Where to record the writes it confirms (see recordLine); null: nowhere.
         WriteRecord *writeRecord = nullptr;
     };
 
     // Throws std::system_error when the slave cannot be set up.
-    explicit ModbusSlave(const Settings &settings);
-    // Closes the drive's end and waits for the slave to see that and end.
+    explicit ModbusSlave(const Settings& settings);
     ~ModbusSlave();
 
     ModbusSlave(const ModbusSlave &) = delete;
     ModbusSlave &operator=(const ModbusSlave &) = delete;
 
     int slaveId() const { return m_settings.slaveId; }
-    // The drive's end, a non-blocking stream socket. The slave shuts its own end only
-    // when it fails, so the drive's end then reads as closed.
-    int fd() const { return m_driveEnd; }
 
     // Whether it answers nothing from now on (it still takes in what it receives).
     void setSilent(bool silent) { m_silent = silent; }
+
+    // Carries out what a frame from the line asks of this slave, and returns the answer,
+    // CRC included; none for a frame it ignores, for one sent to every slave, and while it
+    // is silent. Throws std::system_error when libmodbus or the write record fails.
+    std::optional<std::string> answer(std::span<const std::uint8_t> frame);
 
     // The values of a table as a master would read them now, and values put into the
     // coils or the holding registers.
     std::vector<int> show(SlaveTable table, int address, int count);
     void set(SlaveTable table, int address, const std::vector<int> &values);
 
-    // Once the drive's end reads as closed: waits for the slave and says why it failed.
-    std::string failure();
-
 private:
     using Context = std::unique_ptr<modbus_t, void (*)(modbus_t *)>;
 
     Context newContext() const;
-    void serve(Context context);
-    void answer(modbus_t *context, const std::uint8_t *request, int length);
-    // The motor brought up to now, its readings in the tables; with m_mapLock held.
+    void record(std::span<const std::uint8_t> frame);
+    std::string takeAnswer();
+    // The motor brought up to now, its readings in the tables.
     void refresh();
 
     Settings m_settings;
-    std::atomic<bool> m_silent;
-    std::mutex m_mapLock;
+    bool m_silent;
     std::unique_ptr<modbus_mapping_t, void (*)(modbus_mapping_t *)> m_registers;
     MotorMotion m_motor;
-    int m_driveEnd = -1;
-    int m_slaveEnd = -1;
-    std::string m_failure;
-    std::thread m_thread;
+    // libmodbus writes its answers to the write end; the slave reads them from the other.
+    int m_answerRead = -1;
+    int m_answerWrite = -1;
+    Context m_context;
 };
