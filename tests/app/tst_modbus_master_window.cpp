@@ -405,7 +405,7 @@ private slots:
         window.Button("log")->click();
         window.Button("poll")->click();
         QVERIFY(!window.master->Polling());
-        QCOMPARE(window.Label("logStatus"), QStringLiteral("%1 不是一般檔案").arg(folder.path()));
+        QCOMPARE(window.Label("logStatus"), QStringLiteral("無法寫入 %1：是資料夾，不是一般檔案").arg(folder.path()));
         QCOMPARE(window.Column(CModbusMasterDlg::kValue), QStringList({"1000", "200"}));
         QVERIFY(window.Edit(1, QStringLiteral("9")));
         QTRY_VERIFY2(window.Label("writeStatus").contains(QStringLiteral("只在輪詢時寫入")),
