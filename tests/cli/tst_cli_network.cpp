@@ -194,16 +194,18 @@ private slots:
         QTest::addColumn<bool>("reads");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("outcome");  // the end of the ending's line
+        // A generous ceiling on the tool's memory, which holds about 11 MB alone.
+        QTest::addColumn<qint64>("ceilingMiB");
 
         QTest::newRow("offers unknown options, never reads")
-            << QByteArray::fromHex("fffb18fffd1f") << false << 0 << "  讀了 0 行，0 個樣本$";
+            << QByteArray::fromHex("fffb18fffd1f") << false << 0 << "  讀了 0 行，0 個樣本$" << qint64(64);
         QTest::newRow("offers unknown options, reads")
-            << QByteArray::fromHex("fffb18fffd1f") << true << 0 << "  讀了 0 行，0 個樣本$";
+            << QByteArray::fromHex("fffb18fffd1f") << true << 0 << "  讀了 0 行，0 個樣本$" << qint64(24);
         // The queue ends within an answer of its bound, however the sends cut it.
         const QString notRead = QStringLiteral("伺服器不讀取送給它的資料（6553[4-6] 個位元組等著送出），連線已中止");
         QTest::newRow("takes BINARY back and offers it again, never reads")
             << QByteArray::fromHex("fffc00fffb00") << false << 4
-            << QStringLiteral("  COM1 已斷線；讀了 0 行，0 個樣本；%1$").arg(notRead);
+            << QStringLiteral("  COM1 已斷線；讀了 0 行，0 個樣本；%1$").arg(notRead) << qint64(64);
     }
     void floodingServerKeepsMemoryBounded()
     {
@@ -211,6 +213,7 @@ private slots:
         QFETCH(bool, reads);
         QFETCH(int, exitCode);
         QFETCH(QString, outcome);
+        QFETCH(qint64, ceilingMiB);
         ScriptedServer::Flooded flooded;
         std::atomic<bool> done{false};
         ScriptedServer server([&](ScriptedServer& server, int connection) {
@@ -226,14 +229,11 @@ private slots:
         // The values go to the standard output, the ending to the standard error.
         QVERIFY2(QRegularExpression(outcome).match(run.err.trimmed()).hasMatch(), qPrintable(run.err));
         QVERIFY(peakKiB > 0);
-        // A generous ceiling (the tool holds about 11 MB), higher under the
-        // sanitizers, which hold much more of their own.
+        // The sanitizers hold much more of their own.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        const qint64 ceilingKiB = 256 * 1024;
-#else
-        const qint64 ceilingKiB = 64 * 1024;
+        ceilingMiB *= 4;
 #endif
-        QVERIFY2(peakKiB < ceilingKiB, qPrintable(QString::number(peakKiB)));
+        QVERIFY2(peakKiB < ceilingMiB * 1024, qPrintable(QString::number(peakKiB)));
         QTRY_VERIFY(done.load());
         QVERIFY(flooded.sent > 1'000'000);
         if (reads)
