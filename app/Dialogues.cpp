@@ -5,6 +5,7 @@
 #include "app/CPELRIXDlg.h"
 #include "app/PortPanel.h"
 #include "app/TerminalPanel.h"
+#include "core/NetworkFailure.h"
 #include "platform/DebugOutput.h"
 #include "platform/TabControl.h"
 
@@ -84,8 +85,10 @@ void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
         return;
     ShowStatus(outcome.text);
     // Said again once the port is back, so that a reconnection does not hide it.
-    if (outcome.ending == DialogueEnding::DeviceLost)
+    if (outcome.ending == DialogueEnding::DeviceLost) {
         m_ports->KeepLostEnding(outcome.text);
+        m_status->Explain(LostConnectionText(m_session.Port()));
+    }
 }
 
 // While a dialogue or query runs the port is its own: what the user or the

@@ -346,7 +346,7 @@ void PortPanel::OnPortLost()
     const int port = m_session.Settings().portNumber;
     m_status.Show(tr("COM%1 已斷線").arg(port));
     if (PortMap::Current().IsNetworkPort(port))
-        m_status.Explain(LostConnectionText(m_session.Port().LostError()));
+        m_status.Explain(LostConnectionText(m_session.Port()));
     WatchForReturn();
 }
 

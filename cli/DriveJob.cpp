@@ -555,6 +555,10 @@ void DriveJob::RunCommand(PortReport& report) const
     }
     if (request.readVersion)
         job.ReadVersionAfter();
+    // A network port says why it went.
+    if (const QString why = LostConnectionText(session.Port());
+        report.code == OutcomeCode::DeviceLost && !why.isEmpty())
+        report.outcome += Words::tr("；") + why;
     job.Finish();
     session.Close();
 }

@@ -1,6 +1,7 @@
 #include "cli/LogJob.h"
 
 #include "cli/LogFormat.h"
+#include "core/NetworkFailure.h"
 #include "core/Session.h"
 
 #include <QCoreApplication>
@@ -62,9 +63,12 @@ void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void
     report.outcome = Words::tr("讀了 %1 行，%2 個樣本").arg(reader.Lines()).arg(samples);
     report.json.insert(QStringLiteral("lines"), reader.Lines());
     report.json.insert(QStringLiteral("samples"), samples);
-    if (session.DeviceLost())
+    if (session.DeviceLost()) {
         report.End(OutcomeCode::DeviceLost, Words::tr("%1 已斷線；%2").arg(report.port, report.outcome));
-    else if (job.stop && request.seconds > 0)
+        // A network port says why it went.
+        if (const QString why = LostConnectionText(session.Port()); !why.isEmpty())
+            report.outcome += Words::tr("；") + why;
+    } else if (job.stop && request.seconds > 0)
         report.Worsen(OutcomeCode::Cancelled);
     session.Close();
 }

@@ -1,5 +1,6 @@
 #include "core/NetworkFailure.h"
 
+#include "serial/CSerialPortBase.h"
 #include "serial/NetworkAddress.h"
 #include "serial/NetworkLink.h"
 #include "serial/NetworkOptions.h"
@@ -53,6 +54,29 @@ QString SystemMessage(int error)
 QString Seconds(std::chrono::milliseconds time)
 {
     return time.count() % 1000 == 0 ? QString::number(time.count() / 1000) : QString::number(time.count() / 1000.0, 'f', 1);
+}
+
+// What a server did against the protocol, in a few words.
+QString ProtocolBreakText(const ProtocolBreak& problem)
+{
+    switch (problem.kind) {
+    case ProtocolBreak::Kind::None:
+    case ProtocolBreak::Kind::OutputNotRead:
+        break;
+    case ProtocolBreak::Kind::NotACommand:
+        return Words::tr("IAC 之後的位元組 %1 不是命令").arg(problem.value);
+    case ProtocolBreak::Kind::SubnegotiationWithoutOption:
+        return Words::tr("子協商沒有選項");
+    case ProtocolBreak::Kind::SubnegotiationTooLong:
+        return Words::tr("子協商過了 %1 個位元組還沒結束").arg(problem.value);
+    case ProtocolBreak::Kind::CommandInSubnegotiation:
+        return Words::tr("子協商中有 IAC %1").arg(problem.value);
+    case ProtocolBreak::Kind::ClosedInSubnegotiation:
+        return Words::tr("子協商還沒結束就關閉了連線");
+    case ProtocolBreak::Kind::SettingsAnswerSize:
+        return Words::tr("COM-PORT-OPTION 的回答 %1 的值長度不對").arg(problem.value);
+    }
+    return {};
 }
 
 }  // namespace
@@ -120,13 +144,20 @@ OpenFailure WordNetworkFailure(OpenFailure failure)
     return failure;
 }
 
-QString LostConnectionText(int error)
+QString LostConnectionText(const CSerialPortBase& port)
 {
+    if (!port.DeviceLost() || !LooksLikeNetworkAddress(QString::fromStdString(port.LastOpenDevice())))
+        return {};
+    const int error = port.LostError();
     switch (error) {
     case 0:
         return Words::tr("伺服器關閉了連線");
     case EPROTO:
-        return Words::tr("伺服器違反了 telnet／RFC 2217 協定，連線已中止");
+        if (port.LostProblem().kind == ProtocolBreak::Kind::OutputNotRead)
+            return Words::tr("伺服器不讀取送給它的資料（%1 個位元組等著送出），連線已中止")
+                .arg(port.LostProblem().value);
+        return Words::tr("伺服器違反了 telnet／RFC 2217 協定（%1），連線已中止")
+            .arg(ProtocolBreakText(port.LostProblem()));
     case ETIMEDOUT:
         return Words::tr("伺服器沒有回應，連線逾時");
     case ECONNRESET:

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class CSerialPortBase;
+
 // Why a network port did not open, in words: `error` is what the serial port
 // gives (an errno, a resolver's EAI_* code, NetworkLink's own codes, EINVAL
 // for an address that is not one), `address` the port map's text.
@@ -12,8 +14,10 @@ OpenFailure DescribeNetworkFailure(int error, const QString& address);
 // Fills in the reason and remedy of a network kind of failure.
 OpenFailure WordNetworkFailure(OpenFailure failure);
 
-// Why an open network port went away (CSerialPortBase::LostError), one line.
-QString LostConnectionText(int error);
+// Why an open network port went away (its LostError, and for a broken
+// protocol what broke), one line; empty while it has not gone, and for a
+// port that is no network port.
+QString LostConnectionText(const CSerialPortBase& port);
 
 // The settings a network server did not confirm (LineSetting bits), one
 // line; empty when it confirmed them all.

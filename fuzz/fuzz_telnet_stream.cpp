@@ -2,9 +2,12 @@
 // send: the client's stream after its opening requests takes any bytes, in
 // any pieces, as a plain reading of RFC 854 says (data, IAC IAC, commands,
 // negotiations, subnegotiations ended by IAC SE, a break where the protocol
-// has nothing), answers no more requests than it got, and reads the same
-// however the bytes are cut; the COM-PORT-OPTION answers among them never
-// leave a setting counted that was not asked for.
+// has nothing), answers no more requests than it got, refuses an option no
+// more than once, and reads the same however the bytes are cut; sent over
+// and over to a client whose answers are never read, they never make the
+// answers waiting pass their bound, and a stream that breaks for it holds
+// what a client that sends them would have sent; the COM-PORT-OPTION
+// answers among them never leave a setting counted that was not asked for.
 #include "serial/ComPortControl.h"
 #include "serial/LineSettings.h"
 #include "serial/TelnetStream.h"
@@ -13,7 +16,10 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace telnet;
@@ -114,7 +120,32 @@ TelnetStream Client()
 {
     TelnetStream stream({kBinary, kSuppressGoAhead, kComPortOption}, {kBinary, kSuppressGoAhead});
     stream.Start();
+    stream.Sent(stream.Output().size());
     return stream;
+}
+
+// The answers waiting, handed over as a client sends them.
+void SendAnswers(TelnetStream& stream, std::vector<std::uint8_t>& sent)
+{
+    sent.insert(sent.end(), stream.Output().begin(), stream.Output().end());
+    stream.Sent(stream.Output().size());
+}
+
+// No option the client neither offers nor asks for is refused twice.
+bool RefusesOnce(const std::vector<std::uint8_t>& answers)
+{
+    std::array<std::array<bool, 256>, 2> refused{};
+    for (std::size_t i = 0; i + 2 < answers.size(); i += 3) {
+        const std::uint8_t option = answers[i + 2];
+        const bool local = answers[i + 1] == kWont;
+        if (!local && answers[i + 1] != kDont)
+            continue;
+        // An option the client wants, a server may take back again and again: each time is answered.
+        const bool wanted = option == kBinary || option == kSuppressGoAhead || (local && option == kComPortOption);
+        if (!wanted && std::exchange(refused[local][option], true))
+            return false;
+    }
+    return true;
 }
 
 Reading StreamReading(const std::vector<std::uint8_t>& in, const std::vector<std::size_t>& cuts, std::vector<std::uint8_t>* answers)
@@ -125,15 +156,45 @@ Reading StreamReading(const std::vector<std::uint8_t>& in, const std::vector<std
     std::size_t from = 0;
     for (std::size_t cut : cuts) {
         stream.Receive(in.data() + from, cut - from, reading.data, subs);
+        SendAnswers(stream, *answers);
         from = cut;
     }
     stream.Receive(in.data() + from, in.size() - from, reading.data, subs);
+    SendAnswers(stream, *answers);
     reading.broken = stream.Broken();
-    FUZZ_CHECK(reading.broken == !stream.Problem().empty());
+    FUZZ_CHECK(reading.broken == bool(stream.Problem()));
     for (TelnetStream::Subnegotiation& sub : subs)
         reading.subnegotiations.emplace_back(sub.option, std::move(sub.bytes));
-    *answers = stream.TakeOutput();
     return reading;
+}
+
+// The input sent over and over, until a bound's worth of answers could
+// have come (there is at most one for each three bytes), to a client whose
+// answers are never read: they all wait, the first reading's first, within
+// their bound, and past it the stream breaks within an answer of it.
+void CheckNeverRead(const std::vector<std::uint8_t>& bytes, const std::vector<std::uint8_t>& firstAnswers)
+{
+    TelnetStream stream = Client();
+    std::vector<std::uint8_t> data;
+    std::vector<TelnetStream::Subnegotiation> subs;
+    std::size_t waited = 0;
+    int quiet = 0;  // passes in a row that brought no answer
+    for (std::size_t fed = 0; fed <= TelnetStream::kMostOutput && !stream.Broken() && quiet < 4; fed += bytes.size()) {
+        stream.Receive(bytes.data(), bytes.size(), data, subs);
+        data.clear();
+        subs.clear();
+        FUZZ_CHECK(stream.Output().size() <= TelnetStream::kMostOutput);
+        quiet = stream.Output().size() == waited ? quiet + 1 : 0;
+        waited = stream.Output().size();
+    }
+    const std::vector<std::uint8_t>& waiting = stream.Output();
+    FUZZ_CHECK(RefusesOnce(waiting));
+    if (stream.Problem().kind == ProtocolBreak::Kind::OutputNotRead) {
+        FUZZ_CHECK(stream.Problem().value == waiting.size() && waiting.size() + 3 > TelnetStream::kMostOutput);
+        FUZZ_CHECK(waiting.size() >= firstAnswers.size());
+    }
+    FUZZ_CHECK(std::equal(firstAnswers.begin(), firstAnswers.begin() + std::min(firstAnswers.size(), waiting.size()),
+                          waiting.begin()));
 }
 
 }  // namespace
@@ -144,6 +205,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::size_t> cuts;
     const std::string rest = input.ConsumeRemainingBytesAsString();
     const std::vector<std::uint8_t> bytes(rest.begin(), rest.end());
+    // One reading's answers stay below the bound (at most one for each three
+    // bytes): a larger input only reads longer.
+    if (bytes.size() >= TelnetStream::kMostOutput)
+        return 0;
     // Cuts where the bytes say, so that the corpus steers them too.
     for (std::size_t i = 0; i < bytes.size(); i += 1 + bytes[i] % 7)
         cuts.push_back(i);
@@ -163,6 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(answers.size() % 3 == 0 && answers.size() / 3 <= plain.requests);
     for (std::size_t i = 0; i < answers.size(); i += 3)
         FUZZ_CHECK(answers[i] == kIac && answers[i + 1] >= kWill && answers[i + 1] <= kDont);
+    FUZZ_CHECK(RefusesOnce(answers));
+    if (!bytes.empty())
+        CheckNeverRead(bytes, answers);
 
     // The settings answers among the subnegotiations.
     ComPortSettings settings;

@@ -61,6 +61,7 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     m_shutdown = false;
     m_lost = false;
     m_lostError = 0;
+    m_lostProblem = {};
     m_unsent = {};
     m_receivedCount = 0;
 
@@ -70,7 +71,7 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     m_openDevice = devicePath;
     m_refused = 0;
     m_unconfirmed = 0;
-    std::string problem;
+    ProtocolBreak problem;
     int error = 0;
     if (m_shutdownEvent < 0 || m_writeEvent < 0) {
         error = errno;
@@ -103,8 +104,8 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
         m_network = nullptr;
         DebugOutput(m_refused != 0 ? QString::asprintf("open %s refused settings %#x", devicePath.c_str(), m_refused)
                                    : QString::asprintf("open %s err %d", devicePath.c_str(), error));
-        if (!problem.empty())
-            DebugOutput(QString::asprintf("open %s: %s", devicePath.c_str(), problem.c_str()));
+        if (problem)
+            DebugOutput(QString::asprintf("open %s: %s", devicePath.c_str(), ProtocolBreakTrace(problem).c_str()));
         return false;
     }
     if (m_unconfirmed != 0)
@@ -537,6 +538,11 @@ void CSerialPortBase::ResetEvent(int eventFd)
 
 void CSerialPortBase::LoseDevice(int error)
 {
+    // A server that broke the protocol went for that, whichever call found it out.
+    if (m_network && m_network->Problem()) {
+        m_lostProblem = m_network->Problem();
+        error = NetworkLink::kProtocolBroken;
+    }
     m_lostError = error;
     m_lost = true;
     if (m_onDeviceLost)

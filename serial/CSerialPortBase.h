@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/ProtocolBreak.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -171,6 +173,9 @@ public:
     // Why: the errno, EPROTO for a broken protocol, 0 for a plain hang-up
     // or a connection the server closed. Read it once DeviceLost says so.
     int LostError() const { return m_lostError.load(); }
+    // How the network server broke the protocol, when LostError is EPROTO.
+    // Read it once DeviceLost says so.
+    const ProtocolBreak& LostProblem() const { return m_lostProblem; }
     // Called on the reader thread when the device goes away.
     void SetDeviceLostHandler(std::function<void()> handler) { m_onDeviceLost = std::move(handler); }
 
@@ -231,6 +236,7 @@ private:
     NetworkLink* m_network = nullptr;  // the link, when it is a network port's
     std::function<bool()> m_openPump;
     std::atomic<int> m_lostError{0};
+    ProtocolBreak m_lostProblem;  // written before m_lost is set
     mutable std::mutex m_queueLock;
     std::deque<WriteRequest> m_writeQueue;
     bool m_writing = false;  // a request taken from the queue is on its way; under m_queueLock

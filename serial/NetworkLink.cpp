@@ -68,8 +68,7 @@ NetworkLink::Opening NetworkLink::Open(const NetworkAddress& address, const Line
     }
 
     NetworkLink& telnet = *link;
-    const std::vector<std::uint8_t> start = telnet.m_telnet.Start();
-    telnet.m_own.insert(telnet.m_own.end(), start.begin(), start.end());
+    telnet.m_telnet.Start();
     // COM-PORT-OPTION commands may only follow the server's agreement to it.
     opening.error = telnet.WaitFor(
         [&] { return !telnet.m_telnet.LocalPending(kComPortOption); }, deadline, pump, kNoNegotiation);
@@ -132,26 +131,27 @@ int NetworkLink::WaitFor(const std::function<bool()>& done, Clock::time_point de
 
 short NetworkLink::Events() const
 {
-    return m_own.empty() ? POLLIN : POLLIN | POLLOUT;
+    return m_telnet.HasOutput() ? POLLIN | POLLOUT : POLLIN;
 }
 
 bool NetworkLink::SendOwn()
 {
+    const std::vector<std::uint8_t>& own = m_telnet.Output();
     std::size_t sent = 0;
-    while (sent < m_own.size()) {
-        const ssize_t count = ::send(m_socket, m_own.data() + sent, m_own.size() - sent, MSG_NOSIGNAL);
+    bool kept = true;
+    while (sent < own.size()) {
+        const ssize_t count = ::send(m_socket, own.data() + sent, own.size() - sent, MSG_NOSIGNAL);
         if (count > 0) {
             sent += std::size_t(count);
             continue;
         }
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0 && errno != EAGAIN)
-            return false;
+        kept = count == 0 || errno == EAGAIN;
         break;
     }
-    m_own.erase(m_own.begin(), m_own.begin() + std::ptrdiff_t(sent));
-    return true;
+    m_telnet.Sent(sent);
+    return kept;
 }
 
 bool NetworkLink::Take(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& data)
@@ -160,7 +160,7 @@ bool NetworkLink::Take(const std::uint8_t* bytes, std::size_t count, std::vector
         data.insert(data.end(), bytes, bytes + count);
         return true;
     }
-    if (!m_problem.empty())
+    if (m_problem)
         return false;
     m_subnegotiations.clear();
     const bool kept = m_telnet.Receive(bytes, count, data, m_subnegotiations);
@@ -169,12 +169,10 @@ bool NetworkLink::Take(const std::uint8_t* bytes, std::size_t count, std::vector
             continue;
         const std::lock_guard guard(m_settingsLock);
         if (!m_settings.Take(sub.bytes)) {
-            m_problem = "a COM-PORT-OPTION answer whose value has the wrong size";
+            m_problem = {ProtocolBreak::Kind::SettingsAnswerSize, sub.bytes.empty() ? 0u : unsigned(sub.bytes[0])};
             return false;
         }
     }
-    const std::vector<std::uint8_t> answers = m_telnet.TakeOutput();
-    m_own.insert(m_own.end(), answers.begin(), answers.end());
     return kept;
 }
 
@@ -187,14 +185,15 @@ PortLink::Received NetworkLink::Read(std::uint8_t* buffer, std::size_t size, boo
             m_data.clear();
             const bool kept = Take(m_raw.data(), std::size_t(count), m_data);
             std::copy(m_data.begin(), m_data.end(), buffer);
-            if (!kept) {
-                DebugOutput(
-                    QStringLiteral("network server broke the protocol: %1").arg(QString::fromStdString(Problem())));
-                return {m_data.size(), false, true, kProtocolBroken};
-            }
+            if (!kept)
+                return Broke(m_data.size());
             if (!SendOwn())
                 return {m_data.size(), false, true, errno};
             return {m_data.size(), std::size_t(count) == size};
+        }
+        if (count == 0 && m_rfc2217 && m_telnet.InSubnegotiation()) {
+            m_problem = {ProtocolBreak::Kind::ClosedInSubnegotiation};
+            return Broke(0);
         }
         if (count == 0)
             return {0, false, true, 0};  // the server closed the connection
@@ -206,12 +205,21 @@ PortLink::Received NetworkLink::Read(std::uint8_t* buffer, std::size_t size, boo
     }
 }
 
+PortLink::Received NetworkLink::Broke(std::size_t count) const
+{
+    DebugOutput(QStringLiteral("network server broke the protocol: %1")
+                    .arg(QString::fromStdString(ProtocolBreakTrace(Problem()))));
+    return {count, false, true, kProtocolBroken};
+}
+
 PortLink::Sent NetworkLink::Write(const std::uint8_t* bytes, std::size_t count)
 {
+    if (m_telnet.Broken())
+        return {0, false, true, kProtocolBroken};
     // The link's own bytes go first, in the order they were handed over.
     if (!SendOwn())
         return {0, false, true, errno};
-    if (!m_own.empty())
+    if (m_telnet.HasOutput())
         return {0, true};
     std::size_t taken = std::min(count, kCodedPiece);
     const std::uint8_t* out = bytes;
@@ -243,8 +251,10 @@ PortLink::Sent NetworkLink::Write(const std::uint8_t* bytes, std::size_t count)
             const std::uint8_t byte = bytes[taken];
             const bool nul = byte == '\r' && !binaryOut && (taken + 1 == chunk || bytes[taken + 1] != '\n');
             const std::size_t size = byte == kIac || nul ? 2 : 1;
-            if (coded + size > std::size_t(sent))
-                m_own.push_back(byte == kIac ? kIac : 0);
+            if (coded + size > std::size_t(sent)) {
+                const std::uint8_t rest = byte == kIac ? kIac : 0;
+                m_telnet.Queue(&rest, 1);
+            }
             coded += size;
             ++taken;
         }
@@ -254,8 +264,7 @@ PortLink::Sent NetworkLink::Write(const std::uint8_t* bytes, std::size_t count)
 
 bool NetworkLink::SendControl(const std::vector<std::uint8_t>& bytes)
 {
-    m_own.insert(m_own.end(), bytes.begin(), bytes.end());
-    return SendOwn();
+    return m_telnet.Queue(bytes.data(), bytes.size()) && SendOwn();
 }
 
 std::optional<std::size_t> NetworkLink::OutputQueued() const

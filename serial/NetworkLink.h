@@ -3,6 +3,7 @@
 #include "serial/ComPortControl.h"
 #include "serial/NetworkAddress.h"
 #include "serial/PortLink.h"
+#include "serial/ProtocolBreak.h"
 #include "serial/TelnetStream.h"
 
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 
 // A serial port on the network: a TCP connection to a server that stands for
 // the port. With RFC 2217 the stream is telnet (BINARY both ways,
@@ -45,7 +45,7 @@ public:
         int error = 0;                      // an errno, a resolver's EAI_* code (negative), or one of the above
         unsigned refused = 0;               // LineSetting bits answered with another value
         unsigned unconfirmed = 0;           // LineSetting bits the server did not answer in time
-        std::string problem;                // how a server broke the protocol
+        ProtocolBreak problem;              // how a server broke the protocol
     };
 
     // Connects, negotiates and asks for the line settings, all within
@@ -74,13 +74,15 @@ public:
     unsigned WaitingSettings() const;
     unsigned RefusedSettings() const;
     // How the server broke the protocol, once it has.
-    const std::string& Problem() const { return m_problem.empty() ? m_telnet.Problem() : m_problem; }
+    const ProtocolBreak& Problem() const { return m_problem ? m_problem : m_telnet.Problem(); }
 
 private:
     NetworkLink(int socket, bool rfc2217);
 
     // Takes what a read brought: data to `data`, the rest answered or noted.
     bool Take(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& data);
+    // A read that found the protocol broken, its `count` data bytes taken before.
+    Received Broke(std::size_t count) const;
     // Waits on the owner's thread until `done`, `deadline`, a lost link or a
     // pump that gives up: reads (dropping the data) and sends meanwhile. 0 when
     // done, else why not.
@@ -92,10 +94,9 @@ private:
     TelnetStream m_telnet;
     mutable std::mutex m_settingsLock;
     ComPortSettings m_settings;  // under m_settingsLock
-    std::vector<std::uint8_t> m_own;  // the link's own bytes not sent yet
     std::vector<std::uint8_t> m_raw;
     std::vector<std::uint8_t> m_data;
     std::vector<std::uint8_t> m_coded;
     std::vector<TelnetStream::Subnegotiation> m_subnegotiations;
-    std::string m_problem;  // a break of RFC 2217 itself, beneath the telnet stream
+    ProtocolBreak m_problem;  // a break of RFC 2217 itself, or a stream closed inside a subnegotiation
 };

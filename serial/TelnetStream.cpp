@@ -1,6 +1,7 @@
 #include "serial/TelnetStream.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <utility>
 
 using namespace telnet;
 
@@ -19,7 +20,7 @@ TelnetStream::TelnetStream(std::initializer_list<std::uint8_t> offered, std::ini
         m_asked[option] = true;
 }
 
-std::vector<std::uint8_t> TelnetStream::Start()
+void TelnetStream::Start()
 {
     for (int option = 0; option < 256; ++option) {
         if (m_offered[option] && m_local[option] == Q::No) {
@@ -31,27 +32,35 @@ std::vector<std::uint8_t> TelnetStream::Start()
             Send(kDo, std::uint8_t(option));
         }
     }
-    return TakeOutput();
 }
 
-std::vector<std::uint8_t> TelnetStream::TakeOutput()
+bool TelnetStream::Queue(const std::uint8_t* bytes, std::size_t count)
 {
-    std::vector<std::uint8_t> output;
-    output.swap(m_output);
-    return output;
+    if (Broken())
+        return false;
+    if (m_output.size() + count > kMostOutput) {
+        Break(ProtocolBreak::Kind::OutputNotRead, unsigned(m_output.size()));
+        return false;
+    }
+    m_output.insert(m_output.end(), bytes, bytes + count);
+    return true;
+}
+
+void TelnetStream::Sent(std::size_t count)
+{
+    m_output.erase(m_output.begin(), m_output.begin() + std::ptrdiff_t(std::min(count, m_output.size())));
 }
 
 void TelnetStream::Send(std::uint8_t command, std::uint8_t option)
 {
-    m_output.insert(m_output.end(), {kIac, command, option});
-    if (m_output.size() > kMostOutput)
-        Break("the server does not take the answers to its requests");
+    const std::uint8_t answer[] = {kIac, command, option};
+    Queue(answer, sizeof answer);
 }
 
-void TelnetStream::Break(std::string problem)
+void TelnetStream::Break(ProtocolBreak::Kind kind, unsigned value)
 {
-    if (m_problem.empty())
-        m_problem = std::move(problem);
+    if (!m_problem)
+        m_problem = {kind, value};
 }
 
 // RFC 1143 without the queue bits: this side never asks to disable an option,
@@ -71,7 +80,9 @@ void TelnetStream::Negotiate(std::uint8_t command, std::uint8_t option)
         if (wanted) {
             state = Q::Yes;
             Send(yes, option);
-        } else {
+        } else if (!std::exchange((remoteSide ? m_remoteDeclined : m_localDeclined)[option], true)) {
+            // Answered once, as RFC 854 asks; a server that asks again and
+            // again gets no more, so that it cannot make answers pile up.
             Send(no, option);
         }
         return;
@@ -116,9 +127,7 @@ bool TelnetStream::Receive(const std::uint8_t* bytes, std::size_t count, std::ve
             } else if (byte == kSb) {
                 m_state = State::SubOption;
             } else if (byte < kLowestCommand) {
-                char problem[64];
-                std::snprintf(problem, sizeof problem, "IAC before byte %u, which is no command", unsigned(byte));
-                Break(problem);
+                Break(ProtocolBreak::Kind::NotACommand, byte);
             }
             // Any other command (NOP, GA, a stray SE, ...) carries nothing for a serial line.
             break;
@@ -128,7 +137,7 @@ bool TelnetStream::Receive(const std::uint8_t* bytes, std::size_t count, std::ve
             break;
         case State::SubOption:
             if (byte == kIac) {
-                Break("a subnegotiation without an option");
+                Break(ProtocolBreak::Kind::SubnegotiationWithoutOption);
                 break;
             }
             m_sub = {byte, {}};
@@ -138,7 +147,7 @@ bool TelnetStream::Receive(const std::uint8_t* bytes, std::size_t count, std::ve
             if (byte == kIac) {
                 m_state = State::SubIac;
             } else if (m_sub.bytes.size() >= kLongestSubnegotiation) {
-                Break("a subnegotiation longer than any the protocol has");
+                Break(ProtocolBreak::Kind::SubnegotiationTooLong, unsigned(kLongestSubnegotiation));
             } else {
                 m_sub.bytes.push_back(byte);
             }
@@ -152,9 +161,7 @@ bool TelnetStream::Receive(const std::uint8_t* bytes, std::size_t count, std::ve
                 m_sub = {};
                 m_state = State::Data;
             } else {
-                char problem[64];
-                std::snprintf(problem, sizeof problem, "IAC %u inside a subnegotiation", unsigned(byte));
-                Break(problem);
+                Break(ProtocolBreak::Kind::CommandInSubnegotiation, byte);
             }
             break;
         }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "serial/ProtocolBreak.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 namespace telnet {
@@ -30,13 +31,19 @@ constexpr std::uint8_t kComPortOption = 44;
 // negotiated as RFC 1143 has it so that no request is answered twice and no
 // two sides loop: received bytes are parted into data and subnegotiations,
 // and every request of the server is answered (the options this side offers
-// and asks for are taken, every other one refused). The data going out is
-// coded (IAC doubled; while BINARY is not in force, a CR not followed by LF
-// is sent as CR NUL, and CR NUL coming in is a CR).
+// and asks for are taken, every other one refused, once: a server that
+// offers it again gets no second refusal). The data going out is coded (IAC
+// doubled; while BINARY is not in force, a CR not followed by LF is sent as
+// CR NUL, and CR NUL coming in is a CR).
+//
+// What goes out besides the data (the opening requests, the answers, the
+// owner's own commands) waits in one queue until the owner has sent it. A
+// server that does not read lets it grow with every request it sends: past
+// kMostOutput the stream breaks, and nothing more is queued.
 //
 // A stream that breaks the protocol (IAC before a byte that is no command, a
-// subnegotiation that does not end or holds an undoubled IAC) is broken for
-// good: nothing more is taken from it.
+// subnegotiation that does not end or holds an undoubled IAC, a queue the
+// server does not read) is broken for good: nothing more is taken from it.
 class TelnetStream {
 public:
     struct Subnegotiation {
@@ -47,27 +54,31 @@ public:
     // The longest subnegotiation taken (RFC 2217's are a few bytes; a
     // signature text some dozens).
     static constexpr std::size_t kLongestSubnegotiation = 512;
-    // The most answers kept waiting to go out: a server that sends requests
-    // and never reads the answers breaks the protocol past that.
+    // The most bytes kept waiting to go out.
     static constexpr std::size_t kMostOutput = 64 * 1024;
 
     // `offered`: the options this side enables (WILL), `asked`: the options it
     // asks the server to enable (DO).
     TelnetStream(std::initializer_list<std::uint8_t> offered, std::initializer_list<std::uint8_t> asked);
 
-    // The requests that open the connection: WILL for each option offered, DO
-    // for each asked for.
-    std::vector<std::uint8_t> Start();
+    // Queues the requests that open the connection: WILL for each option
+    // offered, DO for each asked for.
+    void Start();
 
     // Takes bytes received: their data is appended to `data`, their
-    // subnegotiations to `subnegotiations`, answers wait in Output. False
-    // once the stream has broken the protocol.
+    // subnegotiations to `subnegotiations`, answers are queued. False once
+    // the stream has broken the protocol.
     bool Receive(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& data,
                  std::vector<Subnegotiation>& subnegotiations);
 
-    // Answers waiting to go out; TakeOutput hands them over.
+    // The owner's own bytes (settings commands, the rest of a coding cut
+    // short), queued to go out in turn with the answers. False once broken.
+    bool Queue(const std::uint8_t* bytes, std::size_t count);
+    // What waits to go out, in order; Sent drops the first `count` of it once
+    // they are on their way.
     bool HasOutput() const { return !m_output.empty(); }
-    std::vector<std::uint8_t> TakeOutput();
+    const std::vector<std::uint8_t>& Output() const { return m_output; }
+    void Sent(std::size_t count);
 
     // Data coded for the server, appended to `out`.
     void Encode(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& out) const;
@@ -84,9 +95,13 @@ public:
     bool LocalPending(std::uint8_t option) const { return m_local[option] == Q::WantYes; }
     bool RemotePending(std::uint8_t option) const { return m_remote[option] == Q::WantYes; }
 
-    bool Broken() const { return !m_problem.empty(); }
-    // How the stream broke the protocol, in words for the log.
-    const std::string& Problem() const { return m_problem; }
+    // Between IAC SB and its IAC SE: a connection that ends now leaves a
+    // subnegotiation unended.
+    bool InSubnegotiation() const { return m_state >= State::SubOption; }
+
+    bool Broken() const { return bool(m_problem); }
+    // How the stream broke the protocol.
+    const ProtocolBreak& Problem() const { return m_problem; }
 
 private:
     enum class Q : std::uint8_t { No, Yes, WantYes };
@@ -94,7 +109,7 @@ private:
 
     void Negotiate(std::uint8_t command, std::uint8_t option);
     void Send(std::uint8_t command, std::uint8_t option);
-    void Break(std::string problem);
+    void Break(ProtocolBreak::Kind kind, unsigned value = 0);
 
     std::array<bool, 256> m_offered{};
     std::array<bool, 256> m_asked{};
@@ -102,10 +117,13 @@ private:
     std::array<Q, 256> m_remote{};
     std::array<bool, 256> m_localRefused{};
     std::array<bool, 256> m_remoteRefused{};
+    // The options the server asked for that this side has refused once.
+    std::array<bool, 256> m_localDeclined{};
+    std::array<bool, 256> m_remoteDeclined{};
     State m_state = State::Data;
     std::uint8_t m_command = 0;
     bool m_afterCr = false;
     Subnegotiation m_sub;
     std::vector<std::uint8_t> m_output;
-    std::string m_problem;
+    ProtocolBreak m_problem;
 };

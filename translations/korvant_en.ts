@@ -2409,6 +2409,10 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>%1 已斷線；%2</source>
         <translation>%1 disconnected; %2</translation>
     </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
@@ -2741,10 +2745,6 @@ The drive still waits in its loader: the update can be run again.</translation>
         <translation>The server closed the connection</translation>
     </message>
     <message>
-        <source>伺服器違反了 telnet／RFC 2217 協定，連線已中止</source>
-        <translation>The server broke the telnet/RFC 2217 protocol, connection dropped</translation>
-    </message>
-    <message>
         <source>伺服器沒有回應，連線逾時</source>
         <translation>The server did not answer, connection timed out</translation>
     </message>
@@ -2763,6 +2763,38 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>IAC 之後的位元組 %1 不是命令</source>
+        <translation>byte %1 after IAC is no command</translation>
+    </message>
+    <message>
+        <source>子協商沒有選項</source>
+        <translation>a subnegotiation without an option</translation>
+    </message>
+    <message>
+        <source>子協商過了 %1 個位元組還沒結束</source>
+        <translation>a subnegotiation not ended after %1 bytes</translation>
+    </message>
+    <message>
+        <source>子協商中有 IAC %1</source>
+        <translation>IAC %1 inside a subnegotiation</translation>
+    </message>
+    <message>
+        <source>子協商還沒結束就關閉了連線</source>
+        <translation>the connection closed inside a subnegotiation</translation>
+    </message>
+    <message>
+        <source>COM-PORT-OPTION 的回答 %1 的值長度不對</source>
+        <translation>COM-PORT-OPTION answer %1 with a value of the wrong size</translation>
+    </message>
+    <message>
+        <source>伺服器不讀取送給它的資料（%1 個位元組等著送出），連線已中止</source>
+        <translation>The server does not read what is sent to it (%1 bytes waiting to go out), connection dropped</translation>
+    </message>
+    <message>
+        <source>伺服器違反了 telnet／RFC 2217 協定（%1），連線已中止</source>
+        <translation>The server broke the telnet/RFC 2217 protocol (%1), connection dropped</translation>
     </message>
 </context>
 <context>

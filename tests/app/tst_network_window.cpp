@@ -3,6 +3,7 @@
 // waits for its server keeps the window working; the network ports dialog
 // keeps its list between runs.
 #include "core/Dialogue.h"
+#include "app/CEditStrHex.h"
 #include "app/CNetworkPortsDlg.h"
 #include "app/NetworkPortStore.h"
 #include "pages/CDlgTab4.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -140,6 +142,64 @@ private slots:
         test.server.Kill();
         QTRY_COMPARE(Status(*test.dialog), QStringLiteral("COM1 已斷線"));
         QCOMPARE(Control<QLabel>(test.dialog.get(), kStatus)->toolTip(), QStringLiteral("伺服器關閉了連線"));
+    }
+
+    // A server that breaks the protocol once the port is open, or floods
+    // requests and never reads the answers: the port is lost, idle or in the
+    // middle of a download, and the status line's tooltip names the break.
+    void brokenProtocolIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("misdeed");  // what the server sends once the window has sent something
+        QTest::addColumn<bool>("flood");          // over and over, never reading
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<QString>("why");
+
+        const QString notACommand =
+            QStringLiteral("伺服器違反了 telnet／RFC 2217 協定（IAC 之後的位元組 7 不是命令），連線已中止");
+        const QString notRead = QStringLiteral("伺服器不讀取送給它的資料（6553[4-6] 個位元組等著送出），連線已中止");
+        QTest::newRow("idle, byte after IAC") << QByteArray::fromHex("41ff07") << false << false << notACommand;
+        QTest::newRow("idle, answers not read") << QByteArray::fromHex("fffc00fffb00") << true << false << notRead;
+        QTest::newRow("download, byte after IAC") << QByteArray::fromHex("41ff07") << false << true << notACommand;
+        QTest::newRow("download, subnegotiation closed unended")
+            << QByteArray::fromHex("fffa2c6500") << false << true
+            << QStringLiteral("伺服器違反了 telnet／RFC 2217 協定（子協商還沒結束就關閉了連線），連線已中止");
+    }
+    void brokenProtocolIsNamed()
+    {
+        QFETCH(QByteArray, misdeed);
+        QFETCH(bool, flood);
+        QFETCH(bool, download);
+        QFETCH(QString, why);
+        ScriptedServer server([&](ScriptedServer& server, int connection) {
+            ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
+            ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
+            const QByteArray trigger = download ? "MD=5\r\n" : "PING\r\n";
+            for (QByteArray got; !server.Stopping() && !got.contains(trigger);)
+                got += server.Read(connection, 100);
+            if (flood)
+                server.Flood(connection, misdeed.repeated(10000), false);
+            else
+                ScriptedServer::Write(connection, misdeed);
+        });
+        std::unique_ptr<CPELRIXDlg> dialog = MainWindowOn(server.Address(), 4);
+        QCOMPARE(Status(*dialog), QStringLiteral("COM1 已開啟"));
+        FakeShell shell;
+        QTemporaryDir folder;
+        shell.chosenFile = WriteTestFile(folder, QStringLiteral("program.txt"), kProgram);
+        if (download) {
+            QWidget* page = dialog->findChild<QWidget*>(QStringLiteral("104"));
+            Control<QPushButton>(page, ids::motion::kDownloadProgram)->click();
+            WaitForDialogues(*dialog);
+        } else {
+            Control<CEditStrHex>(dialog.get(), kSendBox)->SetWindowText(QStringLiteral("PING"));
+            Control<QPushButton>(dialog.get(), kSend)->click();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(Control<QPushButton>(dialog.get(), kOpenClose)->text(), QStringLiteral("開啟"),
+                                  10000);
+        QCOMPARE(Status(*dialog), QStringLiteral("COM1 已斷線"));
+        const QString tooltip = Control<QLabel>(dialog.get(), kStatus)->toolTip();
+        QVERIFY2(QRegularExpression(QLatin1Char('^') + why + QLatin1Char('$')).match(tooltip).hasMatch(),
+                 qPrintable(tooltip));
     }
 
     // A host that drops every packet: the open fails within its limit with

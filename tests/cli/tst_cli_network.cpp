@@ -5,12 +5,16 @@
 #include "VirtualDrive.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -22,8 +26,24 @@ struct Run {
     QString err;
 };
 
+// The most memory a process has held so far, in KiB (VmHWM); 0 when it cannot be read.
+qint64 PeakKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
 // korvant-cli as a script runs it; `meanwhile` runs once it has started.
-Run Cli(const QStringList& arguments, const QString& ports = {}, const std::function<void(QProcess&)>& meanwhile = {})
+// With `peakKiB`, the process's memory is watched while it runs, and the
+// last look before it ended is given.
+Run Cli(const QStringList& arguments, const QString& ports = {}, const std::function<void(QProcess&)>& meanwhile = {},
+        qint64* peakKiB = nullptr)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -33,6 +53,10 @@ Run Cli(const QStringList& arguments, const QString& ports = {}, const std::func
     process.start(QStringLiteral(KORVANT_CLI), arguments);
     if (meanwhile && process.waitForStarted())
         meanwhile(process);
+    QElapsedTimer clock;
+    clock.start();
+    while (peakKiB && !process.waitForFinished(20) && clock.elapsed() < 120'000)
+        *peakKiB = std::max(*peakKiB, PeakKiB(process.processId()));
     process.waitForFinished(120'000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
@@ -134,6 +158,99 @@ private slots:
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.out.contains(reason), qPrintable(run.out));
+    }
+
+    // A server that breaks the protocol once the port is open: the record
+    // names the break.
+    void protocolBrokenAfterTheOpenIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("answer");  // the server's answer to ?VER, after which it closes
+        QTest::addColumn<QString>("why");
+
+        QTest::newRow("byte after IAC") << QByteArray::fromHex("56ff07") << "IAC 之後的位元組 7 不是命令";
+        QTest::newRow("endless subnegotiation")
+            << QByteArray::fromHex("fffa2c") + QByteArray(600, 'x') << "子協商過了 512 個位元組還沒結束";
+        QTest::newRow("IAC inside a subnegotiation") << QByteArray::fromHex("fffa2c6500ff41") << "子協商中有 IAC 65";
+        QTest::newRow("closed inside a subnegotiation")
+            << QByteArray::fromHex("fffa2c6500") << "子協商還沒結束就關閉了連線";
+        QTest::newRow("settings answer of the wrong size")
+            << QByteArray::fromHex("fffa2c660102fff0") << "COM-PORT-OPTION 的回答 102 的值長度不對";
+    }
+    void protocolBrokenAfterTheOpenIsNamed()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, why);
+        ScriptedServer server([&](ScriptedServer& server, int connection) {
+            ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
+            ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
+            server.Read(connection, 2000);
+            ScriptedServer::Write(connection, answer);
+            server.Read(connection, 1000);
+        });
+        const Run run = Cli({"--port", "COM1", "--json", "version"}, QStringLiteral("COM1=") + server.Address());
+        QCOMPARE(run.exitCode, 4);
+        const QJsonObject record =
+            QJsonDocument::fromJson(run.out.split(u'\n', Qt::SkipEmptyParts).value(0).toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("device-lost"));
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(),
+                 QStringLiteral("COM1 已斷線；伺服器違反了 telnet／RFC 2217 協定（%1），連線已中止").arg(why));
+    }
+
+    // A server that agrees to the opening, then floods telnet requests. An
+    // option offered over and over is refused once, whether the server
+    // reads or not, and the log runs to its end; one taken back and offered
+    // again to a client whose answers the server never reads ends the run,
+    // and the record says why. Memory stays bounded throughout.
+    void floodingServerKeepsMemoryBounded_data()
+    {
+        QTest::addColumn<QByteArray>("requests");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outcome");  // the end of the ending's line
+        // A generous ceiling on the tool's memory, which holds about 11 MB alone.
+        QTest::addColumn<qint64>("ceilingMiB");
+
+        QTest::newRow("offers unknown options, never reads")
+            << QByteArray::fromHex("fffb18fffd1f") << false << 0 << "  讀了 0 行，0 個樣本$" << qint64(64);
+        QTest::newRow("offers unknown options, reads")
+            << QByteArray::fromHex("fffb18fffd1f") << true << 0 << "  讀了 0 行，0 個樣本$" << qint64(24);
+        // The queue ends within an answer of its bound, however the sends cut it.
+        const QString notRead = QStringLiteral("伺服器不讀取送給它的資料（6553[4-6] 個位元組等著送出），連線已中止");
+        QTest::newRow("takes BINARY back and offers it again, never reads")
+            << QByteArray::fromHex("fffc00fffb00") << false << 4
+            << QStringLiteral("  COM1 已斷線；讀了 0 行，0 個樣本；%1$").arg(notRead) << qint64(64);
+    }
+    void floodingServerKeepsMemoryBounded()
+    {
+        QFETCH(QByteArray, requests);
+        QFETCH(bool, reads);
+        QFETCH(int, exitCode);
+        QFETCH(QString, outcome);
+        QFETCH(qint64, ceilingMiB);
+        ScriptedServer::Flooded flooded;
+        std::atomic<bool> done{false};
+        ScriptedServer server([&](ScriptedServer& server, int connection) {
+            ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
+            ScriptedServer::Write(connection, Rfc2217Agreement(server.Read(connection, 2000)));
+            flooded = server.Flood(connection, requests.repeated(10000), reads);
+            done = true;
+        });
+        qint64 peakKiB = 0;
+        const Run run =
+            Cli({"--port", "COM1", "log", "--seconds", "2"}, QStringLiteral("COM1=") + server.Address(), {}, &peakKiB);
+        QCOMPARE(run.exitCode, exitCode);
+        // The values go to the standard output, the ending to the standard error.
+        QVERIFY2(QRegularExpression(outcome).match(run.err.trimmed()).hasMatch(), qPrintable(run.err));
+        QVERIFY(peakKiB > 0);
+        // The sanitizers hold much more of their own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        ceilingMiB *= 4;
+#endif
+        QVERIFY2(peakKiB < ceilingMiB * 1024, qPrintable(QString::number(peakKiB)));
+        QTRY_VERIFY(done.load());
+        QVERIFY(flooded.sent > 1'000'000);
+        if (reads)
+            QCOMPARE(flooded.firstReceived.toHex(), QByteArray("fffe18fffc1f"));
     }
 
     void listsNetworkPorts()

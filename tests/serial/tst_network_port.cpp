@@ -7,7 +7,9 @@
 #include "serial/NetworkLink.h"
 #include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
+#include "serial/ProtocolBreak.h"
 #include "serial/ReceivedBytes.h"
+#include "serial/TelnetStream.h"
 
 #include "PtyPeer.h"
 #include "ScriptedServer.h"
@@ -20,6 +22,14 @@
 
 #include <netdb.h>
 #include <termios.h>
+
+Q_DECLARE_METATYPE(ProtocolBreak)
+
+// How QCOMPARE shows a break.
+static char* toString(const ProtocolBreak& problem)
+{
+    return qstrdup(ProtocolBreakTrace(problem).c_str());
+}
 
 namespace {
 
@@ -256,18 +266,26 @@ private slots:
         QTest::addColumn<QByteArray>("last");  // what the server sends before it closes, or keeps open after
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("error");
+        QTest::addColumn<ProtocolBreak>("problem");
+        using Kind = ProtocolBreak::Kind;
 
-        QTest::newRow("closes") << QByteArray("bye") << true << 0;
-        QTest::newRow("iac before data") << QByteArray::fromHex("41ff07") << false << int(EPROTO);
-        QTest::newRow("endless subnegotiation") << QByteArray::fromHex("fffa2c") + QByteArray(600, 'x') << false << int(EPROTO);
-        QTest::newRow("settings answer of the wrong size") << QByteArray::fromHex("fffa2c660102fff0") + "x"
-                                                           << false << int(EPROTO);
+        QTest::newRow("closes") << QByteArray("bye") << true << 0 << ProtocolBreak{};
+        QTest::newRow("iac before data") << QByteArray::fromHex("41ff07") << false << int(EPROTO)
+                                         << ProtocolBreak{Kind::NotACommand, 7};
+        QTest::newRow("endless subnegotiation") << QByteArray::fromHex("fffa2c") + QByteArray(600, 'x') << false
+                                                << int(EPROTO) << ProtocolBreak{Kind::SubnegotiationTooLong, 512};
+        QTest::newRow("closes inside a subnegotiation") << QByteArray::fromHex("41fffa2c6500") << true << int(EPROTO)
+                                                        << ProtocolBreak{Kind::ClosedInSubnegotiation};
+        QTest::newRow("settings answer of the wrong size")
+            << QByteArray::fromHex("fffa2c660102fff0") + "x" << false << int(EPROTO)
+            << ProtocolBreak{Kind::SettingsAnswerSize, 0x66};
     }
     void serverThatGoesAwayIsALostDevice()
     {
         QFETCH(QByteArray, last);
         QFETCH(bool, closes);
         QFETCH(int, error);
+        QFETCH(ProtocolBreak, problem);
         ScriptedServer scripted(Agreeing([&](ScriptedServer& server, int connection) {
             server.Read(connection, 2000);  // the drive's command
             ScriptedServer::Write(connection, last);
@@ -282,10 +300,62 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(open.port.DeviceLost(), 5000);
         QCOMPARE(lost.load(), 1);
         QCOMPARE(open.port.LostError(), error);
+        QCOMPARE(open.port.LostProblem(), problem);
         QVERIFY(open.received.CopyFrom().startsWith(last.left(1) == "A" ? "A" : last.left(1) == "b" ? "bye" : ""));
         // Nothing more is taken to go out.
         open.Write("more");
         QVERIFY(!open.port.OutputPending());
+    }
+
+    // A server that floods requests and never reads the answers. An option
+    // it offers over and over is refused once, and the port goes on; one it
+    // takes back and offers again gets an answer each time, which wait to go
+    // out until they pass their bound: the port is lost for that, and
+    // nothing more goes out.
+    void serverThatNeverReads_data()
+    {
+        QTest::addColumn<QByteArray>("requests");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("offers unknown options") << QByteArray::fromHex("fffb18fffd1f") << false;
+        QTest::newRow("takes BINARY back and offers it again") << QByteArray::fromHex("fffc00fffb00") << true;
+    }
+    void serverThatNeverReads()
+    {
+        QFETCH(QByteArray, requests);
+        QFETCH(bool, lost);
+        std::atomic<bool> flooded{false};
+        std::atomic<bool> done{false};
+        QByteArray answered;  // what the server read once its flood was over, written before `done`
+        ScriptedServer scripted(Agreeing([&](ScriptedServer& server, int connection) {
+            server.Flood(connection, requests.repeated(10000), false, lost ? 0 : 16 << 20);
+            flooded = true;
+            QByteArray bytes;
+            for (QByteArray more; !bytes.endsWith("ULC\r\n") && !(more = server.Read(connection, 5000)).isEmpty();)
+                bytes += more;
+            answered = bytes;
+            done = true;
+        }));
+        OpenPort open;
+        QVERIFY(open.Open(scripted.Address()));
+        if (!lost) {
+            QTRY_VERIFY_WITH_TIMEOUT(flooded.load(), 30000);
+            QVERIFY(!open.port.DeviceLost());
+            open.Write("ULC\r\n");
+            QTRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
+            QCOMPARE(answered.toHex(), QByteArray("fffe18fffc1f") + QByteArray("ULC\r\n").toHex());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(open.port.DeviceLost(), 30000);
+        QCOMPARE(open.port.LostError(), int(EPROTO));
+        QCOMPARE(open.port.LostProblem().kind, ProtocolBreak::Kind::OutputNotRead);
+        QVERIFY(open.port.LostProblem().value + 3 > TelnetStream::kMostOutput);
+        QVERIFY(open.port.LostProblem().value <= TelnetStream::kMostOutput);
+        open.Write("ULC\r\n");
+        open.port.Close();
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
+        // Answers, in order, and nothing after them.
+        QVERIFY(answered.size() > 0);
+        QVERIFY(QByteArray::fromHex("fffe00fffd00").repeated(answered.size() / 6 + 1).startsWith(answered));
     }
 
     void serverKilledIsALostDevice()

@@ -7,6 +7,14 @@
 
 using namespace telnet;
 
+Q_DECLARE_METATYPE(ProtocolBreak)
+
+// How QCOMPARE shows a break.
+static char* toString(const ProtocolBreak& problem)
+{
+    return qstrdup(ProtocolBreakTrace(problem).c_str());
+}
+
 namespace {
 
 QByteArray Bytes(const std::vector<std::uint8_t>& bytes)
@@ -45,7 +53,8 @@ Taken Feed(TelnetStream& stream, const QByteArray& bytes, qsizetype piece)
     taken.data = Bytes(data);
     for (const TelnetStream::Subnegotiation& sub : subs)
         taken.subnegotiations << char(sub.option) + Bytes(sub.bytes);
-    taken.answers = Bytes(stream.TakeOutput());
+    taken.answers = Bytes(stream.Output());
+    stream.Sent(stream.Output().size());
     return taken;
 }
 
@@ -118,6 +127,9 @@ private slots:
             << QByteArray::fromHex("fffd18fffb1f") << QByteArray::fromHex("fffc18fffe1f") << false << false;
         QTest::newRow("repeated requests answered once")
             << QByteArray::fromHex("fffd2cfffd2cfffb00fffb00") << QByteArray() << true << true;
+        QTest::newRow("an unknown option refused once however often offered")
+            << QByteArray::fromHex("fffb18fffd18fffb18fffd18fffc18fffb18fffd18fffb18")
+            << QByteArray::fromHex("fffe18fffc18") << false << false;
         QTest::newRow("an agreed option withdrawn")
             << QByteArray::fromHex("fffb00fffd00fffc00") << QByteArray::fromHex("fffe00") << false << false;
     }
@@ -129,7 +141,9 @@ private slots:
         QFETCH(bool, binary);
         for (qsizetype piece : {qsizetype(1), server.size()}) {
             TelnetStream stream = ClientStream();
-            QCOMPARE(Bytes(stream.Start()), QByteArray::fromHex("fffb00fffd00fffb03fffd03fffb2c"));
+            stream.Start();
+            QCOMPARE(Bytes(stream.Output()), QByteArray::fromHex("fffb00fffd00fffb03fffd03fffb2c"));
+            stream.Sent(stream.Output().size());
             const Taken taken = Feed(stream, server, piece);
             QVERIFY(taken.kept);
             QCOMPARE(taken.answers, answers);
@@ -184,25 +198,80 @@ private slots:
     {
         QTest::addColumn<QByteArray>("server");
         QTest::addColumn<QByteArray>("dataBefore");
+        QTest::addColumn<ProtocolBreak>("problem");
+        using Kind = ProtocolBreak::Kind;
 
-        QTest::newRow("iac before data") << QByteArray::fromHex("4142ff4343") << QByteArray("AB");
-        QTest::newRow("iac inside subnegotiation") << QByteArray::fromHex("fffa2c6541ff42fff0") << QByteArray();
-        QTest::newRow("subnegotiation inside subnegotiation") << QByteArray::fromHex("fffa2c65fffa2cfff0") << QByteArray();
-        QTest::newRow("subnegotiation without option") << QByteArray::fromHex("fffafff0") << QByteArray();
+        QTest::newRow("iac before data") << QByteArray::fromHex("4142ff4343") << QByteArray("AB")
+                                         << ProtocolBreak{Kind::NotACommand, 0x43};
+        QTest::newRow("iac inside subnegotiation") << QByteArray::fromHex("fffa2c6541ff42fff0") << QByteArray()
+                                                   << ProtocolBreak{Kind::CommandInSubnegotiation, 0x42};
+        QTest::newRow("subnegotiation inside subnegotiation")
+            << QByteArray::fromHex("fffa2c65fffa2cfff0") << QByteArray()
+            << ProtocolBreak{Kind::CommandInSubnegotiation, 0xfa};
+        QTest::newRow("subnegotiation without option")
+            << QByteArray::fromHex("fffafff0") << QByteArray() << ProtocolBreak{Kind::SubnegotiationWithoutOption};
         QTest::newRow("endless subnegotiation")
-            << QByteArray::fromHex("fffa2c") + QByteArray(TelnetStream::kLongestSubnegotiation + 1, 'x') << QByteArray();
+            << QByteArray::fromHex("fffa2c") + QByteArray(TelnetStream::kLongestSubnegotiation + 1, 'x') << QByteArray()
+            << ProtocolBreak{Kind::SubnegotiationTooLong, unsigned(TelnetStream::kLongestSubnegotiation)};
     }
     void breaksOnWhatTheProtocolDoesNotHave()
     {
         QFETCH(QByteArray, server);
         QFETCH(QByteArray, dataBefore);
+        QFETCH(ProtocolBreak, problem);
         TelnetStream stream = ClientStream();
         stream.Start();
         const Taken taken = Feed(stream, server + QByteArray("after"), 1);
         QVERIFY(!taken.kept);
         QVERIFY(stream.Broken());
-        QVERIFY(!stream.Problem().empty());
+        QCOMPARE(stream.Problem(), problem);
         QCOMPARE(taken.data, dataBefore);  // nothing is taken once it broke
+    }
+
+    // Answers wait until they are sent: a server that sends requests and
+    // never reads the answers breaks the stream once they pass the bound,
+    // and nothing more is queued; one that reads never does.
+    void boundsWhatWaitsToGoOut_data()
+    {
+        QTest::addColumn<bool>("serverReads");
+        QTest::newRow("server never reads") << false;
+        QTest::newRow("server reads") << true;
+    }
+    void boundsWhatWaitsToGoOut()
+    {
+        QFETCH(bool, serverReads);
+        TelnetStream stream = ClientStream();
+        stream.Start();
+        const QByteArray settings = QByteArray::fromHex("fffa2c0100002580fff0");
+        const auto queueSettings = [&] {
+            return stream.Queue(reinterpret_cast<const std::uint8_t*>(settings.constData()),
+                                std::size_t(settings.size()));
+        };
+        QVERIFY(queueSettings());
+        // BINARY taken, withdrawn and offered again: an answer to each.
+        const QByteArray flipping = QByteArray::fromHex("fffc00fffb00").repeated(1000);
+        std::vector<std::uint8_t> data;
+        std::vector<TelnetStream::Subnegotiation> subs;
+        bool kept = true;
+        for (int i = 0; i < 20 && kept; ++i) {
+            kept = stream.Receive(reinterpret_cast<const std::uint8_t*>(flipping.constData()),
+                                  std::size_t(flipping.size()), data, subs);
+            QVERIFY(stream.Output().size() <= TelnetStream::kMostOutput);
+            if (serverReads) {
+                QCOMPARE(Bytes(stream.Output()).right(6), QByteArray::fromHex("fffe00fffd00"));
+                stream.Sent(stream.Output().size());
+            }
+        }
+        QCOMPARE(kept, serverReads);
+        if (serverReads)
+            return;
+        const std::size_t waiting = stream.Output().size();
+        QVERIFY(waiting + 3 > TelnetStream::kMostOutput);
+        QCOMPARE(stream.Problem(), (ProtocolBreak{ProtocolBreak::Kind::OutputNotRead, unsigned(waiting)}));
+        // What waited is still the queue's to send, in order, with nothing after it.
+        QVERIFY(Bytes(stream.Output()).startsWith(QByteArray::fromHex("fffb00fffd00fffb03fffd03fffb2c") + settings));
+        QVERIFY(!queueSettings());
+        QCOMPARE(stream.Output().size(), waiting);
     }
 
     void codesDataForTheServer_data()

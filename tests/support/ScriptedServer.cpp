@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <netinet/in.h>
@@ -95,6 +96,41 @@ void ScriptedServer::Drain(int connection) const
         if (::recv(connection, buffer, sizeof buffer, 0) <= 0)
             return;
     }
+}
+
+ScriptedServer::Flooded ScriptedServer::Flood(int connection, const QByteArray& bytes, bool reads, qint64 limit) const
+{
+    Flooded flooded;
+    qsizetype at = 0;  // in `bytes`, where the next send starts
+    while (!m_stop && (limit <= 0 || flooded.sent < limit)) {
+        pollfd peer{connection, short(POLLOUT | (reads ? POLLIN : 0)), 0};
+        if (::poll(&peer, 1, 20) <= 0)
+            continue;
+        if (peer.revents & (POLLERR | POLLHUP))
+            break;
+        if (peer.revents & POLLIN) {
+            char buffer[4096];
+            const ssize_t count = ::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (count == 0)
+                break;
+            if (count > 0) {
+                flooded.received += count;
+                flooded.firstReceived.append(
+                    buffer, std::min<qsizetype>(count, Flooded::kKeptReceived - flooded.firstReceived.size()));
+            }
+        }
+        if (!(peer.revents & POLLOUT))
+            continue;
+        const ssize_t count =
+            ::send(connection, bytes.constData() + at, std::size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        if (count > 0) {
+            flooded.sent += count;
+            at = (at + count) % bytes.size();
+        }
+    }
+    return flooded;
 }
 
 QByteArray Rfc2217Agreement(const QByteArray& client, const std::function<int(int, QByteArray)>& answerOf)

@@ -33,6 +33,19 @@ public:
     // Reads and drops everything until the peer closes or the server stops.
     void Drain(int connection) const;
 
+    // A peer that floods: `bytes` sent over and over, as fast as the peer
+    // takes them, until `limit` bytes went (none: no limit), the peer
+    // closed or the server stops. With `reads` what the peer sends is read
+    // meanwhile (counted, its first kKeptReceived bytes kept); without, it
+    // is never read.
+    struct Flooded {
+        static constexpr qsizetype kKeptReceived = 4096;
+        qint64 sent = 0;
+        qint64 received = 0;
+        QByteArray firstReceived;
+    };
+    Flooded Flood(int connection, const QByteArray& bytes, bool reads, qint64 limit = 0) const;
+
 private:
     void Serve();
 
