@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -83,6 +86,49 @@ private slots:
             QCOMPARE(drives[i - 1]->ReadRecord(QStringLiteral("program.bin")), ProgramOf(i, 20));
             QVERIFY(run.out.contains(QStringLiteral("COM%1  %2").arg(i).arg(server.Rfc2217Address(i - 1))));
         }
+    }
+
+    // An RFC 2217 server that closes after 300 bytes of the parameter
+    // block: the record counts the lines the server took, and says how far
+    // the block went.
+    void aBlockCutShortByTheServer()
+    {
+        std::atomic<int> linesTaken{-1};
+        std::atomic<qsizetype> bytesTaken{0};
+        ScriptedServer server([&](ScriptedServer& script, int connection) {
+            ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
+            ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
+            QByteArray asked;
+            while (!asked.contains("DLC\r\n") && !script.Stopping())
+                asked += script.Read(connection, 100);
+            ScriptedServer::Write(connection, "Please download the data now\r\n");
+            QByteArray block = asked.mid(asked.indexOf("DLC\r\n") + 5);
+            char buffer[4096];
+            while (block.size() < 300) {
+                const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
+                if (count <= 0)
+                    break;
+                block.append(buffer, count);
+            }
+            bytesTaken = block.size();
+            linesTaken = int(block.count('\n'));
+        });
+        QByteArray block = "{\r\n";
+        for (int number = 1; number <= 51; ++number)
+            block += QStringLiteral("PN%1=%2\r\n").arg(number).arg(number * 10).toLatin1();
+        block += "}\r\n";
+        QTemporaryDir folder;
+        const QString file = WriteTestFile(folder, QStringLiteral("p.txt"), block);
+        const Run run = Cli({"--json", "--port", "COM1", "params", "load", file}, QStringLiteral("COM1=") + server.Address());
+        QCOMPARE(run.exitCode, 4);
+        const QJsonObject record = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("device-lost"));
+        QVERIFY(linesTaken > 0 && linesTaken < 53);
+        QCOMPARE(record.value(QStringLiteral("lines_sent")).toInt(), linesTaken.load());
+        QCOMPARE(record.value(QStringLiteral("bytes_sent")).toInteger(), bytesTaken.load());
+        QCOMPARE(record.value(QStringLiteral("lines_total")).toInt(), 53);
+        QVERIFY2(record.value(QStringLiteral("outcome")).toString().endsWith(QStringLiteral("參數區塊只送出 %1/53 行，沒有存檔").arg(linesTaken)),
+                 qPrintable(record.value(QStringLiteral("outcome")).toString()));
     }
 
     void addressGivenAsItIs()
