@@ -165,6 +165,7 @@ public:
         OutcomeCode code = silent ? OutcomeCode::NoAnswer : CodeFor(outcome.ending);
         if (outcome.ending == DialogueEnding::PromptMissing && !outcome.missing.isEmpty())
             code = MissingPromptCode(outcome.missing.last());
+        m_stoppedAtPrompt = m_stoppedAtPrompt || outcome.ending == DialogueEnding::PromptMissing;
         if (!outcome.missing.isEmpty())
             m_report.json.insert(QStringLiteral("missing_prompts"), MissingPromptsJson(outcome.kind, outcome.missing));
         m_report.End(code, outcome.text);
@@ -288,10 +289,12 @@ public:
 
     // --read-version, once the command is over: the version goes into the
     // record, and one the drive does not give is said beside the outcome
-    // without changing it.
+    // without changing it. Not after a prompt that did not come: the drive
+    // may still wait for an answer, and nothing more is sent.
     void ReadVersionAfter()
     {
-        if (m_report.driveVersion || m_job.stop || m_session.DeviceLost() || !m_session.IsOpen())
+        if (m_report.driveVersion || m_job.stop || m_stoppedAtPrompt || m_session.DeviceLost() ||
+            !m_session.IsOpen())
             return;
         DialogueOutcome outcome;
         if (const std::optional<QString> text = ReadVersion(&outcome))
@@ -417,6 +420,7 @@ private:
     PortReport& m_report;
     Session& m_session;
     DialogueRunner m_runner;
+    bool m_stoppedAtPrompt = false;
 };
 
 // Writes one register over and over, counting the writes the drive confirms

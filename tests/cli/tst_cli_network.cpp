@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <sys/socket.h>
 
@@ -88,13 +88,14 @@ private slots:
         }
     }
 
-    // An RFC 2217 server that closes after 300 bytes of the parameter
-    // block: the record counts the lines the server took, and says how far
-    // the block went.
+    // An RFC 2217 server that takes 300 bytes of the parameter block and
+    // closes: the record counts what the server took, and the ending says
+    // how far the block went.
     void aBlockCutShortByTheServer()
     {
-        std::atomic<int> linesTaken{-1};
-        std::atomic<qsizetype> bytesTaken{0};
+        constexpr qsizetype kTaken = 300;
+        std::mutex lock;
+        QByteArray taken;  // under lock
         ScriptedServer server([&](ScriptedServer& script, int connection) {
             ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
             ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
@@ -103,19 +104,21 @@ private slots:
                 asked += script.Read(connection, 100);
             ScriptedServer::Write(connection, "Please download the data now\r\n");
             QByteArray block = asked.mid(asked.indexOf("DLC\r\n") + 5);
-            char buffer[4096];
-            while (block.size() < 300) {
-                const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
+            char buffer[kTaken];
+            while (block.size() < kTaken) {
+                const ssize_t count = ::recv(connection, buffer, std::size_t(kTaken - block.size()), 0);
                 if (count <= 0)
                     break;
                 block.append(buffer, count);
             }
-            bytesTaken = block.size();
-            linesTaken = int(block.count('\n'));
+            const std::lock_guard guard(lock);
+            taken = block;
         });
-        QByteArray block = "{\r\n";
-        for (int number = 1; number <= 51; ++number)
-            block += QStringLiteral("PN%1=%2\r\n").arg(number).arg(number * 10).toLatin1();
+        // Lines of ten bytes after the first two, so that the 300th byte
+        // ends the 31st line.
+        QByteArray block = "{\r\nPN1=1\r\n";
+        for (int number = 2; number <= 51; ++number)
+            block += QStringLiteral("PN%1=%2\r\n").arg(number).arg(number < 10 ? 1000 : 100).toLatin1();
         block += "}\r\n";
         QTemporaryDir folder;
         const QString file = WriteTestFile(folder, QStringLiteral("p.txt"), block);
@@ -123,11 +126,14 @@ private slots:
         QCOMPARE(run.exitCode, 4);
         const QJsonObject record = QJsonDocument::fromJson(run.out.toUtf8()).object();
         QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("device-lost"));
-        QVERIFY(linesTaken > 0 && linesTaken < 53);
-        QCOMPARE(record.value(QStringLiteral("lines_sent")).toInt(), linesTaken.load());
-        QCOMPARE(record.value(QStringLiteral("bytes_sent")).toInteger(), bytesTaken.load());
+        {
+            const std::lock_guard guard(lock);
+            QCOMPARE(taken, block.left(kTaken));
+        }
+        QCOMPARE(record.value(QStringLiteral("lines_sent")).toInt(), 31);
+        QCOMPARE(record.value(QStringLiteral("bytes_sent")).toInteger(), kTaken);
         QCOMPARE(record.value(QStringLiteral("lines_total")).toInt(), 53);
-        QVERIFY2(record.value(QStringLiteral("outcome")).toString().endsWith(QStringLiteral("參數區塊只送出 %1/53 行，沒有存檔").arg(linesTaken)),
+        QVERIFY2(record.value(QStringLiteral("outcome")).toString().endsWith(QStringLiteral("參數區塊只送出 31/53 行，沒有存檔")),
                  qPrintable(record.value(QStringLiteral("outcome")).toString()));
     }
 

@@ -335,8 +335,9 @@ private slots:
         QTest::addColumn<int>("linesSent");
         QTest::addColumn<QString>("outcome");
         const QByteArray block = "{\r\nPN10=5\r\nPN11=6\r\n}\r\n";
+        // Not even the version is asked for afterwards.
         QTest::newRow("params load, a silent drive")
-            << QStringList{"params", "load", "PARAMETERS"} << QStringList{"--silent"} << QByteArray("DLC\r\n") << "no-answer"
+            << QStringList{"--read-version", "params", "load", "PARAMETERS"} << QStringList{"--silent"} << QByteArray("DLC\r\n") << "no-answer"
             << QStringList{"Please download the data now"} << 0
             << "送出 DLC 之後，驅動器在 10 秒內沒有送出「Please download the data now」：沒有再送出任何位元組（已送出：DLC）";
         QTest::newRow("program load, garbled prompts")
