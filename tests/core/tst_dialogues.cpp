@@ -218,6 +218,38 @@ private slots:
         QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line + "?VER\r\n");
     }
 
+    // What a dialogue had sent, in the words of an ending: a line sent again
+    // right after itself counted, data as its lines, commands after data a
+    // step of their own.
+    void whatWasSentInWords_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("commands");  // "data N/M": lines of data
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("one command") << QList<QByteArray>{"DLC\r\n"} << QStringList{"DLC"};
+        QTest::newRow("several in one text") << QList<QByteArray>{"SU=042\r\nMD=5\r\nMT=H350A\r\n"}
+                                             << QStringList{"SU=042", "MD=5", "MT=H350A"};
+        QTest::newRow("the loader's calls") << QList<QByteArray>{"\r\n", "\r\n", "\r\n", "Y\r\n", "Y\r\n"}
+                                            << QStringList{"空行 ×3", "Y ×2"};
+        QTest::newRow("data, then the same command again")
+            << QList<QByteArray>{"Y\r\n", "data 3/10", "data 10/10", "Y\r\n"} << QStringList{"Y", "程式 10/10 行", "Y"};
+    }
+    void whatWasSentInWords()
+    {
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(QStringList, steps);
+        QList<SentStep> sent;
+        for (const QByteArray& command : commands) {
+            if (command.startsWith("data "))
+                NoteSentData(sent, command.mid(5).split('/')[0].toInt(), command.split('/')[1].toInt());
+            else
+                NoteSentCommands(sent, command);
+        }
+        QStringList words;
+        for (const SentStep& step : sent)
+            words << SentStepText(DialogueKind::ProgramDownload, step);
+        QCOMPARE(words, steps);
+    }
+
     // Once the line is gone, nothing more of a dialogue is sent; what went
     // out before is whole lines.
     void hangUpEndsADialogueAtOnce_data()
