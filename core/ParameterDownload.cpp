@@ -19,7 +19,6 @@ DialogueEnding ParameterDownload::Run()
     if (!Command(command::kDownloadParameters) || !Expect(prompt::kDownloadData, 10000) ||
         !(m_pace == Pace::Whole ? WriteData(m_block) : SendFile(m_block)))
         return Stopped();
-    m_blockSent = true;
     if (!Expect(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveParameters))
         return Stopped();
     return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;

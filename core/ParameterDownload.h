@@ -14,11 +14,8 @@ public:
     ParameterDownload(Session& session, DialogueHost& host, QByteArray block, Pace pace = Pace::Whole);
 
     DialogueEnding Run();
-    // The block was handed to the port whole.
-    bool BlockSent() const { return m_blockSent; }
 
 private:
     QByteArray m_block;
     Pace m_pace;
-    bool m_blockSent = false;
 };
