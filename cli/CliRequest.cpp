@@ -92,30 +92,35 @@ constexpr CommandHelp kHelp[] = {
                        "送出 ULC，把驅動器的參數區塊（{ 到 }，每行 CR LF）寫入 FILE；\n"
                        "寫成的檔案可由 params load 與視窗的參數下載讀回。檔案只在完整寫好後取代舊檔。\n")},
     {CliCommand::ParamsLoad,
-     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P params load FILE [--verify[=all]]\n"
-                                     "以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同），\n"
-                                     "然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中參數下載寫入的參數\n"
-                                     "（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們原來的值）；\n"
-                                     "--verify=all：比較 FILE 中的每個參數。\n")},
+     QT_TRANSLATE_NOOP("CliRequest",
+                       "korvant-cli --port P params load FILE [--verify[=all]] [--go-on-without-prompts]\n"
+                       "以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同，\n"
+                       "每 20 ms 一行），然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中\n"
+                       "參數下載寫入的參數（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們\n"
+                       "原來的值）；--verify=all：比較 FILE 中的每個參數。驅動器沒有送出等待的提示時\n"
+                       "就此結束，不再送出；--go-on-without-prompts：像視窗一樣繼續送下去。\n")},
     {CliCommand::ParamsDiff,
      QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P params diff FILE\n"
                                      "讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，\n"
                                      "PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。\n")},
     {CliCommand::ProgramLoad,
-     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P program load FILE\n"
+     QT_TRANSLATE_NOOP("CliRequest", "korvant-cli --port P program load FILE [--go-on-without-prompts]\n"
                                      "以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。\n"
+                                     "驅動器沒有送出等待的提示時就此結束，不再送出；--go-on-without-prompts：\n"
+                                     "像視窗一樣繼續送下去。\n"
                                      "空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：\n"
                                      "SAVE P 會把它存成驅動器的程式。\n")},
     {CliCommand::Firmware,
      QT_TRANSLATE_NOOP("CliRequest",
-                       "korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]\n"
+                       "korvant-cli --port P firmware FILE [--no-backup] [--timeout MS] [--go-on-without-prompts]\n"
                        "先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的\n"
                        "參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；\n"
                        "備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400\n"
                        "baud 與 XON/XOFF 呼叫驅動器的載入程式，並立刻說明：請現在關閉驅動器的電源，\n"
                        "再重新開啟。載入程式 MS 毫秒內沒有回應時結束（no-answer，結束碼 4，韌體沒有\n"
                        "更新）；送出檔案後最多再等 MS 毫秒確認。MS 預設 1200000（20 分鐘，與視窗相同），\n"
-                       "0 以上都可以。不用 --read-version：更新後驅動器要重新開機。\n")},
+                       "0 以上都可以。不用 --read-version：更新後驅動器要重新開機。載入程式沒有要求\n"
+                       "檔案時不送出檔案；--go-on-without-prompts：像視窗一樣照樣送出。\n")},
     {CliCommand::Version,
      QT_TRANSLATE_NOOP("CliRequest",
                        "korvant-cli --port P version\n送出 ?VER，顯示驅動器的版本文字（記錄的 drive_version）。\n")},
@@ -250,9 +255,10 @@ public:
                     m_flags << (attached ? QStringLiteral("--verify=all") : name);
                 continue;
             }
-            if (name == QStringLiteral("--json") || name == QStringLiteral("--no-backup") || name == QStringLiteral("--coil") ||
-                name == QStringLiteral("--multiple") || name == QStringLiteral("--quiet") ||
-                name == QStringLiteral("--read-version")) {
+            if (name == QStringLiteral("--json") || name == QStringLiteral("--no-backup") ||
+                name == QStringLiteral("--coil") || name == QStringLiteral("--multiple") ||
+                name == QStringLiteral("--quiet") || name == QStringLiteral("--read-version") ||
+                name == QStringLiteral("--go-on-without-prompts")) {
                 if (attached)
                     refuse(Words::tr("%1 不接受值").arg(name));
                 else
@@ -627,6 +633,10 @@ private:
             return Usage(Words::tr("--read-version 不用於 firmware：更新後驅動器要重新開機，才能讀取版本"));
         if (request.readVersion && !TakesReadVersion(command))
             return Usage(Words::tr("--read-version 只用於 params、program、version 與 send"));
+        request.goOnWithoutPrompts = m_flags.contains(QStringLiteral("--go-on-without-prompts"));
+        if (request.goOnWithoutPrompts && command != CliCommand::ParamsLoad && command != CliCommand::ProgramLoad &&
+            command != CliCommand::Firmware)
+            return Usage(Words::tr("--go-on-without-prompts 只用於 params load、program load 與 firmware"));
         request.noBackup = m_flags.contains(QStringLiteral("--no-backup"));
         if (request.noBackup && command != CliCommand::Firmware)
             return Usage(Words::tr("--no-backup 只用於 firmware"));

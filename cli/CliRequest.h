@@ -37,6 +37,9 @@ struct CliRequest {
     bool verify = false;
     bool verifyAll = false;  // --verify=all: every parameter of the file, also those the download does not write
     bool noBackup = false;  // firmware: no backup of the parameters first
+    // params load, program load, firmware: a prompt that does not come only
+    // ends its wait, as in the window, instead of the dialogue.
+    bool goOnWithoutPrompts = false;
     bool quiet = false;     // no progress on standard error, only the result
     bool readVersion = false;  // the drive's version read once the command is over
     QString text;       // send

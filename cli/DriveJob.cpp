@@ -6,7 +6,6 @@
 #include "core/Dialogue.h"
 #include "core/DialogueRunner.h"
 #include "core/DriveParameters.h"
-#include "core/FilePieces.h"
 #include "core/FirmwareUpdate.h"
 #include "core/HexText.h"
 #include "core/IntelHex.h"
@@ -65,6 +64,8 @@ OutcomeCode CodeFor(DialogueEnding ending)
         return OutcomeCode::DeviceLost;
     case DialogueEnding::WriteCutShort:
         return OutcomeCode::NotSent;
+    case DialogueEnding::PromptMissing:
+        return OutcomeCode::NoAnswer;
     case DialogueEnding::NotOpen:
     case DialogueEnding::OpenFailed:
         return OutcomeCode::RefusedPort;
@@ -87,6 +88,31 @@ QString DifferenceLine(const ParameterDifference& difference)
     return Words::tr("PN%1%2：驅動器 %3，檔案 %4%5")
         .arg(difference.number)
         .arg(name, drive, QString::fromLatin1(difference.file), note);
+}
+
+// A prompt that stopped the dialogue: bytes that were not it are a bad
+// answer; silence after the data had gone out whole leaves it unconfirmed,
+// silence before that is no answer.
+OutcomeCode MissingPromptCode(const MissingPrompt& missing)
+{
+    if (missing.received > 0)
+        return OutcomeCode::BadAnswer;
+    return missing.afterData ? OutcomeCode::Unconfirmed : OutcomeCode::NoAnswer;
+}
+
+QJsonArray MissingPromptsJson(DialogueKind kind, const QList<MissingPrompt>& missing)
+{
+    QJsonArray array;
+    for (const MissingPrompt& each : missing) {
+        QJsonArray sent;
+        for (const SentStep& step : each.sent)
+            sent.append(SentStepText(kind, step));
+        array.append(QJsonObject{{QStringLiteral("prompt"), QString::fromLatin1(each.prompt)},
+                                 {QStringLiteral("waited_ms"), each.waitedMs},
+                                 {QStringLiteral("received"), each.received},
+                                 {QStringLiteral("sent"), sent}});
+    }
+    return array;
 }
 
 QJsonArray DifferencesJson(const QList<ParameterDifference>& differences)
@@ -117,6 +143,7 @@ public:
         request.job = dialogue;
         request.port = m_report.port;
         request.note = note;
+        request.stopsAtMissingPrompt = !m_job.request.goOnWithoutPrompts;
         request.progress = [this, kind, task](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
             // The loader runs as the drive starts: the user has to know at once.
             if (kind == DialogueKind::FirmwareUpdate && stage == DialogueHost::Stage::WaitingForDrive) {
@@ -131,11 +158,18 @@ public:
     }
 
     // A drive that sent nothing at all did not answer; one that answered
-    // but did not confirm is a dialogue it did not confirm.
+    // but did not confirm is a dialogue it did not confirm. The prompts
+    // that did not come go into the record.
     void EndDialogue(const DialogueOutcome& outcome)
     {
         const bool silent = outcome.ending == DialogueEnding::Unconfirmed && !outcome.answered;
-        m_report.End(silent ? OutcomeCode::NoAnswer : CodeFor(outcome.ending), outcome.text);
+        OutcomeCode code = silent ? OutcomeCode::NoAnswer : CodeFor(outcome.ending);
+        if (outcome.ending == DialogueEnding::PromptMissing && !outcome.missing.isEmpty())
+            code = MissingPromptCode(outcome.missing.last());
+        m_stoppedAtPrompt = m_stoppedAtPrompt || outcome.ending == DialogueEnding::PromptMissing;
+        if (!outcome.missing.isEmpty())
+            m_report.json.insert(QStringLiteral("missing_prompts"), MissingPromptsJson(outcome.kind, outcome.missing));
+        m_report.End(code, outcome.text);
     }
 
     // The drive's parameters; nothing (the report says why) when it did not give them.
@@ -148,8 +182,9 @@ public:
         if (read.ok)
             return read.parameters;
         OutcomeCode code = CodeFor(outcome.ending);
+        // Bytes that never made a whole block are an answer, but not the one asked for.
         if (outcome.ending == DialogueEnding::Unconfirmed)
-            code = OutcomeCode::NoAnswer;
+            code = read.received > 0 ? OutcomeCode::BadAnswer : OutcomeCode::NoAnswer;
         else if (outcome.ending == DialogueEnding::Confirmed)
             code = OutcomeCode::BadAnswer;
         m_report.End(code, ParameterReadFailure(outcome, read));
@@ -185,15 +220,13 @@ public:
     void LoadParameters(const QByteArray& content, const QList<DriveParameter>& file)
     {
         const QByteArray block = ParameterBlockFromFile(content);
-        bool blockSent = false;
+        // Paced a line at a time, the block's lines that went out before
+        // the line was lost are known, as a program's are.
         const DialogueOutcome outcome =
             Run(DialogueKind::ParameterDownload, Words::tr(kDownloadTask), [&](DialogueHost& host) {
-                ParameterDownload download(m_session, host, block);
-                const DialogueEnding ending = download.Run();
-                blockSent = download.BlockSent();
-                return ending;
+                return ParameterDownload(m_session, host, block, ParameterDownload::Pace::LineByLine).Run();
             });
-        m_report.transfer = CountTransfer(block, blockSent ? SplitAfterLineFeeds(block).size() : 0);
+        m_report.transfer = CountTransfer(block, outcome.transfer.sent);
         EndDialogue(outcome);
         if (!m_job.request.verify || !RanToTheEnd(outcome.ending))
             return;
@@ -257,10 +290,12 @@ public:
 
     // --read-version, once the command is over: the version goes into the
     // record, and one the drive does not give is said beside the outcome
-    // without changing it.
+    // without changing it. Not after a prompt that did not come: the drive
+    // may still wait for an answer, and nothing more is sent.
     void ReadVersionAfter()
     {
-        if (m_report.driveVersion || m_job.stop || m_session.DeviceLost() || !m_session.IsOpen())
+        if (m_report.driveVersion || m_job.stop || m_stoppedAtPrompt || m_session.DeviceLost() ||
+            !m_session.IsOpen())
             return;
         DialogueOutcome outcome;
         if (const std::optional<QString> text = ReadVersion(&outcome))
@@ -386,6 +421,7 @@ private:
     PortReport& m_report;
     Session& m_session;
     DialogueRunner m_runner;
+    bool m_stoppedAtPrompt = false;
 };
 
 // Writes one register over and over, counting the writes the drive confirms

@@ -45,11 +45,18 @@ bool Dialogue::Slice(Clock::time_point until)
     return GoesOn();
 }
 
+void Dialogue::NoteAsked()
+{
+    m_askedAt = m_session.Received().End();
+}
+
 bool Dialogue::Command(QByteArrayView text)
 {
     if (!GoesOn())
         return false;
+    NoteAsked();
     m_host.SendCommand(text);
+    NoteSentCommands(m_sent, text);
     return true;
 }
 
@@ -57,7 +64,21 @@ bool Dialogue::Write(QByteArrayView data)
 {
     if (!GoesOn())
         return false;
+    NoteAsked();
     m_session.Write(data);
+    NoteSentCommands(m_sent, data);
+    return true;
+}
+
+bool Dialogue::WriteData(const QByteArray& data)
+{
+    if (!GoesOn())
+        return false;
+    NoteAsked();
+    m_session.Write(data);
+    const qsizetype lines = SplitAfterLineFeeds(data).size();
+    NoteSentData(m_sent, lines, lines);
+    m_dataSent = true;
     return true;
 }
 
@@ -95,11 +116,43 @@ bool Dialogue::Await(QByteArrayView prompt, int timeoutMs, bool* found)
     return true;
 }
 
+bool Dialogue::Expect(QByteArrayView prompt, int timeoutMs, bool* came)
+{
+    return AwaitNoting(prompt, timeoutMs, came, true);
+}
+
+bool Dialogue::AwaitEnd(QByteArrayView prompt, int timeoutMs, bool* came)
+{
+    return AwaitNoting(prompt, timeoutMs, came, false);
+}
+
+bool Dialogue::AwaitNoting(QByteArrayView prompt, int timeoutMs, bool* came, bool mayStop)
+{
+    bool found = false;
+    if (came)
+        *came = false;
+    if (!Await(prompt, timeoutMs, &found))
+        return false;
+    if (came)
+        *came = found;
+    if (found)
+        return true;
+    const MissingPrompt missing{prompt.toByteArray(), timeoutMs, m_session.Received().End() - m_askedAt, m_dataSent,
+                                m_sent};
+    if (m_host.PromptMissing(missing) && mayStop) {
+        m_stopped = DialogueEnding::PromptMissing;
+        return false;
+    }
+    return true;
+}
+
 bool Dialogue::SendFile(const QByteArray& file)
 {
     if (!GoesOn())
         return false;
     const QList<QByteArray> pieces = SplitAfterLineFeeds(file);
+    NoteAsked();
+    NoteSentData(m_sent, 0, pieces.size());
     m_session.WritePaced(pieces, kLineInterval);
     qsizetype shown = 0;
     // Every line is reported as it goes out, also when several went out
@@ -109,6 +162,7 @@ bool Dialogue::SendFile(const QByteArray& file)
             if (pieces[shown].endsWith('\n'))
                 DebugOutput(QString::fromLatin1(pieces[shown]).trimmed());
             m_host.Progress(DialogueHost::Stage::SendingData, ++shown, pieces.size());
+            NoteSentData(m_sent, shown, pieces.size());
         }
     };
     m_host.Progress(DialogueHost::Stage::SendingData, 0, pieces.size());
@@ -121,6 +175,7 @@ bool Dialogue::SendFile(const QByteArray& file)
         }
         showSent();
     }
+    m_dataSent = true;
     m_host.Progress(DialogueHost::Stage::WaitingForConfirmation, 0, 0);
     return true;
 }

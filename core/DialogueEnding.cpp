@@ -77,6 +77,8 @@ const char* EndingName(DialogueEnding ending)
         return "device lost, nothing more sent";
     case DialogueEnding::WriteCutShort:
         return "a write did not go out whole, nothing more sent";
+    case DialogueEnding::PromptMissing:
+        return "a prompt did not come, nothing more sent";
     case DialogueEnding::NotOpen:
         return "no port open, nothing sent";
     case DialogueEnding::NothingToSend:
@@ -98,6 +100,9 @@ QString TransferLeft(DialogueKind kind, TransferProgress progress)
 {
     const bool whole = progress.sent >= progress.total;
     switch (kind) {
+    case DialogueKind::ParameterDownload:
+        return whole ? Words::tr("參數區塊已全部送出，沒有存檔")
+                     : Words::tr("參數區塊只送出 %1/%2 行，沒有存檔").arg(progress.sent).arg(progress.total);
     case DialogueKind::ProgramDownload:
         return whole ? Words::tr("程式已全部送出，沒有存檔")
                      : Words::tr("程式只送出 %1/%2 行，沒有存檔").arg(progress.sent).arg(progress.total);
@@ -123,6 +128,8 @@ QString BareEndingText(DialogueKind kind, DialogueEnding ending, const QString& 
         return Words::tr("%1 已斷線").arg(port);
     case DialogueEnding::WriteCutShort:
         return Words::tr("傳送受阻，沒有送完");
+    case DialogueEnding::PromptMissing:
+        return Words::tr("驅動器沒有送出等待的回應，沒有再送出任何位元組");
     case DialogueEnding::NotOpen:
         return Words::tr("未連線");
     case DialogueEnding::NothingToSend:

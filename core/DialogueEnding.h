@@ -20,6 +20,7 @@ enum class DialogueEnding {
     PortClosed,     // the port was closed (or opened anew) under it
     DeviceLost,     // the device went away
     WriteCutShort,  // a write did not go out whole (the line held too long, an error): nothing more sent
+    PromptMissing,  // a prompt did not come within its wait, and the host stops there: nothing more sent
     NotOpen,        // no port was open: nothing was sent
     NothingToSend,  // a parameter file without a block: nothing was sent
     FileUnreadable, // the file could not be read: nothing was sent

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MissingPrompt.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -34,6 +36,9 @@ public:
     // Closes the port and opens it again at `baud` with XON/XOFF, as the
     // drive's firmware loader talks; false when it did not open.
     virtual bool Reopen(int baud) = 0;
+    // A prompt the dialogue waited for did not come. True: the dialogue ends
+    // here, and nothing more goes out; false: it goes on without it.
+    virtual bool PromptMissing(const MissingPrompt& missing) = 0;
 
 protected:
     DialogueHost() = default;

@@ -23,11 +23,14 @@ struct Words {
 } // namespace
 
 QString OutcomeText(DialogueKind kind, DialogueEnding ending, bool answered, const QString& port,
-                    TransferProgress transfer)
+                    TransferProgress transfer, const QList<MissingPrompt>& missing)
 {
-    if (ending == DialogueEnding::Unconfirmed && !answered)
-        return Words::tr("驅動器沒有回應（沒有收到任何位元組）");
-    return EndingText(kind, ending, port, transfer);
+    if (ending == DialogueEnding::PromptMissing && !missing.isEmpty())
+        return PromptStopText(kind, missing.last());
+    const QString text = ending == DialogueEnding::Unconfirmed && !answered
+                             ? Words::tr("驅動器沒有回應（沒有收到任何位元組）")
+                             : EndingText(kind, ending, port, transfer);
+    return missing.isEmpty() ? text : text + Words::tr("，") + MissingPromptsText(missing);
 }
 
 class DialogueRunner::Host final : public DialogueHost {
@@ -48,14 +51,21 @@ public:
     }
     bool StopRequested() override { return m_runner.Stopping(); }
     bool Reopen(int baud) override { return m_runner.Reopen(m_request, m_queued, baud); }
+    bool PromptMissing(const MissingPrompt& missing) override
+    {
+        m_missing << missing;
+        return m_request.stopsAtMissingPrompt;
+    }
 
     TransferProgress Transfer() const { return m_transfer; }
+    const QList<MissingPrompt>& Missing() const { return m_missing; }
 
 private:
     DialogueRunner& m_runner;
     const Request& m_request;
     const bool m_queued;
     TransferProgress m_transfer;
+    QList<MissingPrompt> m_missing;
 };
 
 DialogueRunner::DialogueRunner(Session& session, const std::atomic<bool>* stop, QObject* parent)
@@ -82,7 +92,7 @@ DialogueOutcome DialogueRunner::Run(const Request& request)
         const std::lock_guard guard(m_lock);
         if (m_busy) {
             DebugOutput(EndingTrace(request.kind, DialogueEnding::Busy));
-            return {request.kind, DialogueEnding::Busy, {}, false,
+            return {request.kind, DialogueEnding::Busy, {}, false, {},
                     OutcomeText(request.kind, DialogueEnding::Busy, false, request.port, {})};
         }
         m_busy = true;
@@ -230,9 +240,9 @@ DialogueOutcome DialogueRunner::Execute(const Request& request, bool queued)
     Host host(*this, request, queued);
     const DialogueEnding ending = request.job(host);
     DebugOutput(EndingTrace(request.kind, ending));
-    DialogueOutcome outcome{request.kind, ending, host.Transfer(), false, {}};
+    DialogueOutcome outcome{request.kind, ending, host.Transfer(), false, host.Missing(), {}};
     outcome.answered = m_receivedBefore + (m_session.Port().ReceivedSinceOpen() - m_countedFrom) > 0;
-    outcome.text = OutcomeText(request.kind, ending, outcome.answered, request.port, outcome.transfer);
+    outcome.text = OutcomeText(request.kind, ending, outcome.answered, request.port, outcome.transfer, outcome.missing);
     if (!request.note.isEmpty())
         outcome.text += Words::tr("（%1）").arg(request.note);
     return outcome;

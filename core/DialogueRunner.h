@@ -25,14 +25,19 @@ struct DialogueOutcome {
     DialogueEnding ending = DialogueEnding::Busy;
     TransferProgress transfer;  // how far its file went
     bool answered = false;      // the drive sent at least one byte while it ran
+    // The prompts it waited for in vain, in order; the last one stopped it
+    // when it ended PromptMissing.
+    QList<MissingPrompt> missing;
     // Its ending in words (see OutcomeText), the request's note after it.
     QString text;
 };
 
 // The words for an ending: EndingText, but a dialogue that went to its end
-// without a single byte from the drive says that the drive did not answer.
+// without a single byte from the drive says that the drive did not answer;
+// the prompts it went on without are named after it. One that stopped at a
+// prompt says which, after what, and what had been sent.
 QString OutcomeText(DialogueKind kind, DialogueEnding ending, bool answered, const QString& port,
-                    TransferProgress transfer);
+                    TransferProgress transfer, const QList<MissingPrompt>& missing = {});
 
 // Runs the drive dialogues of one session, one at a time, as their host:
 // commands go to the session and are counted, waits sleep (a cancel ends
@@ -76,6 +81,9 @@ public:
         // A query of a page's own: a dialogue started meanwhile stops it and
         // runs once it has ended.
         bool yields = false;
+        // A prompt that does not come ends the dialogue, nothing more sent;
+        // otherwise it goes on without it, as the window's do.
+        bool stopsAtMissingPrompt = false;
     };
 
     // `stop`, when given, is a flag another thread or a signal handler may

@@ -1,11 +1,15 @@
 #include "core/DriveParameters.h"
 
+#include "core/DurationText.h"
 #include "core/FileReplacing.h"
 #include "core/ParameterFile.h"
 #include "core/ParameterUpload.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -20,6 +24,8 @@ DialogueEnding ReadParameters(Session& session, DialogueHost& host, ParameterRea
 {
     ParameterUpload upload(session, host, timeoutMs);
     const DialogueEnding ending = upload.Run();
+    read->waitedMs = timeoutMs;
+    read->received = upload.Received();
     if (ending != DialogueEnding::Confirmed)
         return ending;
     const ParameterListReading reading = ReadDriveParameters(upload.Block());
@@ -32,6 +38,10 @@ DialogueEnding ReadParameters(Session& session, DialogueHost& host, ParameterRea
 
 QString ParameterReadFailure(const DialogueOutcome& outcome, const ParameterRead& read)
 {
+    if (outcome.ending == DialogueEnding::Unconfirmed && read.received > 0)
+        return Words::tr("驅動器在 %1內沒有送出完整的參數區塊（收到 %n 個位元組）", nullptr,
+                         int(std::min<qint64>(read.received, INT_MAX)))
+            .arg(DurationText(read.waitedMs));
     return outcome.ending == DialogueEnding::Confirmed ? read.problem : outcome.text;
 }
 

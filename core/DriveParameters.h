@@ -19,13 +19,16 @@ struct ParameterRead {
     bool ok = false;
     QList<DriveParameter> parameters;
     QString problem;
+    // How long the block was waited for, and how many bytes came meanwhile.
+    int waitedMs = 0;
+    qint64 received = 0;
 };
 
 // On the dialogue's thread: the drive's block ("ULC"), read as its
 // parameters.
 DialogueEnding ReadParameters(Session& session, DialogueHost& host, ParameterRead* read, int timeoutMs = 10000);
-// Why a read brought no parameters: the dialogue's ending, or what is wrong
-// with the block the drive sent.
+// Why a read brought no parameters: the dialogue's ending, that what came
+// was no whole block, or what is wrong with the block the drive sent.
 QString ParameterReadFailure(const DialogueOutcome& outcome, const ParameterRead& read);
 
 // The parameters kept in the file at `path`, written whole or not at all.

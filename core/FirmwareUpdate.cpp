@@ -47,10 +47,10 @@ DialogueEnding FirmwareUpdate::Run()
     m_loaderReached = true;
     bool finished = false;
     if (!Command(command::kYes) || !Pause(100) || !Command(command::kYes) || !Pause(100) ||
-        !Await(prompt::kLoaderDownload, 10000) || !SendFile(m_firmware))
+        !Expect(prompt::kLoaderDownload, 10000) || !SendFile(m_firmware))
         return Stopped();
     m_fileSent = true;
-    if (!Await(prompt::kLoaderFinished, m_finishWaitMs, &finished))
+    if (!AwaitEnd(prompt::kLoaderFinished, m_finishWaitMs, &finished))
         return Stopped();
     return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }
@@ -67,6 +67,8 @@ QString FirmwareAftermath(DialogueEnding ending, bool loaderReached, bool fileSe
         what = Words::tr("驅動器沒有回報韌體上傳完成。");
     else if (ending == DialogueEnding::WriteCutShort)
         what = Words::tr("傳送受阻，韌體沒有傳完。");
+    else if (ending == DialogueEnding::PromptMissing)
+        what = Words::tr("載入程式沒有要求韌體檔，韌體檔沒有送出。");
     else if (fileSent)
         what = lost ? Words::tr("連線中斷：韌體檔已全部送出，驅動器沒有確認完成。")
                     : Words::tr("韌體更新已取消：韌體檔已全部送出，驅動器沒有確認完成。");

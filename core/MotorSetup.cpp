@@ -24,10 +24,10 @@ DialogueEnding MotorSetup::Run()
                              QString::fromLatin1(command::kSetInitial) +
                              QString::fromLatin1(command::kSaveParameters) + QString::fromLatin1(command::kReboot);
     bool standby = false;
-    if (!Command(LowBytes(motor)) || !Await(prompt::kAreYouSure, 500) || !Command(command::kYes))
+    if (!Command(LowBytes(motor)) || !Expect(prompt::kAreYouSure, 500) || !Command(command::kYes))
         return Stopped();
     DebugOutput(settings.trimmed());
-    if (!Command(LowBytes(settings)) || !Await(prompt::kStandby, 10000, &standby))
+    if (!Command(LowBytes(settings)) || !AwaitEnd(prompt::kStandby, 10000, &standby))
         return Stopped();
     return standby ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }

@@ -3,8 +3,8 @@
 #include "core/Commands.h"
 #include "core/Session.h"
 
-ParameterDownload::ParameterDownload(Session& session, DialogueHost& host, QByteArray block)
-    : Dialogue(session, host), m_block(std::move(block))
+ParameterDownload::ParameterDownload(Session& session, DialogueHost& host, QByteArray block, Pace pace)
+    : Dialogue(session, host), m_block(std::move(block)), m_pace(pace)
 {
 }
 
@@ -16,10 +16,10 @@ DialogueEnding ParameterDownload::Run()
         return DialogueEnding::NotOpen;
     EmptyReceived();
     bool finished = false;
-    if (!Command(command::kDownloadParameters) || !Await(prompt::kDownloadData, 10000) || !Write(m_block))
+    if (!Command(command::kDownloadParameters) || !Expect(prompt::kDownloadData, 10000) ||
+        !(m_pace == Pace::Whole ? WriteData(m_block) : SendFile(m_block)))
         return Stopped();
-    m_blockSent = true;
-    if (!Await(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveParameters))
+    if (!Expect(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveParameters))
         return Stopped();
     return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }

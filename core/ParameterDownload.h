@@ -2,18 +2,20 @@
 
 #include "core/Dialogue.h"
 
-// A parameter block into the drive: "DLC", its prompt, the block in one
-// write, the drive's "Download Finished", then "SAVE C" whether or not that
-// came. An empty block sends nothing.
+// A parameter block into the drive: "DLC", its prompt, the block, the
+// drive's "Download Finished", then "SAVE C". The block goes in one write,
+// or, paced, a line every 20 ms as a file does, so that how much of it went
+// out is known when the line is lost under it. An empty block sends
+// nothing.
 class ParameterDownload : public Dialogue {
 public:
-    ParameterDownload(Session& session, DialogueHost& host, QByteArray block);
+    enum class Pace { Whole, LineByLine };
+
+    ParameterDownload(Session& session, DialogueHost& host, QByteArray block, Pace pace = Pace::Whole);
 
     DialogueEnding Run();
-    // The block was handed to the port whole.
-    bool BlockSent() const { return m_blockSent; }
 
 private:
     QByteArray m_block;
-    bool m_blockSent = false;
+    Pace m_pace;
 };

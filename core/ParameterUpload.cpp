@@ -21,6 +21,7 @@ DialogueEnding ParameterUpload::Run()
     for (int look = 0; look < m_timeoutMs / 100; ++look) {
         if (!Pause(100))
             return Stopped();
+        m_received = GetSession().Received().End() - asked;
         m_block = ReplyBlockIn(GetSession().Received().CopyFrom(asked));
         if (!m_block.isEmpty())
             return DialogueEnding::Confirmed;

@@ -12,8 +12,11 @@ public:
 
     DialogueEnding Run();
     const QByteArray& Block() const { return m_block; }
+    // How many bytes the drive sent after "ULC" while the block was waited for.
+    qint64 Received() const { return m_received; }
 
 private:
     int m_timeoutMs;
     QByteArray m_block;
+    qint64 m_received = 0;
 };

@@ -17,13 +17,13 @@ DialogueEnding ProgramDownload::Run()
         return DialogueEnding::NotOpen;
     EmptyReceived();
     for (const char* text : {command::kMode5, command::kExit, command::kProgramInit}) {
-        if (!Command(text) || !Await(prompt::kOk, 10000))
+        if (!Command(text) || !Expect(prompt::kOk, 10000))
             return Stopped();
     }
     bool finished = false;
-    if (!Command(command::kDownloadProgram) || !Await(prompt::kContinue, 10000) || !Write(command::kYes) ||
-        !Await(prompt::kDownloadProgramNow, 10000) || !SendFile(m_program) ||
-        !Await(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveProgram))
+    if (!Command(command::kDownloadProgram) || !Expect(prompt::kContinue, 10000) || !Write(command::kYes) ||
+        !Expect(prompt::kDownloadProgramNow, 10000) || !SendFile(m_program) ||
+        !Expect(prompt::kDownloadFinished, 10000, &finished) || !Command(command::kSaveProgram))
         return Stopped();
     return finished ? DialogueEnding::Confirmed : DialogueEnding::Unconfirmed;
 }

@@ -1010,21 +1010,6 @@ replaces the old one only once it is written whole.
 </translation>
     </message>
     <message>
-        <source>korvant-cli --port P params load FILE [--verify[=all]]
-以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同），
-然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中參數下載寫入的參數
-（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們原來的值）；
---verify=all：比較 FILE 中的每個參數。
-</source>
-        <translation>korvant-cli --port P params load FILE [--verify[=all]]
-Downloads the parameter block of FILE into the drive with the parameter download&apos;s
-dialogue (the same bytes the window sends), then SAVE C. --verify: reads the parameter
-block back and compares, one by one, the parameters of FILE the parameter download
-writes (1 to 51, 66 and 76); the others are listed as not compared (the drive keeps
-their earlier values); --verify=all: compares every parameter of FILE.
-</translation>
-    </message>
-    <message>
         <source>korvant-cli --port P params diff FILE
 讀取驅動器的參數區塊，與 FILE 逐一比較：每個不同的參數一行，
 PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同時結束碼 0，不同時 1。
@@ -1033,42 +1018,6 @@ PN 編號、頁面上的設定名稱、驅動器的值與檔案的值。相同�
 Reads the drive&apos;s parameter block and compares it with FILE, one parameter at a time:
 a line for each parameter that differs, with its PN number, the setting&apos;s name on the
 page, the drive&apos;s value and the file&apos;s. Exit code 0 when they are the same, 1 when not.
-</translation>
-    </message>
-    <message>
-        <source>korvant-cli --port P program load FILE
-以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。
-空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：
-SAVE P 會把它存成驅動器的程式。
-</source>
-        <translation>korvant-cli --port P program load FILE
-Downloads the program file into the drive with the program download&apos;s dialogue, then
-SAVE P. Progress goes to standard error. An empty program file (blank lines only) or
-one that is not text (NUL or control characters) sends no byte at all: SAVE P would
-store it as the drive&apos;s program.
-</translation>
-    </message>
-    <message>
-        <source>korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]
-先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的
-參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；
-備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400
-baud 與 XON/XOFF 呼叫驅動器的載入程式，並立刻說明：請現在關閉驅動器的電源，
-再重新開啟。載入程式 MS 毫秒內沒有回應時結束（no-answer，結束碼 4，韌體沒有
-更新）；送出檔案後最多再等 MS 毫秒確認。MS 預設 1200000（20 分鐘，與視窗相同），
-0 以上都可以。不用 --read-version：更新後驅動器要重新開機。
-</source>
-        <translation>korvant-cli --port P firmware FILE [--no-backup] [--timeout MS]
-First checks that FILE is a whole Intel HEX file; if it is not, no byte is sent. Then
-reads the drive&apos;s parameter block and backs it up to $XDG_DATA_HOME/korvant/backups
-(a drive that does not answer is not backed up and is updated all the same; a backup
-file that cannot be written stops the update, unless --no-backup is given, which backs
-up nothing). Then calls the drive&apos;s loader at 38400 baud with XON/XOFF and says at
-once: switch the drive&apos;s power off now, and on again. Ends when the loader does not
-answer within MS milliseconds (no-answer, exit code 4, the firmware not updated); once
-the file is sent, waits at most MS milliseconds more for the confirmation. MS defaults
-to 1200000 (20 minutes, as in the window); any value from 0 up will do. Not with
---read-version: the drive must restart after the update.
 </translation>
     </message>
     <message>
@@ -1472,6 +1421,71 @@ confirmed writes of each second and their average. Defaults: 10 seconds, device 
     <message>
         <source>從幾台驅動器儲存時 FILE 要含 {port}，否則每台都寫到同一個檔案</source>
         <translation>Saving from several drives, FILE must hold {port}, or each would write to the same file</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P params load FILE [--verify[=all]] [--go-on-without-prompts]
+以參數下載的對話把 FILE 的參數區塊下載到驅動器（與視窗送出的位元組相同，
+每 20 ms 一行），然後 SAVE C。--verify：再讀回參數區塊，逐一比較 FILE 中
+參數下載寫入的參數（1 到 51、66 與 76），其他的列為沒有比較（驅動器保留它們
+原來的值）；--verify=all：比較 FILE 中的每個參數。驅動器沒有送出等待的提示時
+就此結束，不再送出；--go-on-without-prompts：像視窗一樣繼續送下去。
+</source>
+        <translation>korvant-cli --port P params load FILE [--verify[=all]] [--go-on-without-prompts]
+Downloads the parameter block of FILE into the drive with the parameter download&apos;s
+dialogue (the same bytes the window sends, a line every 20 ms), then SAVE C. --verify:
+reads the parameter block back and compares, one by one, the parameters of FILE the
+parameter download writes (1 to 51, 66 and 76); the others are listed as not compared
+(the drive keeps their earlier values); --verify=all: compares every parameter of FILE.
+When the drive does not send a prompt waited for, the download ends there and nothing
+more is sent; --go-on-without-prompts: goes on as the window does.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P program load FILE [--go-on-without-prompts]
+以程式下載的對話把程式檔下載到驅動器，然後 SAVE P。進度顯示在標準錯誤。
+驅動器沒有送出等待的提示時就此結束，不再送出；--go-on-without-prompts：
+像視窗一樣繼續送下去。
+空的程式檔（只有空白行）或不是文字的檔案（含 NUL 或控制字元）不送出任何位元組：
+SAVE P 會把它存成驅動器的程式。
+</source>
+        <translation>korvant-cli --port P program load FILE [--go-on-without-prompts]
+Downloads the program file into the drive with the program download&apos;s dialogue, then
+SAVE P. Progress goes to standard error. When the drive does not send a prompt waited
+for, the download ends there and nothing more is sent; --go-on-without-prompts: goes on
+as the window does. An empty program file (blank lines only) or one that is not text
+(NUL or control characters) sends no byte at all: SAVE P would store it as the drive&apos;s
+program.
+</translation>
+    </message>
+    <message>
+        <source>korvant-cli --port P firmware FILE [--no-backup] [--timeout MS] [--go-on-without-prompts]
+先檢查 FILE 是完整的 Intel HEX 檔；不是的話不送出任何位元組。接著讀取驅動器的
+參數區塊，備份到 $XDG_DATA_HOME/korvant/backups（沒有回應的驅動器不備份，照常更新；
+備份檔寫不成時停止，除非給了 --no-backup，那就完全不備份）。之後以 38400
+baud 與 XON/XOFF 呼叫驅動器的載入程式，並立刻說明：請現在關閉驅動器的電源，
+再重新開啟。載入程式 MS 毫秒內沒有回應時結束（no-answer，結束碼 4，韌體沒有
+更新）；送出檔案後最多再等 MS 毫秒確認。MS 預設 1200000（20 分鐘，與視窗相同），
+0 以上都可以。不用 --read-version：更新後驅動器要重新開機。載入程式沒有要求
+檔案時不送出檔案；--go-on-without-prompts：像視窗一樣照樣送出。
+</source>
+        <translation>korvant-cli --port P firmware FILE [--no-backup] [--timeout MS] [--go-on-without-prompts]
+First checks that FILE is a whole Intel HEX file; if it is not, no byte is sent. Then
+reads the drive&apos;s parameter block and backs it up to $XDG_DATA_HOME/korvant/backups
+(a drive that does not answer is not backed up and is updated all the same; a backup
+file that cannot be written stops the update, unless --no-backup is given, which backs
+up nothing). Then calls the drive&apos;s loader at 38400 baud with XON/XOFF and says at
+once: switch the drive&apos;s power off now, and on again. Ends when the loader does not
+answer within MS milliseconds (no-answer, exit code 4, the firmware not updated); once
+the file is sent, waits at most MS milliseconds more for the confirmation. MS defaults
+to 1200000 (20 minutes, as in the window); any value from 0 up will do. Not with
+--read-version: the drive must restart after the update.
+When the loader does not ask for the file, the file is not sent; --go-on-without-prompts:
+sends it all the same, as the window does.
+</translation>
+    </message>
+    <message>
+        <source>--go-on-without-prompts 只用於 params load、program load 與 firmware</source>
+        <translation>--go-on-without-prompts is only for params load, program load and firmware</translation>
     </message>
 </context>
 <context>
@@ -2019,6 +2033,18 @@ Hardware</translation>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>參數區塊已全部送出，沒有存檔</source>
+        <translation>the whole parameter block was sent, not saved</translation>
+    </message>
+    <message>
+        <source>參數區塊只送出 %1/%2 行，沒有存檔</source>
+        <translation>only %1/%2 lines of the parameter block sent, not saved</translation>
+    </message>
+    <message>
+        <source>驅動器沒有送出等待的回應，沒有再送出任何位元組</source>
+        <translation>The drive did not send the answer waited for; nothing more was sent</translation>
+    </message>
 </context>
 <context>
     <name>DialogueRunner</name>
@@ -2029,6 +2055,10 @@ Hardware</translation>
     <message>
         <source>（%1）</source>
         <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -2241,6 +2271,13 @@ Hardware</translation>
         <source>沒有比較（參數下載不寫入）：%1</source>
         <translation>Not compared (the parameter download does not write them): %1</translation>
     </message>
+    <message numerus="yes">
+        <source>驅動器在 %1內沒有送出完整的參數區塊（收到 %n 個位元組）</source>
+        <translation>
+            <numerusform>The drive sent no whole parameter block within %1 (%n byte received)</numerusform>
+            <numerusform>The drive sent no whole parameter block within %1 (%n bytes received)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>DurationText</name>
@@ -2296,6 +2333,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>驅動器的載入程式在 %1內沒有回應，韌體沒有更新</source>
         <translation>The drive&apos;s loader did not answer within %1: the firmware was not updated</translation>
+    </message>
+    <message>
+        <source>載入程式沒有要求韌體檔，韌體檔沒有送出。</source>
+        <translation>The loader did not ask for the firmware file; the file was not sent.</translation>
     </message>
 </context>
 <context>
@@ -2519,6 +2560,56 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>記事本程式範例</source>
         <translation>Sample programs</translation>
+    </message>
+</context>
+<context>
+    <name>MissingPrompt</name>
+    <message>
+        <source>參數區塊 %1/%2 行</source>
+        <translation>parameter block %1/%2 lines</translation>
+    </message>
+    <message>
+        <source>程式 %1/%2 行</source>
+        <translation>program %1/%2 lines</translation>
+    </message>
+    <message>
+        <source>韌體檔 %1/%2 行</source>
+        <translation>firmware file %1/%2 lines</translation>
+    </message>
+    <message>
+        <source>資料 %1/%2 行</source>
+        <translation>data %1/%2 lines</translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>空行</source>
+        <translation>an empty line</translation>
+    </message>
+    <message>
+        <source>%1 ×%2</source>
+        <translation>%1 ×%2</translation>
+    </message>
+    <message>
+        <source>沒有等到%1</source>
+        <translation>no %1 came</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>送出 %1 之後，驅動器在 %2內送出 %n 個位元組，但沒有%3：沒有再送出任何位元組（已送出：%4）</source>
+        <translation>
+            <numerusform>After %1 the drive sent %n byte within %2 but not %3: nothing more was sent (sent: %4)</numerusform>
+            <numerusform>After %1 the drive sent %n bytes within %2 but not %3: nothing more was sent (sent: %4)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>送出 %1 之後，驅動器在 %2內沒有送出%3：沒有再送出任何位元組（已送出：%4）</source>
+        <translation>After %1 the drive did not send %3 within %2: nothing more was sent (sent: %4)</translation>
     </message>
 </context>
 <context>

@@ -83,6 +83,9 @@ Said InTheTool(const QStringList& drive, const QString& action, const QString& f
 {
     VirtualDrive virtualDrive(drive);
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("COM1")};
+    // The window goes on past a prompt that does not come; so does the tool, asked to.
+    if (action != QLatin1String("save"))
+        arguments << QStringLiteral("--go-on-without-prompts");
     if (action == QLatin1String("program"))
         arguments << QStringLiteral("program") << QStringLiteral("load") << file;
     else if (action == QLatin1String("parameters"))
@@ -130,7 +133,8 @@ private slots:
         QTest::newRow("program, the line held") << QStringList{"--fault", "hold-after-lines=10"} << "program"
                                                 << "傳送受阻，沒有送完：程式只送出 N/40 行，沒有存檔" << "";
         QTest::newRow("parameters, confirmed") << QStringList() << "parameters" << "參數下載完成" << "";
-        QTest::newRow("parameters, not confirmed") << QStringList{"--never-finish"} << "parameters" << "參數下載未確認" << "";
+        QTest::newRow("parameters, not confirmed") << QStringList{"--never-finish"} << "parameters"
+                                                   << "參數下載未確認，沒有等到「Download Finished」" << "";
         QTest::newRow("parameters loaded and read back") << QStringList() << "verify"
                                                          << "參數下載完成，讀回驗證：2 個參數全部相同（參數下載不寫入的 1 個參數沒有比較）"
                                                          << "";

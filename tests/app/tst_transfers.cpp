@@ -75,16 +75,29 @@ private slots:
         QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載完成"));
     }
 
+    // The window goes on past a prompt that does not come, as it always
+    // has; its ending names the prompts it went on without.
+    void parametersAreSavedAlsoWithoutTheDrivesAnswer_data()
+    {
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("never finished") << QStringList{"--never-finish"} << "參數下載未確認，沒有等到「Download Finished」";
+        QTest::newRow("silent") << QStringList{"--silent"}
+                                << "驅動器沒有回應（沒有收到任何位元組），"
+                                   "沒有等到「Please download the data now」、「Download Finished」";
+    }
     void parametersAreSavedAlsoWithoutTheDrivesAnswer()
     {
-        DriveFixture fixture(QStringList{QStringLiteral("--never-finish")});
+        QFETCH(QStringList, drive);
+        QFETCH(QString, ending);
+        DriveFixture fixture(drive);
         QTemporaryDir folder;
         FakeShell shell;
         shell.chosenFile = WriteTestFile(folder, QStringLiteral("parameters.txt"), kParameterFile);
         fixture.dialog->DownloadParameters();
         WaitForDialogues(*fixture.dialog);
         QTRY_COMPARE(ReceivedFrom(fixture.peer, "DLC"), QByteArray("DLC\r\n") + kBlock + "SAVE C\r\n");
-        QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), QStringLiteral("參數下載未確認"));
+        QCOMPARE(fixture.Item<QLabel>(kStatus)->text(), ending);
     }
 
     void programDownloadFollowsItsDialogue()

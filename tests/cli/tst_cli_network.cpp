@@ -17,6 +17,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -111,6 +114,55 @@ private slots:
             QCOMPARE(drives[i - 1]->ReadRecord(QStringLiteral("program.bin")), ProgramOf(i, 20));
             QVERIFY(run.out.contains(QStringLiteral("COM%1  %2").arg(i).arg(server.Rfc2217Address(i - 1))));
         }
+    }
+
+    // An RFC 2217 server that takes 300 bytes of the parameter block and
+    // closes: the record counts what the server took, and the ending says
+    // how far the block went.
+    void aBlockCutShortByTheServer()
+    {
+        constexpr qsizetype kTaken = 300;
+        std::mutex lock;
+        QByteArray taken;  // under lock
+        ScriptedServer server([&](ScriptedServer& script, int connection) {
+            ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
+            ScriptedServer::Write(connection, Rfc2217Agreement(script.Read(connection, 2000)));
+            QByteArray asked;
+            while (!asked.contains("DLC\r\n") && !script.Stopping())
+                asked += script.Read(connection, 100);
+            ScriptedServer::Write(connection, "Please download the data now\r\n");
+            QByteArray block = asked.mid(asked.indexOf("DLC\r\n") + 5);
+            char buffer[kTaken];
+            while (block.size() < kTaken) {
+                const ssize_t count = ::recv(connection, buffer, std::size_t(kTaken - block.size()), 0);
+                if (count <= 0)
+                    break;
+                block.append(buffer, count);
+            }
+            const std::lock_guard guard(lock);
+            taken = block;
+        });
+        // Lines of ten bytes after the first two, so that the 300th byte
+        // ends the 31st line.
+        QByteArray block = "{\r\nPN1=1\r\n";
+        for (int number = 2; number <= 51; ++number)
+            block += QStringLiteral("PN%1=%2\r\n").arg(number).arg(number < 10 ? 1000 : 100).toLatin1();
+        block += "}\r\n";
+        QTemporaryDir folder;
+        const QString file = WriteTestFile(folder, QStringLiteral("p.txt"), block);
+        const Run run = Cli({"--json", "--port", "COM1", "params", "load", file}, QStringLiteral("COM1=") + server.Address());
+        QCOMPARE(run.exitCode, 4);
+        const QJsonObject record = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("device-lost"));
+        {
+            const std::lock_guard guard(lock);
+            QCOMPARE(taken, block.left(kTaken));
+        }
+        QCOMPARE(record.value(QStringLiteral("lines_sent")).toInt(), 31);
+        QCOMPARE(record.value(QStringLiteral("bytes_sent")).toInteger(), kTaken);
+        QCOMPARE(record.value(QStringLiteral("lines_total")).toInt(), 53);
+        QVERIFY2(record.value(QStringLiteral("outcome")).toString().endsWith(QStringLiteral("參數區塊只送出 31/53 行，沒有存檔")),
+                 qPrintable(record.value(QStringLiteral("outcome")).toString()));
     }
 
     void addressGivenAsItIs()

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -263,9 +264,13 @@ private slots:
                                         << "refused-file" << "";
         QTest::newRow("a binary program") << QStringList{"program", "load", "FILE"} << QStringList() << QByteArray("MA 1\r\n\0", 7)
                                           << false << 2 << "refused-file" << "";
-        // Neither the download nor the read-back heard a byte: said once.
+        // The download stops at its first prompt, and there is nothing to read back.
         QTest::newRow("a silent drive") << QStringList{"params", "load", "FILE", "--verify"} << QStringList{"--silent"} << block
-                                        << false << 4 << "no-answer" << "驅動器沒有回應（沒有收到任何位元組）";
+                                        << false << 4 << "no-answer"
+                                        << "送出 DLC 之後，驅動器在 10 秒內沒有送出「Please download the data now」："
+                                           "沒有再送出任何位元組（已送出：DLC）";
+        QTest::newRow("a block that trickles in") << QStringList{"params", "save", "FILE"} << QStringList{"--fault", "pieces=1000"}
+                                                  << block << false << 4 << "bad-answer" << "";
         QTest::newRow("never confirmed") << QStringList{"params", "load", "FILE"} << QStringList{"--never-finish"} << block << false
                                          << 1 << "unconfirmed" << "";
         QTest::newRow("a difference") << QStringList{"params", "diff", "FILE"} << QStringList() << QByteArray("{\r\nPN10=99999\r\n}\r\n")
@@ -313,6 +318,122 @@ private slots:
             QCOMPARE(named.value(QStringLiteral("size")).isNull(), missing);
             QCOMPARE(named.value(QStringLiteral("sha256")).toString(), missing ? QString() : Sha256(file));
         }
+    }
+
+    // A prompt that does not come ends the run at once: nothing more goes to
+    // the drive, and the record names the prompt and what had been sent. A
+    // drive that sent nothing meanwhile did not answer, one that sent other
+    // bytes answered badly, one quiet after the whole block did not confirm
+    // it. --go-on-without-prompts goes on as the window does.
+    void aPromptThatDoesNotComeEndsTheRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<QByteArray>("line");  // what the drive got
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<int>("linesSent");
+        QTest::addColumn<QString>("outcome");
+        const QByteArray block = "{\r\nPN10=5\r\nPN11=6\r\n}\r\n";
+        // Not even the version is asked for afterwards.
+        QTest::newRow("params load, a silent drive")
+            << QStringList{"--read-version", "params", "load", "PARAMETERS"} << QStringList{"--silent"} << QByteArray("DLC\r\n") << "no-answer"
+            << QStringList{"Please download the data now"} << 0
+            << "送出 DLC 之後，驅動器在 10 秒內沒有送出「Please download the data now」：沒有再送出任何位元組（已送出：DLC）";
+        QTest::newRow("program load, garbled prompts")
+            << QStringList{"program", "load", "PROGRAM"} << QStringList{"--fault", "garbled"} << QByteArray("MD=5\r\n")
+            << "bad-answer" << QStringList{"Ok"} << 0
+            << "送出 MD=5 之後，驅動器在 10 秒內送出 4 個位元組，但沒有「Ok」：沒有再送出任何位元組（已送出：MD=5）";
+        QTest::newRow("params load, never confirmed")
+            << QStringList{"params", "load", "PARAMETERS"} << QStringList{"--never-finish"} << "DLC\r\n" + block
+            << "unconfirmed" << QStringList{"Download Finished"} << 4
+            << "送出 參數區塊 4/4 行 之後，驅動器在 10 秒內沒有送出「Download Finished」：沒有再送出任何位元組"
+               "（已送出：DLC、參數區塊 4/4 行）";
+        QTest::newRow("params load --go-on-without-prompts, a silent drive")
+            << QStringList{"params", "load", "PARAMETERS", "--go-on-without-prompts"} << QStringList{"--silent"}
+            << "DLC\r\n" + block + "SAVE C\r\n" << "no-answer"
+            << QStringList{"Please download the data now", "Download Finished"} << 4
+            << "驅動器沒有回應（沒有收到任何位元組），沒有等到「Please download the data now」、「Download Finished」";
+    }
+    void aPromptThatDoesNotComeEndsTheRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, drive);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, code);
+        QFETCH(QStringList, missing);
+        QFETCH(int, linesSent);
+        QFETCH(QString, outcome);
+        VirtualDrive virtualDrive(drive);
+        QTemporaryDir folder;
+        arguments.replaceInStrings(QStringLiteral("PARAMETERS"),
+                                   WriteTestFile(folder, QStringLiteral("p.txt"), "{\r\nPN10=5\r\nPN11=6\r\n}\r\n"));
+        arguments.replaceInStrings(QStringLiteral("PROGRAM"),
+                                   WriteTestFile(folder, QStringLiteral("program.txt"), ProgramOf(QStringLiteral("P"), 20)));
+        arguments = QStringList{"--json", "--port", "COM1"} + arguments;
+        const Run run = Cli(arguments, Options(QStringLiteral("COM1=") + virtualDrive.LinkPath()));
+        const QJsonObject record = Records(run).value(0);
+        CheckRecord(record, arguments);
+        QCOMPARE(record.value(QStringLiteral("code")).toString(), code);
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(), outcome);
+        QCOMPARE(record.value(QStringLiteral("lines_sent")).toInt(), linesSent);
+        QStringList prompts;
+        for (const QJsonValue& each : record.value(QStringLiteral("missing_prompts")).toArray())
+            prompts << each.toObject().value(QStringLiteral("prompt")).toString();
+        QCOMPARE(prompts, missing);
+        // The tool has drained the port before it ended: the drive has it all.
+        QCOMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line);
+    }
+
+    // A parameter download whose drive hangs up in the middle of the block
+    // counts the lines the drive got, as a program download does.
+    void aBlockCutShortCountsWhatWentOut()
+    {
+        VirtualDrive drive({QStringLiteral("--fault"), QStringLiteral("hangup-after-lines=20")});
+        QTemporaryDir folder;
+        QByteArray block = "{\r\n";
+        for (int number = 1; number <= 40; ++number)
+            block += QStringLiteral("PN%1=%2\r\n").arg(number).arg(number * 10).toLatin1();
+        block += "}\r\n";
+        const QString file = WriteTestFile(folder, QStringLiteral("p.txt"), block);
+        const QStringList arguments{"--json", "--port", "COM1", "params", "load", file};
+        const Run run = Cli(arguments, Options(QStringLiteral("COM1=") + drive.LinkPath()));
+        QCOMPARE(run.exitCode, 4);
+        const QJsonObject record = Records(run).value(0);
+        CheckRecord(record, arguments);
+        QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("device-lost"));
+        const QByteArray got = drive.ReadRecord(QStringLiteral("received.bin")).mid(5);  // after "DLC\r\n"
+        QCOMPARE(got.count('\n'), 20);
+        QCOMPARE(record.value(QStringLiteral("lines_sent")).toInt(), 20);
+        QCOMPARE(record.value(QStringLiteral("lines_total")).toInt(), 42);
+        QCOMPARE(record.value(QStringLiteral("bytes_sent")).toInteger(), got.size());
+        QCOMPARE(record.value(QStringLiteral("bytes_total")).toInteger(), block.size());
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(), QStringLiteral("COM1 已斷線：參數區塊只送出 20/42 行，沒有存檔"));
+    }
+
+    // A loader that answers the call but never asks for the file gets none
+    // of it; the drive is left waiting in its loader, and the user is told.
+    void aLoaderThatDoesNotAskForTheFileGetsNone()
+    {
+        PtyPeer loader;
+        std::atomic<bool> confirmed{false};
+        loader.SetResponder([&](const QByteArray& piece) {
+            if (piece.contains('Y'))
+                confirmed = true;
+            return !confirmed && piece.contains('\n') ? QByteArray("Enter Y/N please\r\n") : QByteArray();
+        });
+        QTemporaryDir folder;
+        const QString firmware = WriteTestFile(folder, QStringLiteral("firmware.hex"), ":0400000001020304F2\r\n:00000001FF\r\n");
+        const Run run = Cli({"--port", loader.SlavePath(), "firmware", firmware, "--no-backup"});
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(run.out.contains(QStringLiteral("驅動器在 10 秒內沒有送出「Please download the program」")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.startsWith(QStringLiteral("載入程式沒有要求韌體檔，韌體檔沒有送出。\n"
+                                                   "驅動器仍在載入程式中等待，可以再更新一次。\n")),
+                 qPrintable(run.out));
+        const QByteArray received = loader.Received();
+        QVERIFY2(received.endsWith("\r\nY\r\nY\r\n") && QByteArray(received).replace("\r\n", "") == "YY",
+                 received.constData());
     }
 
     // A saved file loaded back into the same drive verifies as equal, also

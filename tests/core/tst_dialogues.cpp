@@ -1,5 +1,6 @@
 #include "core/Commands.h"
 #include "core/Dialogue.h"
+#include "core/MissingPrompt.h"
 #include "core/DurationText.h"
 #include "core/FirmwareUpdate.h"
 #include "core/MotorSetup.h"
@@ -88,6 +89,7 @@ struct ScriptedHost : DialogueHost {
     void Progress(Stage, qsizetype, qsizetype) override {}
     bool StopRequested() override { return false; }
     bool Reopen(int) override { return false; }
+    bool PromptMissing(const MissingPrompt&) override { return false; }
 
     Session& session;
     Script script;
@@ -150,6 +152,102 @@ private slots:
         QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
         QCOMPARE(RunOn(session, dialogue), ending);
         QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line);
+    }
+
+    // A prompt that does not come: a host that stops there gets nothing more
+    // sent, the prompt named with what had gone out before it and whether
+    // anything else came; a host that goes on (the window) gets every byte
+    // as ever, the prompts that never came named.
+    void aPromptThatDoesNotComeIsNamed_data()
+    {
+        QTest::addColumn<RunDialogue>("dialogue");
+        QTest::addColumn<QStringList>("drive");
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<DialogueEnding>("ending");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QStringList>("sentBefore");  // the last prompt's
+        QTest::addColumn<bool>("answered");           // bytes came while the last one was waited for
+        QTest::newRow("parameters, silent, stopping") << RunDialogue(Parameters) << QStringList{"--silent"} << true
+                                                      << DialogueEnding::PromptMissing << QByteArray("DLC\r\n")
+                                                      << QStringList{"Please download the data now"} << QStringList{"DLC"}
+                                                      << false;
+        QTest::newRow("program, garbled, stopping") << RunDialogue(Program) << QStringList{"--fault", "garbled"} << true
+                                                    << DialogueEnding::PromptMissing << QByteArray("MD=5\r\n")
+                                                    << QStringList{"Ok"} << QStringList{"MD=5"} << true;
+        QTest::newRow("parameters, never finished, stopping")
+            << RunDialogue(Parameters) << QStringList{"--never-finish"} << true << DialogueEnding::PromptMissing
+            << "DLC\r\n" + kBlock << QStringList{"Download Finished"} << QStringList{"DLC", "參數區塊 5/5 行"} << false;
+        QTest::newRow("motor setup, garbled, going on")
+            << RunDialogue(Motor) << QStringList{"--fault", "garbled"} << false << DialogueEnding::Unconfirmed << kMotorBytes
+            << QStringList{"Are you sure? (Y/N)", "System standby"}
+            << QStringList{"SU=042", "MD=5", "MT=H350A", "Y", "IMD=0", "DF", "SI", "SAVE C", "RESET H"} << true;
+    }
+    void aPromptThatDoesNotComeIsNamed()
+    {
+        QFETCH(RunDialogue, dialogue);
+        QFETCH(QStringList, drive);
+        QFETCH(bool, stops);
+        QFETCH(DialogueEnding, ending);
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, sentBefore);
+        QFETCH(bool, answered);
+        VirtualDrive virtualDrive(drive);
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM1=") + virtualDrive.LinkPath(), {}, nullptr);
+        Session session;
+        QVERIFY(session.Open(PortSettings{1, 9600, 'N', 8, 1, 1}));
+        DialogueRunner runner(session);
+        DialogueRunner::Request request;
+        request.kind = DialogueKind::ParameterDownload;
+        request.job = [&](DialogueHost& host) { return dialogue(session, host); };
+        request.stopsAtMissingPrompt = stops;
+        const DialogueOutcome outcome = runner.Run(request);
+        QCOMPARE(outcome.ending, ending);
+        QStringList prompts;
+        for (const MissingPrompt& each : outcome.missing)
+            prompts << QString::fromLatin1(each.prompt);
+        QCOMPARE(prompts, missing);
+        QStringList sent;
+        for (const SentStep& step : outcome.missing.last().sent)
+            sent << SentStepText(request.kind, step);
+        QCOMPARE(sent, sentBefore);
+        QCOMPARE(outcome.missing.last().received > 0, answered);
+        QVERIFY2(outcome.text.contains(QStringLiteral("「%1」").arg(missing.last())), qPrintable(outcome.text));
+        session.Send("?VER\r\n");  // a barrier: everything sent before it has arrived once it has
+        QTRY_COMPARE(virtualDrive.ReadRecord(QStringLiteral("received.bin")), line + "?VER\r\n");
+    }
+
+    // What a dialogue had sent, in the words of an ending: a line sent again
+    // right after itself counted, data as its lines, commands after data a
+    // step of their own.
+    void whatWasSentInWords_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("commands");  // "data N/M": lines of data
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("one command") << QList<QByteArray>{"DLC\r\n"} << QStringList{"DLC"};
+        QTest::newRow("several in one text") << QList<QByteArray>{"SU=042\r\nMD=5\r\nMT=H350A\r\n"}
+                                             << QStringList{"SU=042", "MD=5", "MT=H350A"};
+        QTest::newRow("the loader's calls") << QList<QByteArray>{"\r\n", "\r\n", "\r\n", "Y\r\n", "Y\r\n"}
+                                            << QStringList{"空行 ×3", "Y ×2"};
+        QTest::newRow("data, then the same command again")
+            << QList<QByteArray>{"Y\r\n", "data 3/10", "data 10/10", "Y\r\n"} << QStringList{"Y", "程式 10/10 行", "Y"};
+    }
+    void whatWasSentInWords()
+    {
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(QStringList, steps);
+        QList<SentStep> sent;
+        for (const QByteArray& command : commands) {
+            if (command.startsWith("data "))
+                NoteSentData(sent, command.mid(5).split('/')[0].toInt(), command.split('/')[1].toInt());
+            else
+                NoteSentCommands(sent, command);
+        }
+        QStringList words;
+        for (const SentStep& step : sent)
+            words << SentStepText(DialogueKind::ProgramDownload, step);
+        QCOMPARE(words, steps);
     }
 
     // Once the line is gone, nothing more of a dialogue is sent; what went
