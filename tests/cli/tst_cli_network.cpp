@@ -161,8 +161,8 @@ private slots:
         QCOMPARE(record.value(QStringLiteral("lines_sent")).toInt(), 31);
         QCOMPARE(record.value(QStringLiteral("bytes_sent")).toInteger(), kTaken);
         QCOMPARE(record.value(QStringLiteral("lines_total")).toInt(), 53);
-        QVERIFY2(record.value(QStringLiteral("outcome")).toString().endsWith(QStringLiteral("參數區塊只送出 31/53 行，沒有存檔")),
-                 qPrintable(record.value(QStringLiteral("outcome")).toString()));
+        QCOMPARE(record.value(QStringLiteral("outcome")).toString(),
+                 QStringLiteral("COM1 已斷線：參數區塊只送出 31/53 行，沒有存檔；伺服器關閉了連線"));
     }
 
     void addressGivenAsItIs()
