@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -529,16 +530,39 @@ private slots:
         }
     }
 
+    // A port another program holds names that program; the program on the
+    // pseudo-terminal's other side, which keeps the device open too, is
+    // never blamed, also for exclusive mode a run killed outright left set.
+    void aPortHeldByAnotherProgramSaysWho_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("locked by another program") << true;
+        QTest::newRow("exclusive mode left behind") << false;
+    }
     void aPortHeldByAnotherProgramSaysWho()
     {
+        QFETCH(bool, locked);
         VirtualDrive drive;
-        PtyPeer holder;  // not a drive: only there to be held
-        const int fd = ::open(holder.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        QCOMPARE(::flock(fd, LOCK_EX), 0);
-        const Run run = Cli({"--port", holder.SlavePath(), "version"});
-        ::close(fd);
+        QProcess holder;
+        if (locked) {
+            holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), drive.SlavePath(), QStringLiteral("cat")});
+            QTRY_VERIFY(Holds(holder, drive.SlavePath()));
+        } else {
+            const int fd = ::open(drive.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            QCOMPARE(::ioctl(fd, TIOCEXCL), 0);
+            ::close(fd);
+        }
+        const qint64 holderPid = holder.processId();
+        const Run run = Cli({"--port", drive.LinkPath(), "version"});
+        holder.closeWriteChannel();
+        holder.waitForFinished();
         QCOMPARE(run.exitCode, 3);
-        QVERIFY2(run.out.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QStringLiteral("korvant-virtual")), qPrintable(run.out));
+        if (locked)
+            QVERIFY2(run.out.contains(QStringLiteral("正被其他程式使用：flock (pid %1)\n").arg(holderPid)), qPrintable(run.out));
+        else
+            QVERIFY2(run.out.contains(QStringLiteral("正被其他程式使用\n")), qPrintable(run.out));
+        QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")), QByteArray());
     }
 
     // Four drives at once, each with its own file: every drive gets exactly
