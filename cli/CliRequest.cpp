@@ -1,5 +1,6 @@
 #include "cli/CliRequest.h"
 
+#include "cli/CommandText.h"
 #include "cli/PortTarget.h"
 #include "cli/ToolVersion.h"
 #include "core/FirmwareUpdate.h"
@@ -614,8 +615,11 @@ private:
             if (request.file.isEmpty())
                 return Usage(Words::tr("FILE 不可為空"));
         }
-        if (command == CliCommand::Send)
+        if (command == CliCommand::Send) {
             request.text = rest[0];
+            if (const QString problem = ByteCharacterProblem(request.text, QStringLiteral("TEXT")); !problem.isEmpty())
+                return Usage(problem);
+        }
         request.json = m_flags.contains(QStringLiteral("--json"));
         request.verifyAll = m_flags.contains(QStringLiteral("--verify=all"));
         request.verify = request.verifyAll || m_flags.contains(QStringLiteral("--verify"));
@@ -674,6 +678,8 @@ private:
             } else if (name == QStringLiteral("--expect") && only(CliCommand::Send)) {
                 if (value.isEmpty())
                     return Usage(Words::tr("--expect 不可為空"));
+                if (const QString problem = ByteCharacterProblem(value, name); !problem.isEmpty())
+                    return Usage(problem);
                 request.expect = value;
             } else if (name == QStringLiteral("--timeout") && only(CliCommand::Send)) {
                 if (!(number = WholeNumber(value, 0, 3'600'000)))

@@ -1478,6 +1478,13 @@ confirmed writes of each second and their average. Defaults: 10 seconds, device 
     </message>
 </context>
 <context>
+    <name>CommandText</name>
+    <message>
+        <source>%1 的第 %2 個字元「%3」（U+%4）不是單一位元組的字元：驅動器的命令語言沒有這個字元</source>
+        <translation>Character %2 of %1, “%3” (U+%4), is not a single-byte character: the drive&apos;s command language has no such character</translation>
+    </message>
+</context>
+<context>
     <name>Dialog100</name>
     <message>
         <source>KORVANT設定器, 1.0 版</source>

@@ -631,6 +631,39 @@ private slots:
         QCOMPARE(run.exitCode, 4);
     }
 
+    // Each character of TEXT goes out as the byte of its code; one that has
+    // no such byte is refused, named, before the port opens, where its low
+    // byte alone would change the command ("中" is "-").
+    void sendsOnlyCharactersOfOneByte_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("ASCII") << QStringList{"PN14=900"} << 0 << "" << QByteArray("PN14=900\r\n");
+        QTest::newRow("an 8-bit character") << QStringList{"PN14=\u00e9"} << 0 << "" << QByteArray("PN14=\xe9\r\n");
+        QTest::newRow("after a number") << QStringList{"PN14=9\u4e30\u4e30"} << 2 << "TEXT 的第 7 個字元「丰」（U+4E30）"
+                                        << QByteArray();
+        QTest::newRow("low bytes of a command") << QStringList{"PN14\u4e2d\u4e3d3"} << 2 << "TEXT 的第 5 個字元「中」（U+4E2D）"
+                                                << QByteArray();
+        QTest::newRow("a prompt beyond 16 bits") << QStringList{"HON", "--expect", "Ok\U0001F600"} << 2
+                                                 << "--expect 的第 3 個字元「\U0001F600」（U+1F600）" << QByteArray();
+    }
+    void sendsOnlyCharactersOfOneByte()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(QByteArray, line);
+        PtyPeer peer;
+        const Run run = Cli(QStringList{"--port", peer.SlavePath(), "send", "--timeout", "0"} + arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        // On the line once the tool has ended; the peer's reader takes it from there.
+        peer.WaitForReceived(line.size(), 5000);
+        QCOMPARE(peer.Received(), line);
+    }
+
     // A production line's log gets the outcome, not the program's traces;
     // the documented logging rule brings them back.
     void tracesOnlyWhenAskedFor()
