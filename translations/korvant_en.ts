@@ -862,6 +862,12 @@ Usage: korvant-cli --help
         <translation>korvant-cli: %1: %2
 </translation>
     </message>
+    <message>
+        <source>korvant-cli: 無法寫入標準輸出：%1
+</source>
+        <translation>korvant-cli: cannot write standard output: %1
+</translation>
+    </message>
 </context>
 <context>
     <name>CliRequest</name>
@@ -1467,6 +1473,13 @@ confirmed writes of each second and their average. Defaults: 10 seconds, device 
     </message>
 </context>
 <context>
+    <name>CommandText</name>
+    <message>
+        <source>%1 的第 %2 個字元「%3」（U+%4）不是單一位元組的字元：驅動器的命令語言沒有這個字元</source>
+        <translation>Character %2 of %1, “%3” (U+%4), is not a single-byte character: the drive&apos;s command language has no such character</translation>
+    </message>
+</context>
+<context>
     <name>DeviceInfo</name>
     <message>
         <source>序號 %1</source>
@@ -1475,13 +1488,6 @@ confirmed writes of each second and their average. Defaults: 10 seconds, device 
     <message>
         <source>，</source>
         <translation>, </translation>
-    </message>
-</context>
-<context>
-    <name>CommandText</name>
-    <message>
-        <source>%1 的第 %2 個字元「%3」（U+%4）不是單一位元組的字元：驅動器的命令語言沒有這個字元</source>
-        <translation>Character %2 of %1, “%3” (U+%4), is not a single-byte character: the drive&apos;s command language has no such character</translation>
     </message>
 </context>
 <context>
@@ -2408,6 +2414,10 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>%1 已斷線；%2</source>
         <translation>%1 disconnected; %2</translation>
     </message>
+    <message>
+        <source>無法寫入標準輸出，記錄停止；%1</source>
+        <translation>Standard output cannot be written, the log stopped; %1</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
@@ -2549,6 +2559,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>輪詢 %1 次：%2 個要求，%3 個回應</source>
         <translation>Polled %1 times: requests %2, replies %3</translation>
+    </message>
+    <message>
+        <source>無法寫入標準輸出，輪詢停止；%1</source>
+        <translation>Standard output cannot be written, the poll stopped; %1</translation>
     </message>
 </context>
 <context>
