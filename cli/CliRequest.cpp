@@ -73,7 +73,7 @@ const char* const kUsage = QT_TRANSLATE_NOOP(
                   "\n"
                   "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；\n"
                   "2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：\n"
-                  "逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。\n"
+                  "逾時或回應有錯）、連線中斷或有位元組沒有送出；5 無法寫入標準輸出；130 被中斷。\n"
                   "多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help\n");
 
 struct CommandHelp {

@@ -920,7 +920,7 @@ P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序
 
 結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；
 2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：
-逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。
+逾時或回應有錯）、連線中斷或有位元組沒有送出；5 無法寫入標準輸出；130 被中斷。
 多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help
 </source>
         <translation>Usage:
@@ -979,7 +979,8 @@ the drive&apos;s version once the command has ended (drive_version in the record
 Exit codes: 0 done (diff, --verify: the same); 1 differences, or not confirmed by the
 drive (modbus: an exception reply); 2 a usage or file error; 3 the port cannot be
 opened; 4 no answer from the drive (not a byte received; modbus: a timeout or a bad
-reply), the connection lost, or bytes not sent; 130 interrupted.
+reply), the connection lost, or bytes not sent; 5 standard output cannot be written;
+130 interrupted.
 With several ports, the highest of them. Each command&apos;s help: korvant-cli COMMAND --help
 </translation>
     </message>
