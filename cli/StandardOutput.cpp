@@ -3,23 +3,29 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace {
 
-// Writes all of `bytes`, carrying on after short writes; the errno of the
-// write that failed, 0 when all went.
+// Writes all of `bytes`, carrying on after short writes, and waiting as a
+// blocking write would where the descriptor was left non-blocking by whoever
+// started the tool; the errno of the write that failed, 0 when all went.
 int WriteAll(int fd, QByteArrayView bytes, qsizetype* written)
 {
     *written = 0;
     while (*written < bytes.size()) {
         const ssize_t count = ::write(fd, bytes.data() + *written, std::size_t(bytes.size() - *written));
-        if (count > 0)
+        if (count > 0) {
             *written += count;
-        else if (count < 0 && errno != EINTR)
-            return errno;
-        else if (count == 0)
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, -1);
+        } else if (count == 0) {
             return EIO;
+        } else if (errno != EINTR) {
+            return errno;
+        }
     }
     return 0;
 }

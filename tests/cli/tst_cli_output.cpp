@@ -29,30 +29,31 @@ constexpr int kOutputFailed = 5;
 
 struct Run {
     int exitCode = -1;
-    bool signalled = false;  // ended by a signal
-    QString out;             // what the reader took
+    bool signalled = false; // ended by a signal
+    QString out;            // what the reader took
     QString err;
     qint64 ms = 0;
 };
 
 // Where the tool's standard output goes.
 enum class Out {
-    Captured,       // read by the test
-    Full,           // /dev/full
-    Closed,         // >&-
-    ReaderGone,     // a pipe whose reader left before the start
-    HeadOne,        // | head -1: a pipe whose reader leaves after a line
-    BothHeadOne,    // 2>&1 | head -1
-    ErrorClosed,    // 2>&-, standard output read
+    Captured,    // read by the test
+    Full,        // /dev/full
+    Closed,      // >&-
+    ReaderGone,  // a pipe whose reader left before the start
+    HeadOne,     // | head -1: a pipe whose reader leaves after a line
+    BothHeadOne, // 2>&1 | head -1
+    ErrorClosed, // 2>&-, standard output read
 };
 
-// Reads `fd` until a line has come (or 30 s have passed); that line.
-QByteArray FirstLine(int fd)
+// Reads `fd` until a line has come, or with `whole` to its end (or until
+// 30 s have passed); that line, or all.
+QByteArray ReadFrom(int fd, bool whole = false)
 {
     QByteArray taken;
     QElapsedTimer waited;
     waited.start();
-    while (!taken.contains('\n') && waited.elapsed() < 30'000) {
+    while ((whole || !taken.contains('\n')) && waited.elapsed() < 30'000) {
         pollfd readable{fd, POLLIN, 0};
         char buffer[4096];
         if (::poll(&readable, 1, 100) <= 0)
@@ -62,7 +63,7 @@ QByteArray FirstLine(int fd)
             break;
         taken.append(buffer, count);
     }
-    return taken.left(taken.indexOf('\n') + 1);
+    return whole ? taken : taken.left(taken.indexOf('\n') + 1);
 }
 
 // korvant-cli with its standard output sent to `out`, or where `prepare`
@@ -111,7 +112,7 @@ Run Cli(const QStringList& arguments, const QString& ports, Out out,
         return {};
     Run run;
     if (pipe[0] >= 0) {
-        run.out = QString::fromUtf8(FirstLine(pipe[0]));
+        run.out = QString::fromUtf8(ReadFrom(pipe[0]));
         ::close(pipe[0]);
     }
     if (meanwhile)
@@ -160,13 +161,14 @@ bool SignalWaits(const QProcess& process)
     return pending.match(QString::fromLatin1(status.readAll())).hasMatch();
 }
 
-// Whether a thread of the process waits in a write to a pipe.
-bool WaitsInPipeWrite(const QProcess& process)
+// Whether a thread of the process waits in the kernel at `where` ("pipe_write",
+// "do_sys_poll").
+bool WaitsIn(const QProcess& process, const QByteArray& where)
 {
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(process.processId()));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile wchan(tasks.filePath(task + QStringLiteral("/wchan")));
-        if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("pipe_write"))
+        if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains(where))
             return true;
     }
     return false;
@@ -197,16 +199,18 @@ private slots:
         QTest::newRow("a record") << QStringList{} << port + QStringList{"--json", "version"} << full << noSpace;
         QTest::newRow("a closed output") << QStringList{} << port + QStringList{"version"} << int(Out::Closed)
                                          << "Bad file descriptor";
-        QTest::newRow("modbus read") << modbus << port + QStringList{"modbus", "read", "--function", "3", "--address", "100", "--count", "2"}
-                                     << full << noSpace;
-        QTest::newRow("log") << values << port + QStringList{"--baud", "115200", "log", "--seconds", "1"} << full << noSpace;
+        const QStringList read{"modbus", "read", "--function", "3", "--address", "100", "--count", "2"};
+        QTest::newRow("modbus read") << modbus << port + read << full << noSpace;
+        QTest::newRow("log") << values << port + QStringList{"--baud", "115200", "log", "--seconds", "1"} << full
+                             << noSpace;
         QTest::newRow("log | head -1") << values << port + QStringList{"--baud", "115200", "log", "--seconds", "50"}
                                        << int(Out::HeadOne) << "Broken pipe";
         QTest::newRow("modbus poll | head -1")
             << modbus << port + QStringList{"modbus", "poll", "--row", "1:3:100:2", "--period", "10", "--seconds", "50"}
             << int(Out::HeadOne) << "Broken pipe";
         QTest::newRow("program load, the reader gone")
-            << QStringList{} << port + QStringList{"program", "load", "{program}"} << int(Out::ReaderGone) << "Broken pipe";
+            << QStringList{} << port + QStringList{"program", "load", "{program}"} << int(Out::ReaderGone)
+            << "Broken pipe";
     }
     void aFailedOutputIsSaid()
     {
@@ -217,7 +221,8 @@ private slots:
         VirtualDrive virtualDrive(drive);
         QTemporaryDir folder;
         const QByteArray program = ProgramOf(50);
-        arguments.replaceInStrings(QStringLiteral("{program}"), WriteTestFile(folder, QStringLiteral("p.txt"), program));
+        arguments.replaceInStrings(QStringLiteral("{program}"),
+                                   WriteTestFile(folder, QStringLiteral("p.txt"), program));
         const Run run = Cli(arguments, QStringLiteral("COM1=") + virtualDrive.LinkPath(), Out(out));
         QVERIFY2(run.exitCode == kOutputFailed, qPrintable(QString::number(run.exitCode) + u' ' + run.err));
         QVERIFY2(run.err.contains(QStringLiteral("korvant-cli: 無法寫入標準輸出：") + reason), qPrintable(run.err));
@@ -225,7 +230,7 @@ private slots:
         QVERIFY2(run.ms < 30'000, qPrintable(QString::number(run.ms)));
         QVERIFY(!Exclusive(virtualDrive.SlavePath()));
         const QByteArray received = virtualDrive.ReadRecord(QStringLiteral("received.bin"));
-        if (out == int(Out::Closed))  // nothing of the table went down the line instead
+        if (out == int(Out::Closed)) // nothing of the table went down the line instead
             QCOMPARE(received, QByteArray("?VER\r\n"));
         if (arguments.contains(QStringLiteral("program"))) {
             QCOMPARE(virtualDrive.ReadRecord(QStringLiteral("program.bin")), program);
@@ -249,10 +254,12 @@ private slots:
         QTemporaryDir folder;
         const QByteArray program = ProgramOf(100);
         const QString file = WriteTestFile(folder, QStringLiteral("p.txt"), program);
-        const Run run = Cli({"--port", "COM1", "program", "load", file}, QStringLiteral("COM1=") + drive.LinkPath(), Out(out));
+        const Run run =
+            Cli({"--port", "COM1", "program", "load", file}, QStringLiteral("COM1=") + drive.LinkPath(), Out(out));
         QVERIFY2(run.exitCode == 0, qPrintable(QString::number(run.exitCode) + u' ' + run.out + run.err));
         QCOMPARE(drive.ReadRecord(QStringLiteral("program.bin")), program);
-        QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")), "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + program + "SAVE P\r\n");
+        QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")),
+                 "MD=5\r\nEXIT\r\nDPI\r\nDLP\r\nY\r\n" + program + "SAVE P\r\n");
         if (out == int(Out::BothHeadOne))
             QCOMPARE(run.out, QStringLiteral("COM1: 開啟通訊埠\n"));
         QVERIFY(!Exclusive(drive.SlavePath()));
@@ -265,8 +272,9 @@ private slots:
         QTest::addColumn<QStringList>("drive");
         QTest::addColumn<int>("drives");
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("before");  // bytes the file held before the run
-        QTest::newRow("a station's records, appended") << QStringList{} << 3 << QStringList{"--json", "version"} << 3000;
+        QTest::addColumn<int>("before"); // bytes the file held before the run
+        QTest::newRow("a station's records, appended")
+            << QStringList{} << 3 << QStringList{"--json", "version"} << 3000;
         QTest::newRow("a log's rows") << QStringList{"--values=50000"} << 1
                                       << QStringList{"--baud", "115200", "log", "--seconds", "50"} << 0;
     }
@@ -286,7 +294,8 @@ private slots:
         }
         SmallDisk disk(4096);
         const QString path = disk.FilePath(QStringLiteral("run.out"));
-        const QByteArray earlier = before > 0 ? "{\"earlier\":\"" + QByteArray(before - 15, 'x') + "\"}\n" : QByteArray();
+        const QByteArray earlier =
+            before > 0 ? "{\"earlier\":\"" + QByteArray(before - 15, 'x') + "\"}\n" : QByteArray();
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
         file.close();
@@ -337,22 +346,59 @@ private slots:
         const auto stalled = [&pipe](QProcess& process) {
             process.setChildProcessModifier([writeEnd = pipe[1]] { ::dup2(writeEnd, STDOUT_FILENO); });
         };
-        const Run run = Cli({"--port", "COM1", "--baud", "115200", "log"}, QStringLiteral("COM1=") + drive.LinkPath(),
-                            Out::Captured, [&](QProcess& process) {
-                                // The pipe full, the log waits in a write for the reader.
-                                QTRY_VERIFY(WaitsInPipeWrite(process));
-                                for (const int signal : sent) {
-                                    // Each taken before the next: two at once would be one.
-                                    QTRY_VERIFY(!SignalWaits(process));
-                                    const pid_t pid = pid_t(process.processId());
-                                    QVERIFY2(pid > 0, "ended before the signal");
-                                    ::kill(pid, signal);
-                                }
-                            }, stalled);
+        const Run run = Cli(
+            {"--port", "COM1", "--baud", "115200", "log"}, QStringLiteral("COM1=") + drive.LinkPath(), Out::Captured,
+            [&](QProcess& process) {
+                // The pipe full, the log waits in a write for the reader.
+                QTRY_VERIFY(WaitsIn(process, "pipe_write"));
+                for (const int signal : sent) {
+                    // Each taken before the next: two at once would be one.
+                    QTRY_VERIFY(!SignalWaits(process));
+                    const pid_t pid = pid_t(process.processId());
+                    QVERIFY2(pid > 0, "ended before the signal");
+                    ::kill(pid, signal);
+                }
+            },
+            stalled);
         ::close(pipe[0]);
         ::close(pipe[1]);
         QVERIFY2(run.signalled, qPrintable(QString::number(run.exitCode) + u' ' + run.err));
         QVERIFY(!Exclusive(drive.SlavePath()));
+    }
+
+    // A standard output left non-blocking by whoever started the tool, and
+    // full, a reader slow to take it: the rows wait for room, and every one
+    // arrives whole.
+    void aSlowReaderLosesNothing()
+    {
+        VirtualDrive drive({"--modbus", "--slave-id", "1"});
+        int pipe[2];
+        QVERIFY(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) == 0);
+        const QByteArray page(4096, 'f');
+        qsizetype filled = 0;
+        while (::write(pipe[1], page.constData(), std::size_t(page.size())) == page.size())
+            filled += page.size();
+        QByteArray taken;
+        const Run run = Cli(
+            {"--port", "COM1", "modbus", "poll", "--row", "1:3:100:100", "--period", "0", "--count", "50"},
+            QStringLiteral("COM1=") + drive.LinkPath(), Out::Captured,
+            [&](QProcess& process) {
+                ::close(pipe[1]);
+                // The heading waits for room in the pipe.
+                QTRY_VERIFY(WaitsIn(process, "do_sys_poll"));
+                ::fcntl(pipe[0], F_SETFL, ::fcntl(pipe[0], F_GETFL) & ~O_NONBLOCK);
+                taken = ReadFrom(pipe[0], true);
+            },
+            [&pipe](QProcess& process) {
+                process.setChildProcessModifier([writeEnd = pipe[1]] { ::dup2(writeEnd, STDOUT_FILENO); });
+            });
+        ::close(pipe[0]);
+        QVERIFY2(run.exitCode == 0, qPrintable(QString::number(run.exitCode) + u' ' + run.err));
+        QCOMPARE(taken.left(filled), QByteArray(filled, 'f'));
+        const QList<QByteArray> rows = taken.mid(filled).split('\n');
+        QCOMPARE(rows.size(), 52); // the heading, 50 rows, nothing after the last line end
+        for (const QByteArray& row : rows.mid(1, 50))
+            QCOMPARE(row.count(','), rows.first().count(','));
     }
 
     // SIGPIPE ends nothing: the transfer goes on to its end. A hang-up stops
