@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,16 @@ void OnStopSignal(int signal)
     ReleaseEveryExclusiveHold();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+std::terminate_handler g_terminate = nullptr;
+
+// An exception nobody caught (memory that ran out) ends the tool as before,
+// but no port is left in exclusive mode.
+void OnTerminate()
+{
+    ReleaseEveryExclusiveHold();
+    g_terminate();
 }
 
 // A hang-up ignored from the start stays ignored (nohup).
@@ -311,5 +322,6 @@ int main(int argc, char** argv)
     network::SetConnectTimeout(std::chrono::seconds(request.connectTimeoutSeconds));
 
     CatchStopSignals();
+    g_terminate = std::set_terminate(OnTerminate);
     return EndRun(request, run, RunJobs(request, targets, names));
 }
