@@ -38,18 +38,18 @@ bool StandardOutput::Write(QByteArrayView bytes)
     if (m_error != 0)
         return false;
     struct stat info {};
-    const bool file = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool file = ::fstat(kDescriptor, &info) == 0 && S_ISREG(info.st_mode);
     // Where a text that did not go whole began: the end of the file under
     // >>, the descriptor's place under >.
-    const off_t start = !file ? -1 : (::fcntl(m_fd, F_GETFL) & O_APPEND) ? info.st_size : ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t start = !file ? -1 : (::fcntl(kDescriptor, F_GETFL) & O_APPEND) ? info.st_size : ::lseek(kDescriptor, 0, SEEK_CUR);
     qsizetype written = 0;
-    m_error = WriteAll(m_fd, bytes, &written);
+    m_error = WriteAll(kDescriptor, bytes, &written);
     if (m_error == 0)
         return true;
     // Only what this text added is cut: a file that another writer has
     // added to since is left as it is.
-    if (file && start >= 0 && written > 0 && ::fstat(m_fd, &info) == 0 && info.st_size == start + written)
-        ::ftruncate(m_fd, start);
+    if (file && start >= 0 && written > 0 && ::fstat(kDescriptor, &info) == 0 && info.st_size == start + written)
+        ::ftruncate(kDescriptor, start);
     return false;
 }
 

@@ -15,7 +15,7 @@
 // disk gets nothing more, and Error says why.
 class StandardOutput {
 public:
-    explicit StandardOutput(int fd = STDOUT_FILENO) : m_fd(fd) {}
+    StandardOutput() = default;
     StandardOutput(const StandardOutput&) = delete;
     StandardOutput& operator=(const StandardOutput&) = delete;
 
@@ -25,7 +25,7 @@ public:
     int Error() const;
 
 private:
-    int m_fd;
+    static constexpr int kDescriptor = STDOUT_FILENO;
     mutable std::mutex m_lock;
     int m_error = 0;
 };
