@@ -41,7 +41,9 @@ bool StandardOutput::Write(QByteArrayView bytes)
     const bool file = ::fstat(kDescriptor, &info) == 0 && S_ISREG(info.st_mode);
     // Where a text that did not go whole began: the end of the file under
     // >>, the descriptor's place under >.
-    const off_t start = !file ? -1 : (::fcntl(kDescriptor, F_GETFL) & O_APPEND) ? info.st_size : ::lseek(kDescriptor, 0, SEEK_CUR);
+    off_t start = -1;
+    if (file)
+        start = (::fcntl(kDescriptor, F_GETFL) & O_APPEND) ? info.st_size : ::lseek(kDescriptor, 0, SEEK_CUR);
     qsizetype written = 0;
     m_error = WriteAll(kDescriptor, bytes, &written);
     if (m_error == 0)
