@@ -1,5 +1,6 @@
 #include "cli/CliRequest.h"
 
+#include "cli/CommandText.h"
 #include "cli/PortTarget.h"
 #include "cli/ToolVersion.h"
 #include "core/FirmwareUpdate.h"
@@ -72,7 +73,7 @@ const char* const kUsage = QT_TRANSLATE_NOOP(
                   "\n"
                   "結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；\n"
                   "2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：\n"
-                  "逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。\n"
+                  "逾時或回應有錯）、連線中斷或有位元組沒有送出；5 無法寫入標準輸出；130 被中斷。\n"
                   "多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help\n");
 
 struct CommandHelp {
@@ -620,8 +621,11 @@ private:
             if (request.file.isEmpty())
                 return Usage(Words::tr("FILE 不可為空"));
         }
-        if (command == CliCommand::Send)
+        if (command == CliCommand::Send) {
             request.text = rest[0];
+            if (const QString problem = ByteCharacterProblem(request.text, QStringLiteral("TEXT")); !problem.isEmpty())
+                return Usage(problem);
+        }
         request.json = m_flags.contains(QStringLiteral("--json"));
         request.verifyAll = m_flags.contains(QStringLiteral("--verify=all"));
         request.verify = request.verifyAll || m_flags.contains(QStringLiteral("--verify"));
@@ -684,6 +688,8 @@ private:
             } else if (name == QStringLiteral("--expect") && only(CliCommand::Send)) {
                 if (value.isEmpty())
                     return Usage(Words::tr("--expect 不可為空"));
+                if (const QString problem = ByteCharacterProblem(value, name); !problem.isEmpty())
+                    return Usage(problem);
                 request.expect = value;
             } else if (name == QStringLiteral("--timeout") && only(CliCommand::Send)) {
                 if (!(number = WholeNumber(value, 0, 3'600'000)))

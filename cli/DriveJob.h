@@ -20,8 +20,9 @@ struct DriveJob {
     std::function<void(const ProgressStep& step)> progress;
     // What the user has to do now (switch the drive off and on for its loader).
     std::function<void(const QString& text)> say;
-    // What a command shows as it goes, a line at a time (a Modbus poll's rows).
-    std::function<void(const QString& line)> lines;
+    // What a command shows as it goes, a line at a time (a Modbus poll's rows);
+    // false when it could not be written, which ends the command.
+    std::function<bool(const QString& line)> lines;
 
     // The port's record: who, when, what, and how it ended.
     PortReport Run() const;

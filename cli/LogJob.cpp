@@ -19,7 +19,7 @@ struct Words {
 
 } // namespace
 
-void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& lines)>& showLines)
+void RunLogJob(const DriveJob& job, PortReport& report, const std::function<bool(const QString& lines)>& showLines)
 {
     using Clock = std::chrono::steady_clock;
     const CliRequest& request = job.request;
@@ -37,8 +37,9 @@ void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void
     qint64 position = received.Begin();
     qint64 samples = 0;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(request.seconds);
+    bool written = true;
     // A last look after the time is up or the stop came takes what had come by then.
-    for (bool last = false; !last;) {
+    for (bool last = false; !last && written;) {
         last = job.stop || session.DeviceLost() || (request.seconds > 0 && Clock::now() >= end);
         if (position < received.Begin()) {
             reader.Reset();
@@ -56,14 +57,16 @@ void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void
             lines << format.Lines(sample);
         samples += qint64(taken.size());
         if (!lines.isEmpty())
-            showLines(lines.join(u'\n'));
-        if (!last)
+            written = showLines(lines.join(u'\n'));
+        if (!last && written)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     report.outcome = Words::tr("讀了 %1 行，%2 個樣本").arg(reader.Lines()).arg(samples);
     report.json.insert(QStringLiteral("lines"), reader.Lines());
     report.json.insert(QStringLiteral("samples"), samples);
-    if (session.DeviceLost()) {
+    if (!written) {
+        report.End(OutcomeCode::OutputFailed, Words::tr("無法寫入標準輸出，記錄停止；%1").arg(report.outcome));
+    } else if (session.DeviceLost()) {
         report.End(OutcomeCode::DeviceLost, Words::tr("%1 已斷線；%2").arg(report.port, report.outcome));
         // A network port says why it went.
         if (const QString why = LostConnectionText(session.Port()); !why.isEmpty())

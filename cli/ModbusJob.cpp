@@ -193,20 +193,20 @@ void WaitUntil(std::chrono::steady_clock::time_point when, const std::atomic<boo
                                                                                   std::chrono::milliseconds(20)));
 }
 
-void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const std::function<void(const QString&)>& showLine)
+void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report,
+          const std::function<bool(const QString&)>& showLine)
 {
     using Clock = std::chrono::steady_clock;
     const CliRequest& request = job.request;
     PollTable table(request.rows);
-    if (!request.pollJson)
-        showLine(CsvHeading(table.Rows()));
+    bool written = request.pollJson || showLine(CsvHeading(table.Rows()));
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::seconds(request.seconds);
     Clock::time_point next = start;
     int polls = 0;
     OutcomeCode worst = OutcomeCode::Done;
     std::optional<ModbusReply> lost;
-    while (!job.stop && (request.polls > 0 ? polls < request.polls : Clock::now() < end)) {
+    while (written && !job.stop && (request.polls > 0 ? polls < request.polls : Clock::now() < end)) {
         WaitUntil(next, job.stop);
         if (job.stop || (request.polls == 0 && Clock::now() >= end))
             break;
@@ -226,8 +226,10 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
             if (ExitStatus(CodeFor(reply)) > ExitStatus(worst))
                 worst = CodeFor(reply);
         }
-        showLine(request.pollJson ? QString::fromUtf8(QJsonDocument(CycleJson(table.Rows(), cycle)).toJson(QJsonDocument::Compact))
-                              : CsvLine(table.Rows(), cycle));
+        written = showLine(
+            request.pollJson
+                ? QString::fromUtf8(QJsonDocument(CycleJson(table.Rows(), cycle)).toJson(QJsonDocument::Compact))
+                : CsvLine(table.Rows(), cycle));
         next = std::max(began + std::chrono::milliseconds(request.periodMs), Clock::now());
     }
     QJsonArray rows;
@@ -241,18 +243,18 @@ void Poll(ModbusMaster& master, const DriveJob& job, PortReport& report, const s
     }
     report.json.insert(QStringLiteral("polls"), polls);
     report.json.insert(QStringLiteral("rows"), rows);
-    const QString counted =
-        Words::tr("輪詢 %1 次：%2 個要求，%3 個回應").arg(polls).arg(requests).arg(answers);
-    if (lost)
-        report.End(OutcomeCode::DeviceLost,
-                   Words::tr("%1 已斷線（%2）；%3").arg(report.port, OutcomeText(*lost), counted));
+    const QString counted = Words::tr("輪詢 %1 次：%2 個要求，%3 個回應").arg(polls).arg(requests).arg(answers);
+    if (!written)
+        report.End(OutcomeCode::OutputFailed, Words::tr("無法寫入標準輸出，輪詢停止；%1").arg(counted));
+    else if (lost)
+        report.End(OutcomeCode::DeviceLost, Words::tr("%1 已斷線（%2）；%3").arg(report.port, OutcomeText(*lost), counted));
     else
         report.End(job.stop ? OutcomeCode::Cancelled : worst, counted);
 }
 
 }  // namespace
 
-void RunModbusJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& line)>& showLine)
+void RunModbusJob(const DriveJob& job, PortReport& report, const std::function<bool(const QString& line)>& showLine)
 {
     ModbusMaster master;
     master.SetOpenPump([&job] { return !job.stop; });

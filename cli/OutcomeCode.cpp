@@ -29,6 +29,8 @@ QString CodeName(OutcomeCode code)
         return QStringLiteral("device-lost");
     case OutcomeCode::NotSent:
         return QStringLiteral("not-sent");
+    case OutcomeCode::OutputFailed:
+        return QStringLiteral("output-failed");
     case OutcomeCode::Cancelled:
         return QStringLiteral("cancelled");
     }
@@ -54,6 +56,8 @@ int ExitStatus(OutcomeCode code)
     case OutcomeCode::DeviceLost:
     case OutcomeCode::NotSent:
         return kNoAnswer;
+    case OutcomeCode::OutputFailed:
+        return kOutputFailed;
     case OutcomeCode::Cancelled:
         return kInterrupted;
     }

@@ -17,6 +17,7 @@ enum class OutcomeCode {
     BadAnswer,    // 4: an answer that is not what was asked for (no parameter block, a broken Modbus frame)
     DeviceLost,   // 4: the device went away
     NotSent,      // 4: bytes handed to the port did not go out
+    OutputFailed, // 5: standard output could not be written (a full disk, a reader that left)
     Cancelled,    // 130: stopped by SIGINT or SIGTERM
 };
 

@@ -20,6 +20,7 @@ inline constexpr int kDifference = 1;  // a difference, or a dialogue the drive 
 inline constexpr int kUsage = 2;       // the command line, or a file it names
 inline constexpr int kNotOpened = 3;   // the port did not open
 inline constexpr int kNoAnswer = 4;    // the drive did not answer, or the device went away
+inline constexpr int kOutputFailed = 5; // standard output could not be written
 inline constexpr int kInterrupted = 130;
 }  // namespace exitcode
 

@@ -158,8 +158,10 @@ void ProgressPrinter::Draw(const QString& port, const QString& text)
     Write(QStringLiteral("\x1b[%1A\r\x1b[2K%2\x1b[%1B\r").arg(up).arg(LineOf(port)));
 }
 
+// A stream that failed (a reader that left, a full disk) gets no more: the
+// progress stops there, and the drives' dialogues go on to their ends.
 void ProgressPrinter::Write(const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), m_out);
-    std::fflush(m_out);
+    if (m_mode != ProgressMode::Quiet && (std::fputs(text.toUtf8().constData(), m_out) < 0 || std::fflush(m_out) != 0))
+        m_mode = ProgressMode::Quiet;
 }

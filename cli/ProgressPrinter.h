@@ -38,7 +38,8 @@ bool WorthALine(const std::optional<ProgressStep>& last, const ProgressStep& nex
 
 // The progress of every drive of a run, shared by the jobs' threads. On a
 // terminal each drive has its line, in the order the ports were given, cut
-// to the terminal's width; escape sequences go to a terminal alone.
+// to the terminal's width; escape sequences go to a terminal alone. A write
+// that fails ends the progress: nothing more is written.
 class ProgressPrinter {
 public:
     ProgressPrinter(std::FILE* out, ProgressMode mode, const QStringList& ports, int columns);

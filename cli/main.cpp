@@ -5,9 +5,11 @@
 #include "cli/DriveJob.h"
 #include "cli/PortListing.h"
 #include "cli/ProgressPrinter.h"
+#include "cli/StandardOutput.h"
 #include "cli/TextTable.h"
 #include "platform/Language.h"
 #include "platform/ProgramTranslation.h"
+#include "serial/ExclusiveAccess.h"
 #include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
 
@@ -16,9 +18,12 @@
 #include <QLoggingCategory>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -34,21 +39,47 @@ struct Words {
 
 std::atomic<bool> g_stop{false};
 
-// The first SIGINT or SIGTERM stops every drive's dialogue at its next step;
-// a second one ends the program at once.
-void OnStopSignal(int)
+// The first SIGINT, SIGTERM or SIGHUP stops every drive's dialogue at its
+// next step; a second one ends the program at once, as the signal does, but
+// first takes every port out of exclusive mode: the other side of a
+// pseudo-terminal keeps the device open, and the mode would outlive the run.
+void OnStopSignal(int signal)
 {
-    g_stop = true;
+    if (!g_stop.exchange(true))
+        return;
+    ReleaseEveryExclusiveHold();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
+std::terminate_handler g_terminate = nullptr;
+
+// An exception nobody caught (memory that ran out) ends the tool as before,
+// but no port is left in exclusive mode.
+void OnTerminate()
+{
+    ReleaseEveryExclusiveHold();
+    g_terminate();
+}
+
+// A hang-up ignored from the start stays ignored (nohup).
 void CatchStopSignals()
 {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        if (signal == SIGHUP && sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            continue;
+        action.sa_handler = OnStopSignal;
+        action.sa_flags = 0;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+StandardOutput& Output()
+{
+    static StandardOutput output;
+    return output;
 }
 
 void Print(std::FILE* out, const QString& text)
@@ -56,18 +87,34 @@ void Print(std::FILE* out, const QString& text)
     std::fputs(text.toUtf8().constData(), out);
 }
 
-void PrintJson(const QJsonObject& object)
+bool PrintOut(const QString& text)
 {
-    Print(stdout, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+    return Output().Write(text.toUtf8());
 }
 
-// An answer that is all the run prints (--help, --version): 1 when it could
-// not be written whole.
+// A record is one line, written whole or not at all.
+void PrintJson(const QJsonObject& object)
+{
+    Output().Write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+}
+
+// The run's exit status once standard output has had its last write: a
+// write that failed is said, and ends the run as a failed output unless it
+// is `excused`.
+int WithOutput(int status, bool excused = false)
+{
+    const int error = Output().Error();
+    if (error == 0 || excused)
+        return status;
+    Print(stderr, Words::tr("korvant-cli: 無法寫入標準輸出：%1\n").arg(QString::fromLocal8Bit(std::strerror(error))));
+    return std::max(status, exitcode::kOutputFailed);
+}
+
+// An answer that is all the run prints (--help, --version).
 int PrintAnswer(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
-    return std::fflush(stdout) == 0 && written ? exitcode::kDone : 1;
+    PrintOut(text);
+    return WithOutput(exitcode::kDone);
 }
 
 // When the run began, for the records of a run that ends before any job.
@@ -94,7 +141,7 @@ int Usage(const QString& message, bool json, const RunStart& start, const RunCon
     Print(stderr, Words::tr("korvant-cli: %1\n用法：korvant-cli --help\n").arg(message));
     if (json)
         PrintJson(RecordJson(start.Ended(OutcomeCode::Usage, message), run));
-    return exitcode::kUsage;
+    return WithOutput(exitcode::kUsage);
 }
 
 // The terminal's size as standard error sees it: columns, rows.
@@ -115,9 +162,16 @@ int ListPortsCommand(const CliRequest& request)
     } else if (ports.isEmpty()) {
         Print(stderr, Words::tr("沒有找到通訊埠\n"));
     } else {
-        Print(stdout, PortTable(ports));
+        PrintOut(PortTable(ports));
     }
-    return exitcode::kDone;
+    return WithOutput(exitcode::kDone);
+}
+
+// A poll's and a log's lines are what they print as they go: no drive's
+// dialogue to follow there.
+bool Streams(const CliRequest& request)
+{
+    return request.command == CliCommand::ModbusPoll || request.command == CliCommand::Log;
 }
 
 // What each port's command found, then a table of how each ended; with
@@ -130,24 +184,79 @@ void PrintReports(const CliRequest& request, const RunContext& run, const std::v
         return;
     }
     // A poll's rows and a log's are the output; what they came to stays out of them.
-    std::FILE* out = request.command == CliCommand::ModbusPoll || request.command == CliCommand::Log ? stderr : stdout;
+    const bool aside = Streams(request);
+    const auto print = [aside](const QString& text) { aside ? Print(stderr, text) : void(PrintOut(text)); };
     QList<QStringList> rows{{Words::tr("埠"), Words::tr("裝置"), Words::tr("結束碼"), Words::tr("結果")}};
     for (const PortReport& report : reports) {
         if (!report.lines.isEmpty()) {
             if (reports.size() > 1)
-                Print(out, QStringLiteral("== %1 ==\n").arg(report.port));
+                print(QStringLiteral("== %1 ==\n").arg(report.port));
             for (const QString& line : report.lines)
-                Print(out, line.endsWith(u'\n') ? line : line + u'\n');
+                print(line.endsWith(u'\n') ? line : line + u'\n');
         }
         rows << QStringList{report.port, report.device, QString::number(report.ExitCode()), report.outcome};
     }
-    Print(out, TextTable(rows));
+    print(TextTable(rows));
+}
+
+// The command on every port at once, a thread each; their records.
+std::vector<PortReport> RunJobs(const CliRequest& request, const std::vector<PortTarget>& targets,
+                                const QStringList& names)
+{
+    const auto [columns, rows] = TerminalSize();
+    const ProgressMode mode = ChooseProgressMode(request.quiet || Streams(request), ::isatty(STDERR_FILENO) == 1,
+                                                 qsizetype(targets.size()), rows);
+    ProgressPrinter progress(stderr, mode, names, columns);
+    std::vector<PortReport> reports(targets.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const QString name = targets[i].name;
+            const DriveJob job{request,
+                               request.ports[qsizetype(i)],
+                               targets[i],
+                               int(i + 1),
+                               g_stop,
+                               [&progress, name](const ProgressStep& step) { progress.Show(name, step); },
+                               [&progress, name](const QString& text) { progress.Say(name, text); },
+                               [](const QString& line) { return PrintOut(line + u'\n'); }};
+            reports[i] = job.Run();
+            progress.End(name, CodeName(reports[i].code));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return reports;
+}
+
+// The records printed; the exit status, the worst of them.
+int EndRun(const CliRequest& request, const RunContext& run, const std::vector<PortReport>& reports)
+{
+    // A network server that left settings unconfirmed is told on the side,
+    // so that what the drive said stays alone on standard output.
+    for (const PortReport& report : reports) {
+        if (const QString note = report.json.value(QStringLiteral("unconfirmed")).toString(); !note.isEmpty())
+            Print(stderr, Words::tr("korvant-cli: %1：%2\n").arg(report.port, note));
+    }
+    PrintReports(request, run, reports);
+    int worst = exitcode::kDone;
+    for (const PortReport& report : reports)
+        worst = std::max(worst, report.ExitCode());
+    // With 2>&1 into a pipe the results go the way of the progress: a reader
+    // that took what it wanted and left stops both, and the outcome of the
+    // drives' dialogues stands. A poll's or a log's rows are its output.
+    const bool progressReaderLeft = Output().Error() == EPIPE && SameStream(STDOUT_FILENO, STDERR_FILENO);
+    return WithOutput(worst, progressReaderLeft && !Streams(request));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    HoldClosedStandardDescriptors();
+    // A reader that left is a failed write, said and in the exit status;
+    // progress to it stops, and the drive's dialogue goes on to its end.
+    std::signal(SIGPIPE, SIG_IGN);
     // Past a file size limit a write of a saved block or a backup fails with
     // EFBIG, which the tool reports, instead of ending it mid-dialogue.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -189,7 +298,7 @@ int main(int argc, char** argv)
                 report.given = report.port = given;
                 PrintJson(RecordJson(report, run));
             }
-            return exitcode::kNotOpened;
+            return WithOutput(exitcode::kNotOpened);
         }
         if (names.contains(target->name) && request.file.contains(QStringLiteral("{port}")))
             return Usage(Words::tr("兩個埠都叫 %1：FILE 的 {port} 分不出它們").arg(target->name), request.json, start,
@@ -213,45 +322,6 @@ int main(int argc, char** argv)
     network::SetConnectTimeout(std::chrono::seconds(request.connectTimeoutSeconds));
 
     CatchStopSignals();
-    const auto [columns, rows] = TerminalSize();
-    // A poll's and a log's lines are what they print as they go: no drive's
-    // dialogue to follow there.
-    const bool streams = request.command == CliCommand::ModbusPoll || request.command == CliCommand::Log;
-    const ProgressMode mode =
-        ChooseProgressMode(request.quiet || streams, ::isatty(STDERR_FILENO) == 1, qsizetype(targets.size()), rows);
-    ProgressPrinter progress(stderr, mode, names, columns);
-    std::vector<PortReport> reports(targets.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        threads.emplace_back([&, i] {
-            const QString name = targets[i].name;
-            const DriveJob job{request,
-                               request.ports[qsizetype(i)],
-                               targets[i],
-                               int(i + 1),
-                               g_stop,
-                               [&progress, name](const ProgressStep& step) { progress.Show(name, step); },
-                               [&progress, name](const QString& text) { progress.Say(name, text); },
-                               [](const QString& line) {
-                                   Print(stdout, line + u'\n');
-                                   std::fflush(stdout);
-                               }};
-            reports[i] = job.Run();
-            progress.End(name, CodeName(reports[i].code));
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-
-    // A network server that left settings unconfirmed is told on the side,
-    // so that what the drive said stays alone on standard output.
-    for (const PortReport& report : reports) {
-        if (const QString note = report.json.value(QStringLiteral("unconfirmed")).toString(); !note.isEmpty())
-            Print(stderr, Words::tr("korvant-cli: %1：%2\n").arg(report.port, note));
-    }
-    PrintReports(request, run, reports);
-    int worst = exitcode::kDone;
-    for (const PortReport& report : reports)
-        worst = std::max(worst, report.ExitCode());
-    return worst;
+    g_terminate = std::set_terminate(OnTerminate);
+    return EndRun(request, run, RunJobs(request, targets, names));
 }

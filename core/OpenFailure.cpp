@@ -23,6 +23,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -171,22 +172,62 @@ bool SameDevice(const struct stat& a, const struct stat& b)
     return (type == S_IFCHR || type == S_IFBLK) && type == (b.st_mode & S_IFMT) && a.st_rdev == b.st_rdev;
 }
 
-bool HoldsDevice(int procFolder, const std::string& pid, const struct stat& device)
+// The index of a pseudo-terminal's device (the N of /dev/pts/N); -1 for
+// any other device.
+int PseudoTerminalIndex(const struct stat& device)
+{
+    constexpr unsigned kFirstMajor = 136; // the pseudo-terminals' devices, 8 majors of them
+    const unsigned deviceMajor = major(device.st_rdev);
+    if (!S_ISCHR(device.st_mode) || deviceMajor < kFirstMajor || deviceMajor >= kFirstMajor + 8)
+        return -1;
+    return int((deviceMajor - kFirstMajor) * 256 + minor(device.st_rdev));
+}
+
+// Whether the descriptor is the master side of pseudo-terminal `index`: a
+// descriptor of the multiplexer (/dev/ptmx) whose fdinfo names it.
+bool IsMasterOf(int procFolder, const std::string& pid, const char* fd, const struct stat& info, int index)
+{
+    constexpr unsigned kMultiplexer = 5, kMultiplexerMinor = 2;
+    if (index < 0 || !S_ISCHR(info.st_mode) || major(info.st_rdev) != kMultiplexer ||
+        minor(info.st_rdev) != kMultiplexerMinor)
+        return false;
+    const int file = ::openat(procFolder, (pid + "/fdinfo/" + fd).c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char buffer[512];
+    const ssize_t length = ::read(file, buffer, sizeof buffer);
+    ::close(file);
+    const QByteArray lines = '\n' + QByteArray(buffer, std::max<ssize_t>(length, 0));
+    return lines.contains("\ntty-index:\t" + QByteArray::number(index) + '\n');
+}
+
+// What a process has open: the device, and, for a pseudo-terminal, its
+// master side.
+struct Held {
+    bool device = false;
+    bool master = false;
+};
+
+Held WhatIsHeld(int procFolder, const std::string& pid, const struct stat& device)
 {
     const int descriptors = ::openat(procFolder, (pid + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptors < 0)
-        return false;
+        return {};
     const Folder folder(::fdopendir(descriptors));
     if (!folder) {
         ::close(descriptors);
-        return false;
+        return {};
     }
+    const int index = PseudoTerminalIndex(device);
+    Held held;
     while (const dirent* entry = ::readdir(folder.get())) {
         struct stat info {};
-        if (entry->d_name[0] != '.' && ::fstatat(descriptors, entry->d_name, &info, 0) == 0 && SameDevice(info, device))
-            return true;
+        if (entry->d_name[0] == '.' || ::fstatat(descriptors, entry->d_name, &info, 0) != 0)
+            continue;
+        held.device = held.device || SameDevice(info, device);
+        held.master = held.master || IsMasterOf(procFolder, pid, entry->d_name, info, index);
     }
-    return false;
+    return held;
 }
 
 QString CommandName(int procFolder, const std::string& pid)
@@ -328,7 +369,11 @@ QList<DeviceHolder> FindDeviceHolders(const QString& device, const QString& proc
     while (const dirent* entry = ::readdir(processes.get())) {
         const qint64 pid = ProcessId(entry->d_name);
         const std::string name(entry->d_name);
-        if (pid != 0 && HoldsDevice(procFolder, name, target))
+        if (pid == 0)
+            continue;
+        // The other side of a pseudo-terminal (a drive's simulator, a network
+        // bridge) keeps its device open too, and takes nothing from whoever opens it.
+        if (const Held held = WhatIsHeld(procFolder, name, target); held.device && !held.master)
             holders.append({pid, CommandName(procFolder, name)});
     }
     std::sort(holders.begin(), holders.end(),

@@ -67,4 +67,7 @@ OpenFailure WordOpenFailure(OpenFailure failure, const QString& user);
 // (same st_rdev) as `device`: found in procRoot/<pid>/fd/*, named from
 // procRoot/<pid>/comm. Processes whose descriptors cannot be read (other
 // users', ended ones) are passed over; a path that is no device has no holders.
+// A process that has a pseudo-terminal's master side open (its fdinfo names
+// the terminal's index) is the other side of the line, not a holder, also
+// when it keeps the device open as well.
 QList<DeviceHolder> FindDeviceHolders(const QString& device, const QString& procRoot = QStringLiteral("/proc"));

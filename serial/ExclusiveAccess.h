@@ -10,3 +10,8 @@ int TakeExclusively(int fd);
 // Clears exclusive mode before the descriptor is closed: the mode outlives
 // it while others keep the device open. The lock goes with the descriptor.
 void ReleaseExclusively(int fd);
+// Clears exclusive mode on every descriptor of this process that holds it,
+// for a process that ends at once (in a signal handler: it is
+// async-signal-safe): a pseudo-terminal's other side keeps the device open,
+// and every later open would find it held.
+void ReleaseEveryExclusiveHold();

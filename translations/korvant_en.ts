@@ -870,6 +870,12 @@ Usage: korvant-cli --help
         <translation>korvant-cli: %1: %2
 </translation>
     </message>
+    <message>
+        <source>korvant-cli: 無法寫入標準輸出：%1
+</source>
+        <translation>korvant-cli: cannot write standard output: %1
+</translation>
+    </message>
 </context>
 <context>
     <name>CliRequest</name>
@@ -922,7 +928,7 @@ P 是通訊埠清單中的 COM 名稱（KORVANT_PORTS，或程式找到的順序
 
 結束碼：0 完成（diff、--verify：相同）；1 有差異或驅動器沒有確認（modbus：例外回應）；
 2 用法或檔案錯誤；3 通訊埠無法開啟；4 驅動器沒有回應（一個位元組也沒有收到；modbus：
-逾時或回應有錯）、連線中斷或有位元組沒有送出；130 被中斷。
+逾時或回應有錯）、連線中斷或有位元組沒有送出；5 無法寫入標準輸出；130 被中斷。
 多個埠時取其中最大的。各命令的說明：korvant-cli COMMAND --help
 </source>
         <translation>Usage:
@@ -981,7 +987,8 @@ the drive&apos;s version once the command has ended (drive_version in the record
 Exit codes: 0 done (diff, --verify: the same); 1 differences, or not confirmed by the
 drive (modbus: an exception reply); 2 a usage or file error; 3 the port cannot be
 opened; 4 no answer from the drive (not a byte received; modbus: a timeout or a bad
-reply), the connection lost, or bytes not sent; 130 interrupted.
+reply), the connection lost, or bytes not sent; 5 standard output cannot be written;
+130 interrupted.
 With several ports, the highest of them. Each command&apos;s help: korvant-cli COMMAND --help
 </translation>
     </message>
@@ -1486,6 +1493,13 @@ sends it all the same, as the window does.
     <message>
         <source>--go-on-without-prompts 只用於 params load、program load 與 firmware</source>
         <translation>--go-on-without-prompts is only for params load, program load and firmware</translation>
+    </message>
+</context>
+<context>
+    <name>CommandText</name>
+    <message>
+        <source>%1 的第 %2 個字元「%3」（U+%4）不是單一位元組的字元：驅動器的命令語言沒有這個字元</source>
+        <translation>Character %2 of %1, “%3” (U+%4), is not a single-byte character: the drive&apos;s command language has no such character</translation>
     </message>
 </context>
 <context>
@@ -2454,6 +2468,10 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>無法寫入標準輸出，記錄停止；%1</source>
+        <translation>Standard output cannot be written, the log stopped; %1</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
@@ -2653,6 +2671,10 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>%1 已斷線（%2）；%3</source>
         <translation>%1 disconnected (%2); %3</translation>
+    </message>
+    <message>
+        <source>無法寫入標準輸出，輪詢停止；%1</source>
+        <translation>Standard output cannot be written, the poll stopped; %1</translation>
     </message>
 </context>
 <context>

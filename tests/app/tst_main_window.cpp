@@ -22,10 +22,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolTip>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -62,6 +65,15 @@ QStringList Entries(const QComboBox* list)
 void UsePorts(const QString& setting)
 {
     PortMap::Current() = PortMap::FromSettings(setting, {}, nullptr);
+}
+
+// Whether another holder has the device's lock.
+bool LockedElsewhere(const QString& device)
+{
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
 }
 
 const QList<int> kComGroup{kPortList, kBaudList, kDataBitsList, kStopBitsList, kParityList, kFlowList, kRefresh};
@@ -218,10 +230,10 @@ private slots:
             Control<ComboList>(&dialog, kPortList)->AddString(QStringLiteral("COM2"));
             Control<ComboList>(&dialog, kPortList)->setCurrentIndex(0);
         }
-        int holder = -1;
+        QProcess holder;  // another program, with the device open and locked
         if (how == QLatin1String("held")) {
-            holder = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-            QCOMPARE(::flock(holder, LOCK_EX), 0);
+            holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), path, QStringLiteral("cat")});
+            QTRY_VERIFY(LockedElsewhere(path));
         }
         if (how == QLatin1String("empty"))
             Control<ComboList>(&dialog, kPortList)->clear();
@@ -253,13 +265,13 @@ private slots:
         if (how == QLatin1String("refused"))
             QCOMPARE(why, QStringLiteral("%1 不接受這些設定：資料位元 7、同位 Even\n請改用這個裝置支援的設定，然後再開啟。").arg(path));
         if (how == QLatin1String("held")) {
-            QVERIFY2(why.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(why));
+            QVERIFY2(why.contains(QStringLiteral("flock (pid %1)").arg(holder.processId())), qPrintable(why));
             QCOMPARE(shell.messages, QStringList{why});
         } else {
             QVERIFY(shell.messages.isEmpty());
         }
-        if (holder >= 0)
-            ::close(holder);
+        holder.closeWriteChannel();
+        holder.waitForFinished();
     }
 
     void lostDeviceReturnsToTheClosedState()

@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -585,16 +586,39 @@ private slots:
         }
     }
 
+    // A port another program holds names that program; the program on the
+    // pseudo-terminal's other side, which keeps the device open too, is
+    // never blamed, also for exclusive mode a run killed outright left set.
+    void aPortHeldByAnotherProgramSaysWho_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("locked by another program") << true;
+        QTest::newRow("exclusive mode left behind") << false;
+    }
     void aPortHeldByAnotherProgramSaysWho()
     {
+        QFETCH(bool, locked);
         VirtualDrive drive;
-        PtyPeer holder;  // not a drive: only there to be held
-        const int fd = ::open(holder.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        QCOMPARE(::flock(fd, LOCK_EX), 0);
-        const Run run = Cli({"--port", holder.SlavePath(), "version"});
-        ::close(fd);
+        QProcess holder;
+        if (locked) {
+            holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), drive.SlavePath(), QStringLiteral("cat")});
+            QTRY_VERIFY(Holds(holder, drive.SlavePath()));
+        } else {
+            const int fd = ::open(drive.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            QCOMPARE(::ioctl(fd, TIOCEXCL), 0);
+            ::close(fd);
+        }
+        const qint64 holderPid = holder.processId();
+        const Run run = Cli({"--port", drive.LinkPath(), "version"});
+        holder.closeWriteChannel();
+        holder.waitForFinished();
         QCOMPARE(run.exitCode, 3);
-        QVERIFY2(run.out.contains(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QStringLiteral("korvant-virtual")), qPrintable(run.out));
+        if (locked)
+            QVERIFY2(run.out.contains(QStringLiteral("正被其他程式使用：flock (pid %1)\n").arg(holderPid)), qPrintable(run.out));
+        else
+            QVERIFY2(run.out.contains(QStringLiteral("正被其他程式使用\n")), qPrintable(run.out));
+        QCOMPARE(drive.ReadRecord(QStringLiteral("received.bin")), QByteArray());
     }
 
     // Four drives at once, each with its own file: every drive gets exactly
@@ -661,6 +685,39 @@ private slots:
         QVERIFY(run.out.contains(QStringLiteral("Ok")));
         run = Cli({"--port", "COM1", "send", "HON", "--expect", "Never", "--timeout", "300"}, ports);
         QCOMPARE(run.exitCode, 4);
+    }
+
+    // Each character of TEXT goes out as the byte of its code; one that has
+    // no such byte is refused, named, before the port opens, where its low
+    // byte alone would change the command ("中" is "-").
+    void sendsOnlyCharactersOfOneByte_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("ASCII") << QStringList{"PN14=900"} << 0 << "" << QByteArray("PN14=900\r\n");
+        QTest::newRow("an 8-bit character") << QStringList{"PN14=\u00e9"} << 0 << "" << QByteArray("PN14=\xe9\r\n");
+        QTest::newRow("after a number") << QStringList{"PN14=9\u4e30\u4e30"} << 2 << "TEXT 的第 7 個字元「丰」（U+4E30）"
+                                        << QByteArray();
+        QTest::newRow("low bytes of a command") << QStringList{"PN14\u4e2d\u4e3d3"} << 2 << "TEXT 的第 5 個字元「中」（U+4E2D）"
+                                                << QByteArray();
+        QTest::newRow("a prompt beyond 16 bits") << QStringList{"HON", "--expect", "Ok\U0001F600"} << 2
+                                                 << "--expect 的第 3 個字元「\U0001F600」（U+1F600）" << QByteArray();
+    }
+    void sendsOnlyCharactersOfOneByte()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(QByteArray, line);
+        PtyPeer peer;
+        const Run run = Cli(QStringList{"--port", peer.SlavePath(), "send", "--timeout", "0"} + arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        // On the line once the tool has ended; the peer's reader takes it from there.
+        peer.WaitForReceived(line.size(), 5000);
+        QCOMPARE(peer.Received(), line);
     }
 
     // A production line's log gets the outcome, not the program's traces;

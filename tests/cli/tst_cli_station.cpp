@@ -686,13 +686,15 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("name");
-        QTest::newRow("korvant-cli") << KORVANT_CLI << "korvant-cli";
-        QTest::newRow("korvant-virtual-drive") << KORVANT_VIRTUAL_DRIVE << "korvant-virtual-drive";
+        QTest::addColumn<int>("unwritten");  // the exit status when the statement cannot be written
+        QTest::newRow("korvant-cli") << KORVANT_CLI << "korvant-cli" << 5;
+        QTest::newRow("korvant-virtual-drive") << KORVANT_VIRTUAL_DRIVE << "korvant-virtual-drive" << 1;
     }
     void versionsOfBothTools()
     {
         QFETCH(QString, program);
         QFETCH(QString, name);
+        QFETCH(int, unwritten);
         QProcess process;
         process.start(program, {QStringLiteral("--version")});
         QVERIFY(process.waitForFinished());
@@ -704,7 +706,7 @@ private slots:
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
         process.start(program, {QStringLiteral("--version")});
         QVERIFY(process.waitForFinished());
-        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.exitCode(), unwritten);
     }
 
     // The manual and --help say the same: every option either lists is in
@@ -740,7 +742,7 @@ private slots:
             QVERIFY2(manual.contains(QRegularExpression(QStringLiteral("^\\.B .*\\b%1\\b").arg(field),
                                                         QRegularExpression::MultilineOption)),
                      qPrintable(field));
-        for (const int exit : {0, 1, 2, 3, 4, 130})
+        for (const int exit : {0, 1, 2, 3, 4, 5, 130})
             QVERIFY(manual.contains(QStringLiteral(".B %1\n").arg(exit)));
     }
 };

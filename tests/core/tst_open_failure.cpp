@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,12 +67,6 @@ QStringList Listed(const QList<DeviceHolder>& holders)
     for (const DeviceHolder& holder : holders)
         listed << QStringLiteral("%1:%2").arg(QString::number(holder.pid), holder.name);
     return listed;
-}
-
-// The kernel keeps the first 15 bytes of the program's file name as its command name.
-QString OwnCommandName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
 }
 
 }  // namespace
@@ -262,8 +257,9 @@ private slots:
     }
 
     // The device is taken as the serial port takes it; the second taker is
-    // refused and told who holds it.
-    void findsThisProcessHoldingAPseudoTerminal()
+    // refused and told who holds it: another program that has the device
+    // open, never this process, which holds the terminal's other side.
+    void findsWhoHoldsAPseudoTerminal()
     {
         HeldTerminal terminal;
         const int second = ::open(QFile::encodeName(terminal.Path()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -274,11 +270,16 @@ private slots:
         QVERIFY(!locked);
         QCOMPARE(error, EWOULDBLOCK);
 
+        QProcess other;
+        other.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; exec cat"), terminal.Path()});
+        QVERIFY(other.waitForStarted());
+        const QString holder = QStringLiteral("%1:cat").arg(other.processId());
+        QTRY_COMPARE(Listed(DescribeOpenFailure(EBUSY, terminal.Path()).holders), QStringList{holder});
         const OpenFailure failure = DescribeOpenFailure(EBUSY, terminal.Path());
         QCOMPARE(failure.kind, OpenFailureKind::HeldByOther);
-        const QString self = QStringLiteral("%1:%2").arg(QString::number(::getpid()), OwnCommandName());
-        QVERIFY2(Listed(failure.holders).contains(self), qPrintable(Listed(failure.holders).join(u' ')));
-        QVERIFY(failure.reason.contains(QStringLiteral("%1 (pid %2)").arg(OwnCommandName()).arg(::getpid())));
+        QVERIFY(failure.reason.contains(QStringLiteral("cat (pid %1)").arg(other.processId())));
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished());
     }
 
     void readsAProcessTreeDefensively()
@@ -308,10 +309,24 @@ private slots:
         name("900", QByteArray("two\nlines\x1b[31m\n"));
         QVERIFY(QDir(proc.path()).mkpath("901"));
         name("901", "no fd folder\n");
+        // The terminal's other side has its master open as well, named by its index.
+        const auto master = [&](const QString& process, int index) {
+            add(process, "4", "/dev/ptmx");
+            add(process, "5", terminal.Path());
+            QVERIFY(QDir(proc.path()).mkpath(process + QStringLiteral("/fdinfo")));
+            QFile info(proc.filePath(process + QStringLiteral("/fdinfo/4")));
+            QVERIFY(info.open(QIODevice::WriteOnly));
+            info.write("pos:\t0\nflags:\t02\nmnt_id:\t28\nino:\t85\ntty-index:\t" + QByteArray::number(index) + "\n");
+        };
+        const int index = QFileInfo(terminal.Path()).fileName().toInt();
+        master("300", index);
+        name("300", "korvant-virtual\n");
+        master("301", index + 1);  // another terminal's master
+        name("301", "screen\n");
         QVERIFY(QFile::link(proc.filePath("812"), proc.filePath("self")));
 
         QCOMPARE(Listed(FindDeviceHolders(terminal.Path(), proc.path())),
-                 (QStringList{"77:", "812:minicom", "900:two?lines?[31m"}));
+                 (QStringList{"77:", "301:screen", "812:minicom", "900:two?lines?[31m"}));
 
         // A plain file is no device: st_rdev is 0 for it and for every other plain file.
         QTemporaryDir other;
