@@ -7,30 +7,32 @@
 #include "app/CNetworkPortsDlg.h"
 #include "app/CPlotDlg.h"
 #include "app/CReceiveView.h"
-#include "app/DocumentPaths.h"
+#include "app/CaptureFiles.h"
+#include "app/Documents.h"
 #include "app/ElidingLabel.h"
 #include "app/LanguageMenu.h"
+#include "app/ParameterTools.h"
 #include "app/PortPanel.h"
 #include "app/ProgramSettings.h"
 #include "app/SessionLogControl.h"
 #include "app/TerminalPanel.h"
+#include "app/Transfers.h"
 #include "app/VersionText.h"
+#include "core/HexText.h"
+#include "core/NetworkFailure.h"
 #include "pages/CBtnDwonUp.h"
 #include "platform/ComboList.h"
 #include "platform/DebugOutput.h"
-#include "platform/Shell.h"
+#include "platform/MenuBuilder.h"
 #include "platform/TabControl.h"
 #include "platform/TemplateBuilder.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 
 using namespace ids::mainwin;
 
@@ -38,12 +40,8 @@ namespace {
 
 constexpr int kAboutCommand = 16;
 constexpr int kExitCommand = 32772;
-constexpr int kSaveReceiveCommand = 32773;
-constexpr int kSaveSendCommand = 32774;
-constexpr int kSampleProgramsCommand = 32823;
-// The parameter tools' menu, after the menus of the menu resource.
-constexpr int kSaveDriveParametersCommand = 32900;
-constexpr int kCompareWithFileCommand = 32901;
+// The tools' menu, after the menus of the menu resource: the parameter tools
+// first (ParameterTools), then the session log's (SessionLogControl).
 constexpr int kShowStampsCommand = 32910;
 constexpr int kStatusHistoryCommand = 32911;
 constexpr int kModbusMasterCommand = 32930;
@@ -67,7 +65,7 @@ struct Shortcut {
 constexpr Shortcut kShortcuts[] = {
     {kOpenCloseCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_O)},
     {kClearReceiveCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_L)},
-    {kSaveReceiveCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_S)},
+    {CaptureFiles::kSaveReceiveCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_S)},
     {SessionLogControl::kStartCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_R)},
     {SessionLogControl::kStopCommand, QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_R)},
     {kExitCommand, QKeyCombination(Qt::ControlModifier, Qt::Key_Q)},
@@ -75,12 +73,6 @@ constexpr Shortcut kShortcuts[] = {
 
 const QString kStampsKey = QStringLiteral("terminal/timestamps");
 const QString kGeometryKey = QStringLiteral("window/geometry");
-
-// A text of the menu resource in the program's language.
-QString MenuText(const char* text)
-{
-    return QCoreApplication::translate("Menu", text);
-}
 
 }  // namespace
 
@@ -126,6 +118,14 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
                                  return StartDialogue(DialogueKind::PortOpening, std::move(job), std::move(done));
                              }});
     m_logControl = new SessionLogControl(this, m_session, m_log, *m_status);
+    m_replyCapture = std::make_unique<ReplyCapture>(m_session, m_runner, m_timers,
+                                                    [this](const QString& block) { OnReplyBlock(block); });
+    const auto dialogueRunning = [this] { return m_dialogueRunning; };
+    const auto reread = [this] { RereadParameters(); };
+    m_transfers = new Transfers(this, m_session, *this, *m_status, {dialogueRunning, reread});
+    m_parameterTools = new ParameterTools(this, m_session, *this, *m_status, *m_transfers, {dialogueRunning, reread});
+    m_captureFiles = new CaptureFiles(this, *m_terminal);
+    m_documents = new Documents(this);
     AddToolsMenu(m_menuBar);
     AddTerminalMenu(m_menuBar);
     m_language = new LanguageMenu(m_menuBar, this);
@@ -158,33 +158,12 @@ CPELRIXDlg::CPELRIXDlg(QWidget* parent)
 // in that order, before the log they write to.
 CPELRIXDlg::~CPELRIXDlg()
 {
-    m_timers.KillTimer(TerminalPanel::TIMER_RX_VIEW);
-    m_timers.KillTimer(TerminalPanel::TIMER_AUTOSEND);
+    m_terminal->Stop();
 }
 
 void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
 {
-    // Each entry's parent is the popup of the nearest earlier entry one level up.
-    QList<QMenu*> popups;
-    const std::span<const res::MenuEntry> entries = res::Menu(129);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const res::MenuEntry& entry = entries[i];
-        popups.resize(entry.depth);
-        QWidget* parent = entry.depth == 0 ? static_cast<QWidget*>(menuBar) : popups.back();
-        const bool isPopup = i + 1 < entries.size() && entries[i + 1].depth > entry.depth;
-        if (!entry.text) {
-            static_cast<QMenu*>(parent)->addSeparator();
-        } else if (isPopup) {
-            auto* popup = new QMenu(MenuText(entry.text), parent);
-            parent->addAction(popup->menuAction());
-            popups.append(popup);
-        } else {
-            auto* action = new QAction(MenuText(entry.text), parent);
-            action->setObjectName(QString::number(entry.id));
-            connect(action, &QAction::triggered, this, [this, id = entry.id] { OnCommand(id); });
-            parent->addAction(action);
-        }
-    }
+    BuildFromMenu(menuBar, res::Menu(129), [this](int id) { OnCommand(id); });
 
     // Linux windows have no system menu a program can extend: the About item
     // goes to the end of the first menu instead.
@@ -203,12 +182,7 @@ void CPELRIXDlg::BuildMenu(QMenuBar* menuBar)
 void CPELRIXDlg::AddToolsMenu(QMenuBar* menuBar)
 {
     auto* tools = menuBar->addMenu(tr("工具"));
-    for (const auto& [id, text] : {std::pair{kSaveDriveParametersCommand, tr("儲存驅動器參數…")},
-                                   std::pair{kCompareWithFileCommand, tr("與檔案比較…")}}) {
-        QAction* action = tools->addAction(text);
-        action->setObjectName(QString::number(id));
-        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
-    }
+    m_parameterTools->AddTo(tools);
     m_logControl->AddTo(tools, [this](int id) { OnCommand(id); });
     tools->addSeparator();
     m_stamps = tools->addAction(tr("顯示時間戳記"));
@@ -419,52 +393,76 @@ void CPELRIXDlg::EmptyReceived()
     m_terminal->EmptyReceived();
 }
 
-void CPELRIXDlg::OnTimer(int id)
+// A page's command goes out once and is counted; the send box and AutoSend
+// stay as the user left them. While a dialogue runs nothing of a page's may
+// slip in between its lines.
+void CPELRIXDlg::SendCommand(const QString& text)
 {
-    switch (id) {
-    case TerminalPanel::TIMER_RX_VIEW:
-        m_terminal->OnTimer(id);
-        m_logControl->Check();
-        break;
-    case TIMER_REPLY_BLOCK:
-        CaptureReplyBlock();
-        break;
-    case PortPanel::TIMER_RECONNECT:
-        m_ports->OnTimer(id);
-        break;
-    default:
-        m_terminal->OnTimer(id);
-        break;
+    if (m_dialogueRunning) {
+        DebugOutput(QStringLiteral("not sent, a dialogue is running: %1").arg(text.trimmed()));
+        return;
     }
+    m_terminal->SendCounted(LineBytes(text));
 }
 
+void CPELRIXDlg::ArmReplyCapture()
+{
+    m_replyCapture->Arm();
+}
+
+// The Modbus page reads no parameter block.
+void CPELRIXDlg::OnReplyBlock(const QString& block)
+{
+    CTabPage* page = CurrentPage();
+    if (page && page != &m_tab4)
+        page->OnReplyBlock(block);
+}
+
+void CPELRIXDlg::DownloadParameters()
+{
+    m_transfers->DownloadParameters();
+}
+
+void CPELRIXDlg::DownloadProgram()
+{
+    m_transfers->DownloadProgram();
+}
+
+Backup CPELRIXDlg::BackUpBlock(const QString& block)
+{
+    return m_parameterTools->BackUpBlock(block);
+}
+
+// Each panel's timers have ids of their own, which the others pass over;
+// the session log is looked at as often as the view refreshes.
+void CPELRIXDlg::OnTimer(int id)
+{
+    m_terminal->OnTimer(id);
+    m_ports->OnTimer(id);
+    m_replyCapture->OnTimer(id);
+    if (id == TerminalPanel::TIMER_RX_VIEW)
+        m_logControl->Check();
+}
+
+// The commands of the menu resource, the About item, the session log and
+// the window's own tools: each panel carries out the ids that are its own.
+// The parameter tools and the terminal's menu connect their entries
+// themselves.
 void CPELRIXDlg::OnCommand(int id)
 {
     if (m_dialogueRunning)
         return;  // the menus are locked while a dialogue runs
-    if (m_logControl->OnCommand(id))
+    if (m_logControl->OnCommand(id) || m_captureFiles->OnCommand(id) || m_documents->OnCommand(id))
         return;
     if ((id & 0xFFF0) == kAboutCommand) {
         CAboutDlg about(this);
         about.exec();
     } else if (id == kExitCommand) {
         OnExit();
-    } else if (id == kSaveReceiveCommand) {
-        OnSaveReceive();
-    } else if (id == kSaveSendCommand) {
-        OnSaveSend();
-    } else if (id == kSampleProgramsCommand) {
-        OnSamplePrograms();
-    } else if (id == kSaveDriveParametersCommand) {
-        OnSaveDriveParameters();
-    } else if (id == kCompareWithFileCommand) {
-        OnCompareWithFile();
     } else if (id == kStatusHistoryCommand) {
         ShowStatusHistory(this, m_status->History());
     } else if (id == kNetworkPortsCommand) {
         OnNetworkPorts();
-    } else if (const char* document = DocumentPath(id)) {
-        OpenDocument(QString::fromUtf8(document));
     }
 }
 
@@ -486,8 +484,7 @@ bool CPELRIXDlg::OnExit()
         return false;
     }
     KeepSettings();
-    m_timers.KillTimer(TerminalPanel::TIMER_RX_VIEW);
-    m_timers.KillTimer(TerminalPanel::TIMER_AUTOSEND);
+    m_terminal->Stop();
     m_ports->Close();
     done(QDialog::Rejected);
     return true;
@@ -536,4 +533,139 @@ bool CPELRIXDlg::PreTranslateMessage(QWidget* target, QEvent* event)
 void CPELRIXDlg::ShowStatus(const QString& text)
 {
     m_status->Show(text);
+}
+
+// While a dialogue runs the page's question would not go out: it is asked
+// once the dialogue has ended (the compare window closed during its write).
+void CPELRIXDlg::RereadParameters()
+{
+    if (m_runner.Running()) {
+        m_rereadAfterRun = true;
+        return;
+    }
+    if (CTabPage* page = CurrentPage(); page && m_session.IsOpen())
+        page->UploadParameters();
+}
+
+// The drive dialogues: one at a time on the dialogues' thread, with every
+// control that sends locked meanwhile, a way to cancel, and an ending shown
+// once it comes back.
+bool CPELRIXDlg::StartDialogue(DialogueKind kind, Job job, Done done, ProgressShown progress, const QString& note)
+{
+    if (m_exitRequested)
+        return false;
+    DialogueRunner::Request request;
+    request.kind = kind;
+    request.job = std::move(job);
+    request.note = note;
+    request.port = QStringLiteral("COM%1").arg(m_session.Settings().portNumber);
+    if (kind == DialogueKind::FirmwareUpdate) {
+        // The loader's line is opened from the COM group, as the user left it.
+        const std::optional<PortSettings> chosen = m_ports->ChosenSettings();
+        if (!chosen)
+            return false;
+        request.reopenFrom = *chosen;
+        request.port = QStringLiteral("COM%1").arg(chosen->portNumber);
+    }
+    request.progress = progress ? std::move(progress) : [this, kind](DialogueHost::Stage stage, qsizetype sent, qsizetype total) {
+        ShowDialogueProgress(kind, stage, sent, total);
+    };
+    request.done = [this, done = std::move(done)](const DialogueOutcome& outcome) {
+        EndDialogue(outcome);
+        if (done)
+            done(outcome);
+        AfterRun();
+    };
+    if (!m_runner.Start(std::move(request))) {
+        if (!m_runner.StartFailure().isEmpty())
+            ShowStatus(tr("沒有開始：系統無法啟動它的執行緒（%1）").arg(m_runner.StartFailure()));
+        return false;
+    }
+    m_dialogueRunning = true;
+    if (kind != DialogueKind::PortOpening)
+        m_ports->StopWatching();  // the dialogue owns the port now
+    LockForDialogue(true);
+    return true;
+}
+
+bool CPELRIXDlg::StartQuery(Job job, Done done)
+{
+    if (m_exitRequested || m_dialogueRunning)
+        return false;  // its question would come between the dialogue's lines
+    DialogueRunner::Request request;
+    request.kind = DialogueKind::VersionQuery;
+    request.job = std::move(job);
+    request.yields = true;
+    request.done = [this, done = std::move(done)](const DialogueOutcome& outcome) {
+        if (done)
+            done(outcome);
+        AfterRun();
+    };
+    return m_runner.Start(std::move(request));
+}
+
+// What the dialogue left to the window: the controls back, a lost port in
+// the closed state, a close the user asked for meanwhile, and the ending in
+// the status line, after what they say.
+void CPELRIXDlg::EndDialogue(const DialogueOutcome& outcome)
+{
+    m_dialogueRunning = false;
+    LockForDialogue(false);
+    m_status->EndProgress();
+    m_ports->TakeBack();
+    // A port that did not open already says so, and why. An upload that
+    // brought the block leaves the status to whoever asked for it.
+    // An open says its own ending.
+    const bool said = outcome.ending == DialogueEnding::OpenFailed || outcome.kind == DialogueKind::PortOpening ||
+                      (outcome.kind == DialogueKind::ParameterUpload && outcome.ending == DialogueEnding::Confirmed);
+    if (said)
+        return;
+    ShowStatus(outcome.text);
+    // Said again once the port is back, so that a reconnection does not hide it.
+    if (outcome.ending == DialogueEnding::DeviceLost) {
+        m_ports->KeepLostEnding(outcome.text);
+        m_status->Explain(LostConnectionText(m_session.Port()));
+    }
+}
+
+// While a dialogue or query runs the port is its own: what the user or the
+// reader thread asked of it meanwhile is done once it has ended.
+void CPELRIXDlg::AfterRun()
+{
+    m_ports->TakeBack();
+    if (m_runner.Running())
+        return;
+    if (m_exitRequested)
+        OnExit();
+    else if (std::exchange(m_rereadAfterRun, false))
+        RereadParameters();
+}
+
+void CPELRIXDlg::CancelDialogue()
+{
+    if (m_dialogueRunning)
+        m_runner.Cancel();
+}
+
+// A program's lines in the status line; the loader's reopenings in the COM
+// group (see OnPortReopened).
+void CPELRIXDlg::ShowDialogueProgress(DialogueKind kind, DialogueHost::Stage stage, qsizetype sent, qsizetype total)
+{
+    if (kind != DialogueKind::ProgramDownload)
+        return;
+    if (stage == DialogueHost::Stage::SendingData && sent > 0)
+        m_status->ShowProgress(tr("程式下載中 %1/%2").arg(sent).arg(total));
+    else if (stage == DialogueHost::Stage::WaitingForConfirmation)
+        m_status->EndProgress();
+}
+
+// The window keeps painting and its receive view keeps filling; what could
+// put bytes on the line or change what the dialogue waits in is locked. The
+// open/close button stays: closing the port stops the dialogue.
+void CPELRIXDlg::LockForDialogue(bool lock)
+{
+    m_tabCtrl->setEnabled(!lock);
+    m_menuBar->setEnabled(!lock);
+    m_terminal->Lock(lock);
+    Control(this, kCancelDialogue)->setVisible(lock);
 }

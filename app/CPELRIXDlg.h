@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/ReplyCapture.h"
 #include "app/StatusLine.h"
 #include "app/WindowStretch.h"
 #include "core/DialogueRunner.h"
-#include "core/ParameterList.h"
-#include "core/ReplyBlock.h"
 #include "core/Session.h"
 #include "core/SessionLog.h"
 #include "pages/CDlgTab1.h"
@@ -20,16 +19,17 @@
 #include <QIcon>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
-class CCompareDlg;
+class CaptureFiles;
 class CEditStrHex;
 class CReceiveView;
 class CSerialPortBase;
 class ComboList;
+class Documents;
 class LanguageMenu;
+class ParameterTools;
 class PortPanel;
 class ProgramSettings;
 class QAction;
@@ -38,17 +38,19 @@ class QMenuBar;
 class SessionLogControl;
 class TabControl;
 class TerminalPanel;
+class Transfers;
 
 // The main window: the terminal, the COM settings group with the connection
 // status, and the tab control with the five pages. It holds the drive
 // session (the port and what it received) and its dialogue runner for its
 // whole life, builds its panels on them and wires them together, and is the
-// host its pages and their dialogues run in.
+// host its pages and their dialogues run in: it starts each dialogue, locks
+// what must not meet it, and shows its ending.
 class CPELRIXDlg : public QDialog, public MessageFilter, public PageHost {
     Q_OBJECT
 
 public:
-    static constexpr int TIMER_REPLY_BLOCK = 1002;
+    static constexpr int TIMER_REPLY_BLOCK = ReplyCapture::TIMER_REPLY_BLOCK;
 
     explicit CPELRIXDlg(QWidget* parent = nullptr);
     ~CPELRIXDlg() override;
@@ -143,45 +145,12 @@ private:
     // user asked for, a lost port, then the program's end).
     void AfterRun();
     void ShowDialogueProgress(DialogueKind kind, DialogueHost::Stage stage, qsizetype sent, qsizetype total);
-
-    // The reply-block capture, on TIMER_REPLY_BLOCK.
-    void CaptureReplyBlock();
-    // A file to send, from the desktop at first, then from the folder of
-    // the last file of its kind (parameters or program).
-    QString ChooseDesktopFile(DialogueKind kind);
-    // A file chosen for a transfer, read whole; false (the user told) when
-    // it cannot be read.
-    bool ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content);
-    struct ChosenFile {
-        QString path;
-        QByteArray content;
-    };
-    // The file dialog and the reading; nothing when cancelled, unreadable,
-    // or asked for while a dialogue runs.
-    std::optional<ChosenFile> ChooseTransferFile(DialogueKind kind);
-
-    // The parameter tools' menu.
-    void OnSaveDriveParameters();
-    void OnCompareWithFile();
-    // Reads the drive's parameters as a dialogue and hands them to `then`;
-    // when they do not come, `then` gets nothing and the status line says
-    // why. False when it did not start.
-    bool StartReadingParameters(std::function<void(const std::optional<QList<DriveParameter>>& parameters)> then);
-    // The compare window's write: the file loaded, then read back.
-    void WriteCompared(CCompareDlg* compare, const QByteArray& content, const QList<DriveParameter>& file);
-    // A backup of `block` kept in a file; when it cannot be, the user
-    // decides whether the action goes on without one.
-    Backup KeepBackup(QByteArrayView block);
     // The page shown asks the drive for its block again, so that what it
     // shows (and writes back) is what the drive now holds.
     void RereadParameters();
+    // A block the reply capture found, for the page shown.
+    void OnReplyBlock(const QString& block);
 
-    // Capture files and documents.
-    void OnSaveReceive();
-    void OnSaveSend();
-    void SaveText(const QString& text, const QString& filter, const QString& proposedName);
-    void OpenDocument(const QString& relativePath);
-    void OnSamplePrograms();
     void OnNetworkPorts();
 
     QIcon m_icon;
@@ -198,14 +167,18 @@ private:
     bool m_dialogueRunning = false;
     bool m_exitRequested = false;
     bool m_rereadAfterRun = false;  // the page asks the drive again once the dialogue has ended
-    ReplyBlockScan m_replyScan;  // the page's request's answer, looked for
 
     QMenuBar* m_menuBar = nullptr;
     TabControl* m_tabCtrl = nullptr;
     std::unique_ptr<StatusLine> m_status;
+    std::unique_ptr<ReplyCapture> m_replyCapture;
     TerminalPanel* m_terminal = nullptr;
     PortPanel* m_ports = nullptr;
     SessionLogControl* m_logControl = nullptr;
+    Transfers* m_transfers = nullptr;
+    ParameterTools* m_parameterTools = nullptr;
+    CaptureFiles* m_captureFiles = nullptr;
+    Documents* m_documents = nullptr;
     QAction* m_stamps = nullptr;
     LanguageMenu* m_language = nullptr;
     ProgramSettings* m_settings = nullptr;

@@ -78,6 +78,12 @@ void TerminalPanel::Start()
     ClearSend();
 }
 
+void TerminalPanel::Stop()
+{
+    m_timers.KillTimer(TIMER_RX_VIEW);
+    m_timers.KillTimer(TIMER_AUTOSEND);
+}
+
 void TerminalPanel::OnTimer(int id)
 {
     switch (id) {

@@ -33,6 +33,8 @@ public:
     // The window's first state: text display and input, AutoSend every
     // second, Enter that sends, the counters at 0.
     void Start();
+    // The window ends: the view's refresh and AutoSend stop.
+    void Stop();
     // The terminal's timers.
     void OnTimer(int id);
     // Enter pressed in the send box sends, once it has reached the box.

@@ -1,39 +1,61 @@
-// The main window's transfers into the drive: a parameter file and a program
-// file, each read whole once chosen and then sent by its dialogue.
+#include "app/Transfers.h"
 
-#include "app/CPELRIXDlg.h"
+#include "app/StatusLine.h"
 #include "core/ParameterDownload.h"
 #include "core/ParameterFile.h"
 #include "core/ProgramDownload.h"
 #include "core/ProgramFile.h"
 #include "core/WholeFile.h"
+#include "pages/PageHost.h"
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
+#include "platform/WritablePath.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QWidget>
 
-QString CPELRIXDlg::ChooseDesktopFile(DialogueKind kind)
+namespace {
+
+// Only a regular file (or a link to one) is opened: a named pipe would hold
+// the window in its open until something wrote to it, and a device such as
+// /dev/zero would never end. What the path is instead is said in the words
+// every writer uses; a folder or nothing there is the reading's to say.
+bool MayRead(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isDir() || info.isFile() || MayWriteFile(path, why);
+}
+
+}  // namespace
+
+Transfers::Transfers(QWidget* window, Session& session, PageHost& host, StatusLine& status, Hooks hooks)
+    : QObject(window), m_window(window), m_session(session), m_host(host), m_status(status), m_hooks(std::move(hooks))
+{
+}
+
+QString Transfers::ChooseDesktopFile(DialogueKind kind)
 {
     Shell::FileRequest request;
     request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     request.kind = kind == DialogueKind::ProgramDownload ? QStringLiteral("program") : QStringLiteral("parameters");
-    return Shell::Choose(this, request);
+    return Shell::Choose(m_window, request);
 }
 
-bool CPELRIXDlg::ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content)
+bool Transfers::ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content)
 {
     QString error;
-    if (ReadWholeFile(path, content, &error))
+    if (MayRead(path, &error) && ReadWholeFile(path, content, &error))
         return true;
     DebugOutput(QStringLiteral("%1: %2").arg(path, error));
-    Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2").arg(path, error));
-    ShowStatus(EndingText(kind, DialogueEnding::FileUnreadable));
+    Shell::Current().ShowMessage(m_window, QStringLiteral("%1\n%2").arg(path, error));
+    m_status.Show(EndingText(kind, DialogueEnding::FileUnreadable));
     return false;
 }
 
-std::optional<CPELRIXDlg::ChosenFile> CPELRIXDlg::ChooseTransferFile(DialogueKind kind)
+std::optional<Transfers::ChosenFile> Transfers::ChooseTransferFile(DialogueKind kind)
 {
-    if (m_dialogueRunning)
+    if (m_hooks.dialogueRunning())
         return std::nullopt;  // no file dialog in the middle of a dialogue
     ChosenFile file{ChooseDesktopFile(kind), {}};
     if (file.path.isEmpty() || !ReadTransferFile(kind, file.path, &file.content))
@@ -41,25 +63,25 @@ std::optional<CPELRIXDlg::ChosenFile> CPELRIXDlg::ChooseTransferFile(DialogueKin
     return file;
 }
 
-void CPELRIXDlg::DownloadParameters()
+void Transfers::DownloadParameters()
 {
     const std::optional<ChosenFile> file = ChooseTransferFile(DialogueKind::ParameterDownload);
     if (!file)
         return;
     const QByteArray block = ParameterBlockFromFile(file->content);
     DebugOutput(QString::fromLocal8Bit(block));
-    StartDialogue(
+    m_host.StartDialogue(
         DialogueKind::ParameterDownload,
         [this, block](DialogueHost& host) { return ParameterDownload(m_session, host, block).Run(); },
         [this](const DialogueOutcome& outcome) {
             // The page's settings are the drive's old ones now: written back,
             // they would undo the download.
             if (RanToTheEnd(outcome.ending))
-                RereadParameters();
+                m_hooks.reread();
         });
 }
 
-void CPELRIXDlg::DownloadProgram()
+void Transfers::DownloadProgram()
 {
     const std::optional<ChosenFile> file = ChooseTransferFile(DialogueKind::ProgramDownload);
     if (!file)
@@ -67,11 +89,11 @@ void CPELRIXDlg::DownloadProgram()
     const ProgramFileCheck check = CheckProgramFile(file->content);
     if (!check.ok) {
         DebugOutput(QStringLiteral("program file %1 refused: %2").arg(file->path, check.problem));
-        Shell::Current().ShowMessage(this, tr("%1\n%2\n驅動器沒有收到任何資料。").arg(file->path, check.problem));
-        ShowStatus(EndingText(DialogueKind::ProgramDownload, DialogueEnding::InvalidFile));
+        Shell::Current().ShowMessage(m_window, tr("%1\n%2\n驅動器沒有收到任何資料。").arg(file->path, check.problem));
+        m_status.Show(EndingText(DialogueKind::ProgramDownload, DialogueEnding::InvalidFile));
         return;
     }
-    StartDialogue(DialogueKind::ProgramDownload, [this, program = file->content](DialogueHost& host) {
+    m_host.StartDialogue(DialogueKind::ProgramDownload, [this, program = file->content](DialogueHost& host) {
         return ProgramDownload(m_session, host, program).Run();
     });
 }

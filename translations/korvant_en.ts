@@ -504,54 +504,12 @@ Nothing was sent to the drive.</translation>
 <context>
     <name>CPELRIXDlg</name>
     <message>
-        <source>無法儲存 %1
-%2</source>
-        <translation>Cannot save %1
-%2</translation>
-    </message>
-    <message>
         <source>程式下載中 %1/%2</source>
         <translation>Downloading the program %1/%2</translation>
     </message>
     <message>
-        <source>COM%1-參數.txt</source>
-        <translation>COM%1-parameters.txt</translation>
-    </message>
-    <message>
-        <source>
-
-不備份就繼續嗎？</source>
-        <translation>
-
-Go on without a backup?</translation>
-    </message>
-    <message>
-        <source>不備份，繼續</source>
-        <translation>Go on without a backup</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>參數沒有備份：%1</source>
-        <translation>Parameters not backed up: %1</translation>
-    </message>
-    <message>
-        <source>已停止：參數無法備份（%1）</source>
-        <translation>Stopped: the parameters cannot be backed up (%1)</translation>
-    </message>
-    <message>
         <source>工具</source>
         <translation>Tools</translation>
-    </message>
-    <message>
-        <source>儲存驅動器參數…</source>
-        <translation>Save drive parameters…</translation>
-    </message>
-    <message>
-        <source>與檔案比較…</source>
-        <translation>Compare with file…</translation>
     </message>
     <message>
         <source>顯示時間戳記</source>
@@ -596,30 +554,6 @@ Go on without a backup?</translation>
     <message>
         <source>Modbos測試</source>
         <translation>Modbus test</translation>
-    </message>
-    <message>
-        <source>%1
-%2
-驅動器沒有收到任何資料。</source>
-        <translation>%1
-%2
-Nothing was sent to the drive.</translation>
-    </message>
-    <message>
-        <source>沒有安裝文件「%1」。
-它應在這個資料夾裡：
-%2</source>
-        <translation>The document “%1” is not installed.
-It belongs in this folder:
-%2</translation>
-    </message>
-    <message>
-        <source>沒有安裝程式範例。
-它們應在這個資料夾裡：
-%1</source>
-        <translation>The sample programs are not installed.
-They belong in this folder:
-%1</translation>
     </message>
     <message>
         <source>沒有開始：系統無法啟動它的執行緒（%1）</source>
@@ -816,6 +750,15 @@ They belong in this folder:
     <message>
         <source>出廠值命令已送出（%1）</source>
         <translation>Factory values command sent (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureFiles</name>
+    <message>
+        <source>無法儲存 %1
+%2</source>
+        <translation>Cannot save %1
+%2</translation>
     </message>
 </context>
 <context>
@@ -2076,6 +2019,25 @@ Hardware</translation>
     </message>
 </context>
 <context>
+    <name>Documents</name>
+    <message>
+        <source>沒有安裝文件「%1」。
+它應在這個資料夾裡：
+%2</source>
+        <translation>The document “%1” is not installed.
+It belongs in this folder:
+%2</translation>
+    </message>
+    <message>
+        <source>沒有安裝程式範例。
+它們應在這個資料夾裡：
+%1</source>
+        <translation>The sample programs are not installed.
+They belong in this folder:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>DriveCatalogue</name>
     <message>
         <source>MT=H8610 兩相步進馬達4線式</source>
@@ -3241,6 +3203,45 @@ The drive still waits in its loader: the update can be run again.</translation>
     </message>
 </context>
 <context>
+    <name>ParameterTools</name>
+    <message>
+        <source>儲存驅動器參數…</source>
+        <translation>Save drive parameters…</translation>
+    </message>
+    <message>
+        <source>與檔案比較…</source>
+        <translation>Compare with file…</translation>
+    </message>
+    <message>
+        <source>COM%1-參數.txt</source>
+        <translation>COM%1-parameters.txt</translation>
+    </message>
+    <message>
+        <source>
+
+不備份就繼續嗎？</source>
+        <translation>
+
+Go on without a backup?</translation>
+    </message>
+    <message>
+        <source>不備份，繼續</source>
+        <translation>Go on without a backup</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>參數沒有備份：%1</source>
+        <translation>Parameters not backed up: %1</translation>
+    </message>
+    <message>
+        <source>已停止：參數無法備份（%1）</source>
+        <translation>Stopped: the parameters cannot be backed up (%1)</translation>
+    </message>
+</context>
+<context>
     <name>PollLog</name>
     <message>
         <source>無法開啟 %1：%2</source>
@@ -3681,6 +3682,17 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>接收區最多保留多少 MB 收到的位元組（1 到 %1）：</source>
         <translation>How many MB of received bytes the receive view keeps at most (1 to %1):</translation>
+    </message>
+</context>
+<context>
+    <name>Transfers</name>
+    <message>
+        <source>%1
+%2
+驅動器沒有收到任何資料。</source>
+        <translation>%1
+%2
+Nothing was sent to the drive.</translation>
     </message>
 </context>
 <context>

@@ -19,10 +19,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ids::mainwin;
 
@@ -415,6 +420,56 @@ private slots:
         QCOMPARE(test.shell.messages.size(), 1);
         QVERIFY(test.shell.messages[0].startsWith(test.shell.chosenFile));
         QCOMPARE(test.Status(), QStringLiteral("檔案無法讀取，沒有下載"));
+        test.dialog->SendCommand(QStringLiteral("?VER\r\n"));
+        QTRY_COMPARE(test.New(), QByteArray("?VER\r\n"));
+    }
+
+    // A named pipe or a device chosen as a transfer's file is not opened: a
+    // pipe would hold the window in its open or its reading for as long as
+    // its writer lives, a device like /dev/zero would never end. The user is
+    // told what the path is, and what the pipe holds stays in it.
+    void filesThatAreNoRegularFilesAreNotOpened_data()
+    {
+        QTest::addColumn<QString>("transfer");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("says");
+        const QString pipe = QStringLiteral("是具名管道，不是一般檔案");
+        QTest::newRow("program: a named pipe") << "program" << "fifo" << pipe;
+        QTest::newRow("parameters: a named pipe") << "parameters" << "fifo" << pipe;
+        QTest::newRow("compare: a named pipe") << "compare" << "fifo" << pipe;
+        QTest::newRow("program: a device") << "program" << "/dev/null" << "是裝置，不是一般檔案";
+        QTest::newRow("parameters: a link to a device")
+            << "parameters" << "to-null" << "是指向 /dev/null 的連結，那是裝置，不是一般檔案";
+    }
+    void filesThatAreNoRegularFilesAreNotOpened()
+    {
+        QFETCH(QString, transfer);
+        QFETCH(QString, name);
+        QFETCH(QString, says);
+        Downloads test;
+        const QString fifo = test.folder.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // A writer that stays: whatever opened the pipe to read it whole would wait for its end.
+        const int pipe = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(pipe >= 0);
+        const auto closePipe = qScopeGuard([pipe] { ::close(pipe); });
+        const QByteArray inPipe = "{\r\nPN10=1500\r\n}\r\n";
+        QCOMPARE(::write(pipe, inPipe.constData(), inPipe.size()), ssize_t(inPipe.size()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), test.folder.filePath(QStringLiteral("to-null"))));
+        test.shell.chosenFile = name.startsWith(u'/') ? name : test.folder.filePath(name);
+
+        if (transfer == QLatin1String("program"))
+            test.Download();
+        else if (transfer == QLatin1String("parameters"))
+            Control<QPushButton>(test.Page(), ids::motion::kDownloadParameters)->click();
+        else
+            test.dialog->findChild<QAction*>(QStringLiteral("32901"))->trigger();
+        WaitForDialogues(*test.dialog);
+        QCOMPARE(test.shell.messages, QStringList{test.shell.chosenFile + u'\n' + says});
+        QCOMPARE(test.Status(), QStringLiteral("檔案無法讀取，沒有下載"));
+        QByteArray left(64, '\0');
+        QCOMPARE(::read(pipe, left.data(), left.size()), ssize_t(inPipe.size()));
+        QCOMPARE(left.left(inPipe.size()), inPipe);
         test.dialog->SendCommand(QStringLiteral("?VER\r\n"));
         QTRY_COMPARE(test.New(), QByteArray("?VER\r\n"));
     }

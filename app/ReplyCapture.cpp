@@ -1,31 +1,19 @@
-// The main window's drive command channel: commands counted with the
-// terminal's sends, and the capture of the parameter block for the page that
-// asked for it.
+#include "app/ReplyCapture.h"
 
-#include "app/CPELRIXDlg.h"
-#include "app/TerminalPanel.h"
 #include "app/ViewText.h"
-#include "core/HexText.h"
-#include "core/ReplyBlock.h"
-#include "platform/DebugOutput.h"
+#include "core/DialogueRunner.h"
+#include "core/Session.h"
+#include "platform/TimerHost.h"
 
-#include <QLabel>
-
-// A page's command goes out once and is counted; the send box and AutoSend
-// stay as the user left them. While a dialogue runs nothing of a page's may
-// slip in between its lines.
-void CPELRIXDlg::SendCommand(const QString& text)
+ReplyCapture::ReplyCapture(Session& session, const DialogueRunner& runner, TimerHost& timers,
+                           std::function<void(const QString& block)> found)
+    : m_session(session), m_runner(runner), m_timers(timers), m_found(std::move(found))
 {
-    if (m_dialogueRunning) {
-        DebugOutput(QStringLiteral("not sent, a dialogue is running: %1").arg(text.trimmed()));
-        return;
-    }
-    m_terminal->SendCounted(LineBytes(text));
 }
 
 // The answer is looked for among the bytes received from now on: the page
 // arms the capture before it hands its request to the port.
-void CPELRIXDlg::ArmReplyCapture()
+void ReplyCapture::Arm()
 {
     m_replyScan = ReplyBlockScan(m_session.Received().End());
     m_session.BlocksAsked().Note(m_replyScan.Scanned());
@@ -33,11 +21,17 @@ void CPELRIXDlg::ArmReplyCapture()
     m_timers.SetTimer(TIMER_REPLY_BLOCK, 100);
 }
 
+void ReplyCapture::OnTimer(int id)
+{
+    if (id == TIMER_REPLY_BLOCK)
+        CaptureReplyBlock();
+}
+
 // The block is taken from the received bytes, whatever the view shows (hex
 // display included). While a dialogue runs the capture waits: what the page
 // does with a block (the motor page asks for the version) must not come
 // between the dialogue's lines.
-void CPELRIXDlg::CaptureReplyBlock()
+void ReplyCapture::CaptureReplyBlock()
 {
     if (!m_session.IsOpen()) {
         m_timers.KillTimer(TIMER_REPLY_BLOCK);
@@ -57,7 +51,5 @@ void CPELRIXDlg::CaptureReplyBlock()
         return;
     const QString block = ViewTextOfBytes(bytes);
     m_timers.KillTimer(TIMER_REPLY_BLOCK);
-    CTabPage* page = CurrentPage();
-    if (page && page != &m_tab4)
-        page->OnReplyBlock(block);
+    m_found(block);
 }
