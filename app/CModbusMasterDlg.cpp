@@ -511,7 +511,8 @@ void CModbusMasterDlg::ShowConnected(const PollWorker::Event& event)
         m_status->setText(tr("已連線：%1").arg(LinkText(link)));
     else if (link.kind == ModbusLink::Kind::Rtu)
         m_status->setText(
-            tr("無法連線：%1").arg(DescribeOpenFailure(event.error, PortMap::Current().DevicePath(link.port)).reason));
+            tr("無法連線：%1")
+                .arg(DescribeOpenFailure(event.error, PortMap::Current().DevicePath(link.port), event.problem).reason));
     else
         m_status->setText(
             tr("無法連線到 %1：%2").arg(LinkText(link), QString::fromLocal8Bit(std::strerror(event.error))));

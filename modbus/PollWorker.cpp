@@ -50,6 +50,7 @@ void PollWorker::Connect(const ModbusLink& link)
     Post([this, link] {
         Event event(Event::Kind::Connected);
         event.error = m_master.Open(link);
+        event.problem = m_master.OpenProblem();
         Report(std::move(event));
     });
 }

@@ -31,7 +31,8 @@ public:
         enum class Kind { Connected, Written, Scanned, ScanEnded, LogFailed };
         explicit Event(Kind what) : kind(what) {}
         Kind kind;
-        int error = 0;  // Connected: 0, or why the link did not open
+        int error = 0;          // Connected: 0, or why the link did not open
+        ProtocolBreak problem;  // and how a network port's server broke the protocol, when it did
         ModbusWrite write;
         ModbusReply reply;  // Written
         int id = 0;         // Scanned: the id asked, and whether it answered

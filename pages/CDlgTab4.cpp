@@ -221,7 +221,8 @@ int CDlgTab4::TestTick(void* data)
     auto* test = static_cast<ModbusTest*>(data);
     if (const std::optional<int> deviceId = std::exchange(test->connectTo, std::nullopt)) {
         if (!test->master.m_F_b_ModBusConnect(*deviceId)) {
-            const QString problem = DescribeOpenFailure(test->master.LastError(), test->device).reason;
+            const QString problem =
+                DescribeOpenFailure(test->master.LastError(), test->device, test->master.LastProblem()).reason;
             const std::lock_guard guard(test->lock);
             if (CDlgTab4* page = test->page)
                 QMetaObject::invokeMethod(page, [page, problem] { page->NotConnected(problem); }, Qt::QueuedConnection);

@@ -2812,6 +2812,14 @@ The drive still waits in its loader: the update can be run again.</translation>
         <translation>%1 broke the telnet/RFC 2217 protocol</translation>
     </message>
     <message>
+        <source>%1 違反了 telnet／RFC 2217 協定（%2）</source>
+        <translation>%1 broke the telnet/RFC 2217 protocol (%2)</translation>
+    </message>
+    <message>
+        <source>%1 不讀取送給它的資料（%2 個位元組等著送出）</source>
+        <translation>%1 does not read what is sent to it (%2 bytes waiting to go out)</translation>
+    </message>
+    <message>
         <source>%1 不是 RFC 2217 伺服器（拒絕 COM-PORT-OPTION）</source>
         <translation>%1 is no RFC 2217 server (it refused COM-PORT-OPTION)</translation>
     </message>
