@@ -106,6 +106,16 @@ void CDlgTab4::OnShowWindow(bool show)
     m_baudList->setCurrentIndex(3);
 }
 
+void CDlgTab4::RefreshPorts()
+{
+    const QString chosen = m_portList->currentText();
+    Owner()->ListPorts(m_portList);
+    if (const int kept = m_portList->findText(chosen); kept >= 0)
+        m_portList->setCurrentIndex(kept);
+    else if (TestRunning() && !chosen.isEmpty())
+        m_portList->setCurrentIndex(m_portList->AddString(chosen));
+}
+
 void CDlgTab4::OnTestButton()
 {
     if (TestRunning())

@@ -431,6 +431,13 @@ Nothing was sent to the drive.</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>掃描停止：%1；問了 %2 個 ID，%n 個回應</source>
+        <translation>
+            <numerusform>Scan stopped: %1; %2 IDs asked, %n answered</numerusform>
+            <numerusform>Scan stopped: %1; %2 IDs asked, %n answered</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>掃描完成：%n 個 ID 回應</source>
         <translation>
             <numerusform>Scan done: %n ID answered</numerusform>
