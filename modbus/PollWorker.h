@@ -31,8 +31,8 @@ public:
         enum class Kind { Connected, Written, Scanned, ScanEnded, LogFailed };
         explicit Event(Kind what) : kind(what) {}
         Kind kind;
-        int error = 0;          // Connected: 0, or why the link did not open
-        ProtocolBreak problem;  // and how a network port's server broke the protocol, when it did
+        int error = 0;         // Connected: 0, or why the link did not open
+        ProtocolBreak problem; // and how a network port's server broke the protocol, when it did
         ModbusWrite write;
         ModbusReply reply;  // Written
         int id = 0;         // Scanned: the id asked, and whether it answered
@@ -95,6 +95,6 @@ private:
     // Connects and disconnects asked for, counted in turn; an open goes on
     // waiting only while the connect it opens is the last of them.
     std::atomic<int> m_linkAsked{0};
-    int m_opening = 0;  // the thread's: the count of the connect it opens
+    int m_opening = 0; // the thread's: the count of the connect it opens
     std::thread m_thread;
 };

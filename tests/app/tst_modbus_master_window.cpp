@@ -222,7 +222,8 @@ private slots:
         QTest::newRow("nothing listens") << "refused" << "拒絕連線";
         QTest::newRow("a host that does not resolve") << "no host" << "找不到主機";
         QTest::newRow("a server that breaks the protocol")
-            << "breaks" << "違反了 telnet／RFC 2217 協定（IAC 之後的位元組 7 不是命令）";
+            << "breaks"
+            << "違反了 telnet／RFC 2217 協定（IAC 之後的位元組 7 不是命令）";
     }
     void connectsOnNetworkPorts()
     {
@@ -236,10 +237,11 @@ private slots:
             ScriptedServer::Write(connection, QByteArray::fromHex("ff07"));
         });
         const QString address = port == QLatin1String("rfc2217")  ? server.Rfc2217Address(0)
-                                : port == QLatin1String("tcp")     ? server.RawAddress(0)
-                                : port == QLatin1String("breaks")  ? breaking.Address()
-                                : port == QLatin1String("refused") ? QStringLiteral("rfc2217://127.0.0.1:%1").arg(FreeTcpPort())
-                                                                   : QStringLiteral("rfc2217://%1.invalid:1").arg(QString(40, u'a'));
+                                : port == QLatin1String("tcp")    ? server.RawAddress(0)
+                                : port == QLatin1String("breaks") ? breaking.Address()
+                                : port == QLatin1String("refused")
+                                    ? QStringLiteral("rfc2217://127.0.0.1:%1").arg(FreeTcpPort())
+                                    : QStringLiteral("rfc2217://%1.invalid:1").arg(QString(40, u'a'));
         PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM3=") + address, {}, nullptr);
         CModbusMasterDlg master;
         PollSetup setup;

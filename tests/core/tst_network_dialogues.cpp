@@ -240,10 +240,10 @@ private slots:
     // and its words name the break, as a lost connection's do.
     void openCutByABrokenProtocolNamesTheBreak_data()
     {
-        QTest::addColumn<bool>("agreed");         // the negotiation answered first
-        QTest::addColumn<QByteArray>("misdeed");  // then this, and the connection closed
-        QTest::addColumn<bool>("flood");          // over and over, never reading
-        QTest::addColumn<QString>("why");         // after the address, a pattern
+        QTest::addColumn<bool>("agreed");        // the negotiation answered first
+        QTest::addColumn<QByteArray>("misdeed"); // then this, and the connection closed
+        QTest::addColumn<bool>("flood");         // over and over, never reading
+        QTest::addColumn<QString>("why");        // after the address, a pattern
 
         QTest::newRow("byte after IAC") << false << QByteArray::fromHex("ff07") << false
                                         << "違反了 telnet／RFC 2217 協定（IAC 之後的位元組 7 不是命令）";
@@ -278,7 +278,8 @@ private slots:
         QVERIFY(!session.Open(PortSettings{1, 9600, 'N', 8, 1, 0}));
         const OpenFailure failure = session.LastFailure();
         QCOMPARE(failure.kind, OpenFailureKind::NotRfc2217);
-        const QRegularExpression reason(QStringLiteral("^%1 %2$").arg(QRegularExpression::escape(server.Address()), why));
+        const QRegularExpression reason(
+            QStringLiteral("^%1 %2$").arg(QRegularExpression::escape(server.Address()), why));
         QVERIFY2(reason.match(failure.reason).hasMatch(), qPrintable(failure.reason));
     }
 

@@ -26,7 +26,7 @@ namespace {
 std::atomic<bool> g_watchingUmask{false};
 std::atomic<int> g_umaskSet{0};
 
-}  // namespace
+} // namespace
 
 extern "C" mode_t umask(mode_t mask)
 {
@@ -89,7 +89,7 @@ bool MakeSocket(const QString& path)
     return bound;
 }
 
-}  // namespace
+} // namespace
 
 class TestWholeFiles : public QObject {
     Q_OBJECT
@@ -164,7 +164,7 @@ private slots:
     void keepsTheModeOfTheFileItReplaces_data()
     {
         QTest::addColumn<int>("mask");
-        QTest::addColumn<int>("old");  // 0: no file before
+        QTest::addColumn<int>("old"); // 0: no file before
         QTest::addColumn<int>("mode");
         QTest::newRow("new, umask 022") << 022 << 0 << 0644;
         QTest::newRow("new, umask 027") << 027 << 0 << 0640;

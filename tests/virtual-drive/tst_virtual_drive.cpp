@@ -377,7 +377,8 @@ void tst_VirtualDrive::peerThatNeverReads()
         received += peer.read(1);
     QVERIFY(received == block.repeated(received.size() / block.size()));
     // What the terminal itself holds comes on top of the bound.
-    QVERIFY2(received.size() <= qsizetype(LinePump::maxWaiting) + 128 * 1024, qPrintable(QString::number(received.size())));
+    QVERIFY2(received.size() <= qsizetype(LinePump::maxWaiting) + 128 * 1024,
+             qPrintable(QString::number(received.size())));
     QVERIFY(peer.write(request));
     QCOMPARE(peer.read(block.size()), block);
 }
