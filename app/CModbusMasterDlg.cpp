@@ -80,9 +80,12 @@ void CModbusMasterDlg::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+// The port chosen stays chosen; the one the window holds stays listed also
+// when the port map no longer has it.
 void CModbusMasterDlg::ListPorts()
 {
     const QString chosen = m_port->currentText();
+    const QVariant chosenNumber = m_port->currentData();
     m_port->clear();
     PortMap& ports = PortMap::Current();
     ports.Refresh();
@@ -90,8 +93,12 @@ void CModbusMasterDlg::ListPorts()
         if (ports.Exists(number))
             m_port->addItem(QStringLiteral("COM%1").arg(number), number);
     }
-    if (const int index = m_port->findText(chosen); index >= 0)
+    if (const int index = m_port->findText(chosen); index >= 0) {
         m_port->setCurrentIndex(index);
+    } else if ((m_connected || m_connecting) && !chosen.isEmpty()) {
+        m_port->addItem(chosen, chosenNumber);
+        m_port->setCurrentIndex(m_port->count() - 1);
+    }
 }
 
 void CModbusMasterDlg::ShowKind()
@@ -185,8 +192,8 @@ void CModbusMasterDlg::EnableControls()
     for (QWidget* widget : std::initializer_list<QWidget*>{m_kind, m_port, m_baud, m_parity, m_dataBits, m_stopBits, m_host,
                                                            m_tcpPort, m_responseMs})
         widget->setEnabled(!m_connected && !m_connecting);
-    m_connect->setEnabled(started && !m_connecting && idle);
-    m_connect->setText(m_connected ? tr("中斷") : tr("連線"));
+    m_connect->setEnabled(started && idle);
+    m_connect->setText(m_connected || m_connecting ? tr("中斷") : tr("連線"));
     m_rows->SetLocked(m_polling);
     m_addRow->setEnabled(!m_polling && m_rows->Count() < kMostRows);
     m_removeRow->setEnabled(!m_polling);
@@ -201,11 +208,13 @@ void CModbusMasterDlg::EnableControls()
     m_load->setEnabled(!m_connected && idle);
 }
 
+// A connect still waiting for its server is given up at once.
 void CModbusMasterDlg::OnConnect()
 {
-    if (m_connected) {
+    if (m_connected || m_connecting) {
         m_worker.Disconnect();
         m_connected = false;
+        m_connecting = false;
         m_status->setText(tr("未連線"));
         EnableControls();
         return;
@@ -486,10 +495,7 @@ void CModbusMasterDlg::TakeEvent(const PollWorker::Event& event)
         break;
     case PollWorker::Event::Kind::ScanEnded:
         m_scanning = false;
-        m_status->setText(event.found.cancelled
-                              ? tr("掃描已取消：問了 %1 個 ID，%n 個回應", nullptr, int(event.found.ids.size()))
-                                    .arg(event.found.scanned)
-                              : tr("掃描完成：%n 個 ID 回應", nullptr, int(event.found.ids.size())));
+        ShowScanEnded(event.found);
         break;
     case PollWorker::Event::Kind::LogFailed:
         ShowLogFailed(event.text);
@@ -511,10 +517,25 @@ void CModbusMasterDlg::ShowConnected(const PollWorker::Event& event)
         m_status->setText(tr("已連線：%1").arg(LinkText(link)));
     else if (link.kind == ModbusLink::Kind::Rtu)
         m_status->setText(
-            tr("無法連線：%1").arg(DescribeOpenFailure(event.error, PortMap::Current().DevicePath(link.port)).reason));
+            tr("無法連線：%1")
+                .arg(DescribeOpenFailure(event.error, PortMap::Current().DevicePath(link.port), event.problem).reason));
     else
         m_status->setText(
             tr("無法連線到 %1：%2").arg(LinkText(link), QString::fromLocal8Bit(std::strerror(event.error))));
+}
+
+// A scan the port's failure cut short says so, and why.
+void CModbusMasterDlg::ShowScanEnded(const BusScan::Found& found)
+{
+    const int answered = int(found.ids.size());
+    if (found.portFailed)
+        m_status->setText(tr("掃描停止：%1；問了 %2 個 ID，%n 個回應", nullptr, answered)
+                              .arg(OutcomeText(*found.portFailed))
+                              .arg(found.scanned));
+    else if (found.cancelled)
+        m_status->setText(tr("掃描已取消：問了 %1 個 ID，%n 個回應", nullptr, answered).arg(found.scanned));
+    else
+        m_status->setText(tr("掃描完成：%n 個 ID 回應", nullptr, answered));
 }
 
 // A refusal of an edit made after the write was asked for stays said after it.

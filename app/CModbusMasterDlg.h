@@ -47,6 +47,8 @@ public:
     // What the window holds now, as it is kept and saved.
     PollSetup Setup() const;
     void ShowSetup(const PollSetup& setup);
+    // Lists the ports of the port map again, as "重整" does.
+    void ListPorts();
 
 signals:
     // The values marked for the plot of one row's new answer, and when
@@ -62,7 +64,6 @@ private:
     QGroupBox* BuildConnection();
     QLayout* BuildRowButtons();
     QGroupBox* BuildScan();
-    void ListPorts();
     ModbusLink Link() const;
     void ShowKind();
 
@@ -94,6 +95,7 @@ private:
     void TakeEvent(const PollWorker::Event& event);
     void ShowConnected(const PollWorker::Event& event);
     void ShowWritten(const PollWorker::Event& event);
+    void ShowScanEnded(const BusScan::Found& found);
     void ShowLogFailed(const QString& why);
     void ShowStates();
     void SendToPlot();

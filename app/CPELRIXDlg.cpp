@@ -469,8 +469,12 @@ void CPELRIXDlg::OnCommand(int id)
 void CPELRIXDlg::OnNetworkPorts()
 {
     CNetworkPortsDlg dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_ports->RefreshList();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_ports->RefreshList();
+    m_tab4.RefreshPorts();
+    if (auto* master = findChild<CModbusMasterDlg*>())
+        master->ListPorts();
 }
 
 bool CPELRIXDlg::OnExit()

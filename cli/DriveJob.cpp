@@ -433,7 +433,7 @@ void ModbusRate(const DriveJob& job, PortReport& report)
     master.SetOpenPump([&job] { return !job.stop; });
     master.m_S_InitModBusRS485(job.portNumber, request.baud, 'N', 8, 1);
     if (!master.m_F_b_ModBusConnect(request.deviceId)) {
-        const OpenFailure failure = DescribeOpenFailure(master.LastError(), job.target.device);
+        const OpenFailure failure = DescribeOpenFailure(master.LastError(), job.target.device, master.LastProblem());
         report.End(job.stop ? OutcomeCode::Cancelled : OutcomeCode::RefusedPort, failure.reason);
         report.lines << failure.remedy;
         return;

@@ -259,7 +259,7 @@ void RunModbusJob(const DriveJob& job, PortReport& report, const std::function<b
     ModbusMaster master;
     master.SetOpenPump([&job] { return !job.stop; });
     if (const int error = master.Open(LinkFor(job))) {
-        const OpenFailure failure = DescribeOpenFailure(error, job.target.device);
+        const OpenFailure failure = DescribeOpenFailure(error, job.target.device, master.OpenProblem());
         report.End(job.stop ? OutcomeCode::Cancelled : OutcomeCode::RefusedPort, failure.reason);
         if (!failure.remedy.isEmpty())
             report.lines << failure.remedy;

@@ -79,13 +79,24 @@ QString ProtocolBreakText(const ProtocolBreak& problem)
     return {};
 }
 
+// Why an open ended on a broken protocol: what broke, where it is known.
+QString BrokenProtocolText(const QString& where, const ProtocolBreak& problem)
+{
+    if (problem.kind == ProtocolBreak::Kind::OutputNotRead)
+        return Words::tr("%1 不讀取送給它的資料（%2 個位元組等著送出）").arg(where).arg(problem.value);
+    if (!problem)
+        return Words::tr("%1 違反了 telnet／RFC 2217 協定").arg(where);
+    return Words::tr("%1 違反了 telnet／RFC 2217 協定（%2）").arg(where, ProtocolBreakText(problem));
+}
+
 }  // namespace
 
-OpenFailure DescribeNetworkFailure(int error, const QString& address)
+OpenFailure DescribeNetworkFailure(int error, const QString& address, const ProtocolBreak& problem)
 {
     OpenFailure failure;
     failure.error = error;
     failure.device = address;
+    failure.problem = problem;
     failure.kind = ParseNetworkAddress(address) ? KindOf(error) : OpenFailureKind::BadAddress;
     return WordNetworkFailure(std::move(failure));
 }
@@ -123,7 +134,7 @@ OpenFailure WordNetworkFailure(OpenFailure failure)
         break;
     case OpenFailureKind::NotRfc2217:
         failure.reason = failure.error == NetworkLink::kProtocolBroken
-                             ? Words::tr("%1 違反了 telnet／RFC 2217 協定").arg(where)
+                             ? BrokenProtocolText(where, failure.problem)
                              : Words::tr("%1 不是 RFC 2217 伺服器（拒絕 COM-PORT-OPTION）").arg(where);
         failure.remedy = Words::tr("若這是原始 TCP 埠（裝置伺服器的 TCP Server 模式），請改用 %1。").arg(rawForm);
         break;

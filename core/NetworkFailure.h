@@ -9,8 +9,9 @@ class CSerialPortBase;
 
 // Why a network port did not open, in words: `error` is what the serial port
 // gives (an errno, a resolver's EAI_* code, NetworkLink's own codes, EINVAL
-// for an address that is not one), `address` the port map's text.
-OpenFailure DescribeNetworkFailure(int error, const QString& address);
+// for an address that is not one), `address` the port map's text, `problem`
+// how the server broke the protocol when `error` is NetworkLink::kProtocolBroken.
+OpenFailure DescribeNetworkFailure(int error, const QString& address, const ProtocolBreak& problem = {});
 // Fills in the reason and remedy of a network kind of failure.
 OpenFailure WordNetworkFailure(OpenFailure failure);
 

@@ -271,10 +271,10 @@ QStringList LineSettingWords(const PortSettings& settings, unsigned refused)
     return words;
 }
 
-OpenFailure DescribeOpenFailure(int error, const QString& device)
+OpenFailure DescribeOpenFailure(int error, const QString& device, const ProtocolBreak& problem)
 {
     if (LooksLikeNetworkAddress(device))
-        return DescribeNetworkFailure(error, device);
+        return DescribeNetworkFailure(error, device, problem);
     OpenFailure failure;
     failure.kind = KindOf(error);
     failure.error = error;

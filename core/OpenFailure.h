@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PortSettings.h"
+#include "serial/ProtocolBreak.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,6 +39,7 @@ struct OpenFailure {
     QList<DeviceHolder> holders;  // HeldByOther: the processes seen holding it, by pid; may be empty
     unsigned fileType = 0;        // NotATerminal: what the path leads to (its S_IFMT bits); 0 when unknown
     QStringList settings;         // SettingsRefused: the settings the device did not keep, in words
+    ProtocolBreak problem;        // NotRfc2217: how the server broke the protocol, when it did
     QString reason;               // one line: what went wrong
     QString remedy;               // what the user can do; empty when nothing specific can be said
 };
@@ -45,10 +47,11 @@ struct OpenFailure {
 // `error` is the errno of the failed open, EBUSY from taking the device
 // exclusively, or ENOTTY for a path that is no terminal; `device` is the path
 // that was opened. For a network address, `error` is what CSerialPortBase
-// gives for it (see DescribeNetworkFailure). Looks up the device's group, its holders or what it is as
+// gives for it (see DescribeNetworkFailure), and `problem` how its server
+// broke the protocol. Looks up the device's group, its holders or what it is as
 // the kind of failure calls for; a descriptor of the failed attempt still
 // open would make this process one of the holders.
-OpenFailure DescribeOpenFailure(int error, const QString& device);
+OpenFailure DescribeOpenFailure(int error, const QString& device, const ProtocolBreak& problem = {});
 
 // The device opened but did not keep the `refused` settings (LineSetting
 // bits) of `settings`.

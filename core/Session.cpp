@@ -27,9 +27,10 @@ bool Session::Open(const PortSettings& settings)
     if (!m_port->Open(settings.portNumber, settings.baud, settings.parity, settings.dataBits, settings.stopBits,
                       settings.flowControl)) {
         const QString device = QString::fromStdString(m_port->LastOpenDevice());
-        const OpenFailure failure = m_port->LastRefusedSettings() != 0
-                                        ? DescribeRefusedSettings(device, settings, m_port->LastRefusedSettings())
-                                        : DescribeOpenFailure(m_port->LastOpenError(), device);
+        const OpenFailure failure =
+            m_port->LastRefusedSettings() != 0
+                ? DescribeRefusedSettings(device, settings, m_port->LastRefusedSettings())
+                : DescribeOpenFailure(m_port->LastOpenError(), device, m_port->LastOpenProblem());
         DebugOutput(QStringLiteral("COM%1: %2 %3").arg(settings.portNumber).arg(failure.reason, failure.remedy).trimmed());
         const std::lock_guard guard(m_stateLock);
         m_failure = failure;

@@ -25,6 +25,8 @@ public:
     // Why the last connect failed: as ModbusMaster::Open gives it (ENOENT:
     // no such port; a network port's as CSerialPortBase gives it).
     int LastError() const { return m_lastError; }
+    // How a network port's server broke the protocol, when that is why.
+    const ProtocolBreak& LastProblem() const { return m_master.OpenProblem(); }
     // Called while a network port's connect waits (see CSerialPortBase::SetOpenPump).
     void SetOpenPump(std::function<bool()> pump) { m_master.SetOpenPump(std::move(pump)); }
     // Writes one holding register (the page's address form, see

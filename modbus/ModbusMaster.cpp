@@ -82,11 +82,13 @@ void ModbusMaster::Close()
     m_bridge.reset();
     m_linked = false;
     m_openError = 0;
+    m_openProblem = {};
 }
 
 int ModbusMaster::Connect()
 {
     Drop();
+    m_openProblem = {};
     modbus_t* context = nullptr;
     if (m_link.kind == ModbusLink::Kind::Tcp) {
         const QByteArray host = m_link.host.trimmed().toUtf8();
@@ -136,8 +138,10 @@ modbus_t* ModbusMaster::NewRtuContext()
             m_bridge = std::make_unique<NetworkBridge>();
         m_bridge->SetOpenPump(m_openPump);
         m_openError = m_bridge->Connect(m_link.port, m_link.baud, m_link.parity, m_link.dataBits, m_link.stopBits);
-        if (m_openError != 0)
+        if (m_openError != 0) {
+            m_openProblem = m_bridge->OpenProblem();
             return nullptr;
+        }
         path = QByteArray::fromStdString(m_bridge->TerminalPath());
     }
     modbus_t* context = modbus_new_rtu(path.constData(), m_link.baud, m_link.parity, m_link.dataBits, m_link.stopBits);

@@ -3,6 +3,7 @@
 #include "modbus/ModbusLink.h"
 #include "modbus/ModbusPdu.h"
 #include "modbus/ModbusReply.h"
+#include "serial/ProtocolBreak.h"
 
 #include <chrono>
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     // Why the link last failed to open (0: it did not); ENOENT for a COM
     // name the port map lacks.
     int OpenError() const { return m_openError; }
+    // How a network port's server broke the protocol, when that is why the
+    // link last failed to open.
+    const ProtocolBreak& OpenProblem() const { return m_openProblem; }
     // Called about every 10 ms while a network port's open waits for its
     // server; false gives the wait up (see CSerialPortBase::SetOpenPump).
     void SetOpenPump(std::function<bool()> pump) { m_openPump = std::move(pump); }
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<NetworkBridge> m_bridge;
     std::function<bool()> m_openPump;
     int m_openError = 0;
+    ProtocolBreak m_openProblem;
     std::uint16_t m_transaction = 0;  // Modbus TCP's, of the last request
     std::chrono::microseconds m_limit{0};
     std::chrono::steady_clock::time_point m_quietFrom{};

@@ -79,6 +79,11 @@ void NetworkBridge::SetOpenPump(std::function<bool()> pump)
         m_port->SetOpenPump(std::move(pump));
 }
 
+ProtocolBreak NetworkBridge::OpenProblem() const
+{
+    return m_port ? m_port->LastOpenProblem() : ProtocolBreak{};
+}
+
 bool NetworkBridge::DeviceLost() const
 {
     return m_port && m_port->DeviceLost();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/ProtocolBreak.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +27,9 @@ public:
     // relaying; 0, or the errno of the failure (CSerialPortBase's, or the
     // terminal's when it could not be made).
     int Connect(int port, int baud, char parity, int dataBits, int stopBits);
+    // How the server broke the protocol when the last Connect failed so
+    // (see CSerialPortBase::LastOpenProblem).
+    ProtocolBreak OpenProblem() const;
     void Disconnect();
     // See CSerialPortBase::SetOpenPump.
     void SetOpenPump(std::function<bool()> pump);

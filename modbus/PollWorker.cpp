@@ -17,10 +17,11 @@ PollWorker::~PollWorker()
 
 std::error_code PollWorker::Start()
 {
-    // A network port's open waits for its server: the window going gives it up.
+    // A network port's open waits for its server: the window going, a
+    // disconnect or another connect gives it up.
     m_master.SetOpenPump([this] {
         const std::lock_guard guard(m_lock);
-        return !m_quit;
+        return !m_quit && m_linkAsked == m_opening;
     });
     try {
         m_thread = std::thread(&PollWorker::Run, this);
@@ -47,15 +48,19 @@ void PollWorker::Report(Event event)
 
 void PollWorker::Connect(const ModbusLink& link)
 {
-    Post([this, link] {
+    const int asked = ++m_linkAsked;
+    Post([this, link, asked] {
+        m_opening = asked;
         Event event(Event::Kind::Connected);
         event.error = m_master.Open(link);
+        event.problem = m_master.OpenProblem();
         Report(std::move(event));
     });
 }
 
 void PollWorker::Disconnect()
 {
+    ++m_linkAsked;
     StopPoll();
     Post([this] { m_master.Close(); });
 }

@@ -31,7 +31,8 @@ public:
         enum class Kind { Connected, Written, Scanned, ScanEnded, LogFailed };
         explicit Event(Kind what) : kind(what) {}
         Kind kind;
-        int error = 0;  // Connected: 0, or why the link did not open
+        int error = 0;         // Connected: 0, or why the link did not open
+        ProtocolBreak problem; // and how a network port's server broke the protocol, when it did
         ModbusWrite write;
         ModbusReply reply;  // Written
         int id = 0;         // Scanned: the id asked, and whether it answered
@@ -51,6 +52,7 @@ public:
     bool Started() const { return m_thread.joinable(); }
 
     void Connect(const ModbusLink& link);
+    // Also gives up a network port's open that still waits for its server.
     void Disconnect();
     // Polls `rows` (each checked first) every `periodMs`, a cycle starting
     // again at once when the last one took longer; logs each cycle to `log`
@@ -90,5 +92,9 @@ private:
     int m_startsAsked = 0;  // polls asked for whose start the thread has not taken yet
     std::vector<Event> m_events;
     std::atomic<bool> m_cancelScan{false};
+    // Connects and disconnects asked for, counted in turn; an open goes on
+    // waiting only while the connect it opens is the last of them.
+    std::atomic<int> m_linkAsked{0};
+    int m_opening = 0; // the thread's: the count of the connect it opens
     std::thread m_thread;
 };

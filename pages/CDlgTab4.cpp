@@ -106,6 +106,16 @@ void CDlgTab4::OnShowWindow(bool show)
     m_baudList->setCurrentIndex(3);
 }
 
+void CDlgTab4::RefreshPorts()
+{
+    const QString chosen = m_portList->currentText();
+    Owner()->ListPorts(m_portList);
+    if (const int kept = m_portList->findText(chosen); kept >= 0)
+        m_portList->setCurrentIndex(kept);
+    else if (TestRunning() && !chosen.isEmpty())
+        m_portList->setCurrentIndex(m_portList->AddString(chosen));
+}
+
 void CDlgTab4::OnTestButton()
 {
     if (TestRunning())
@@ -221,7 +231,8 @@ int CDlgTab4::TestTick(void* data)
     auto* test = static_cast<ModbusTest*>(data);
     if (const std::optional<int> deviceId = std::exchange(test->connectTo, std::nullopt)) {
         if (!test->master.m_F_b_ModBusConnect(*deviceId)) {
-            const QString problem = DescribeOpenFailure(test->master.LastError(), test->device).reason;
+            const QString problem =
+                DescribeOpenFailure(test->master.LastError(), test->device, test->master.LastProblem()).reason;
             const std::lock_guard guard(test->lock);
             if (CDlgTab4* page = test->page)
                 QMetaObject::invokeMethod(page, [page, problem] { page->NotConnected(problem); }, Qt::QueuedConnection);

@@ -26,6 +26,9 @@ public:
     bool TestRunning() const { return m_worker.vm_nThreadID() != 0; }
     // The port a running test holds; 0 when none.
     int HeldPort() const;
+    // Lists the ports of the port map again, the port chosen kept chosen,
+    // and the one a running test holds kept listed.
+    void RefreshPorts();
 
 protected:
     void OnShowWindow(bool show) override;

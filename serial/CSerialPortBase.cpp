@@ -99,6 +99,7 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
         m_link = std::move(opening.link);
     }
     m_openError = error;
+    m_openProblem = problem;
     if (error != 0) {
         m_link.reset();
         m_network = nullptr;

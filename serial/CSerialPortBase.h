@@ -154,6 +154,9 @@ public:
     // The errno of the last Open that failed, and the device it tried.
     int LastOpenError() const { return m_openError; }
     const std::string& LastOpenDevice() const { return m_openDevice; }
+    // How a network server broke the protocol during the last Open, when
+    // LastOpenError is NetworkLink::kProtocolBroken.
+    const ProtocolBreak& LastOpenProblem() const { return m_openProblem; }
     // The line settings (LineSetting bits) the device did not keep at the
     // last Open or Reconfigure; 0 when it kept them or did not get that far.
     unsigned LastRefusedSettings() const { return m_refused; }
@@ -248,6 +251,7 @@ private:
     WriteStop m_lastStop;  // under m_queueLock
     std::function<void()> m_onDeviceLost;
     int m_openError = 0;
+    ProtocolBreak m_openProblem;
     unsigned m_refused = 0;
     unsigned m_unconfirmed = 0;
     std::string m_openDevice;

@@ -431,6 +431,13 @@ Nothing was sent to the drive.</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>掃描停止：%1；問了 %2 個 ID，%n 個回應</source>
+        <translation>
+            <numerusform>Scan stopped: %1; %2 IDs asked, %n answered</numerusform>
+            <numerusform>Scan stopped: %1; %2 IDs asked, %n answered</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>掃描完成：%n 個 ID 回應</source>
         <translation>
             <numerusform>Scan done: %n ID answered</numerusform>
@@ -2794,6 +2801,14 @@ The drive still waits in its loader: the update can be run again.</translation>
     <message>
         <source>%1 違反了 telnet／RFC 2217 協定</source>
         <translation>%1 broke the telnet/RFC 2217 protocol</translation>
+    </message>
+    <message>
+        <source>%1 違反了 telnet／RFC 2217 協定（%2）</source>
+        <translation>%1 broke the telnet/RFC 2217 protocol (%2)</translation>
+    </message>
+    <message>
+        <source>%1 不讀取送給它的資料（%2 個位元組等著送出）</source>
+        <translation>%1 does not read what is sent to it (%2 bytes waiting to go out)</translation>
     </message>
     <message>
         <source>%1 不是 RFC 2217 伺服器（拒絕 COM-PORT-OPTION）</source>

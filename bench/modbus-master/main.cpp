@@ -4,8 +4,9 @@
 // --period 0, beside mbpoll at its shortest poll rate, each against a fresh
 // virtual drive whose every byte is paced as on a cable of 9600, 38400 and
 // 115200 baud; and against the line's limit: the request's 8 bytes and the
-// answer's 25 at 10 bits each, and the silence of 3.5 characters after
-// each. Then a scan of ids 1 to 247 at 50 ms each, three slaves present,
+// answer's 25 at 10 bits each, and the silence that ends each: 3.5
+// characters, and above 19200 baud max(3.5 characters, 1.75 ms), as Modbus
+// over serial line fixes it. Then a scan of ids 1 to 247 at 50 ms each, three slaves present,
 // against 247 x 50 ms.
 
 #include "BenchEnvironment.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -42,11 +44,13 @@ struct Rate {
     double PerSecond() const { return answered > 1 && seconds > 0 ? (answered - 1) / seconds : 0; }
 };
 
-// The line's own limit: per poll 33 bytes and two silences of 3.5 bytes,
-// 10 bits a byte.
+// The line's own limit: per poll 33 bytes at 10 bits a byte, and after each
+// of its two frames the silence that ends it.
 double LineLimit(int baud)
 {
-    return baud / ((8 + 3 + 2 * kRegisters + 2 + 2 * 3.5) * 10);
+    const double byteSeconds = 10.0 / baud;
+    const double silence = baud > 19200 ? std::max(3.5 * byteSeconds, 1.75e-3) : 3.5 * byteSeconds;
+    return 1 / ((8 + 3 + 2 * kRegisters + 2) * byteSeconds + 2 * silence);
 }
 
 VirtualDrive Drive(int baud, const QStringList& more = {})

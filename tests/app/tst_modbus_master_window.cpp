@@ -2,10 +2,12 @@
 #include "app/CPELRIXDlg.h"
 #include "app/ProgramSettings.h"
 #include "modbus/ModbusMaster.h"
+#include "serial/NetworkOptions.h"
 #include "serial/PortMap.h"
 
 #include "Ser2net.h"
 #include "FakeShell.h"
+#include "ScriptedServer.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -17,6 +19,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -217,6 +221,9 @@ private slots:
         QTest::newRow("raw TCP") << "tcp" << "已連線：COM3 ";
         QTest::newRow("nothing listens") << "refused" << "拒絕連線";
         QTest::newRow("a host that does not resolve") << "no host" << "找不到主機";
+        QTest::newRow("a server that breaks the protocol")
+            << "breaks"
+            << "違反了 telnet／RFC 2217 協定（IAC 之後的位元組 7 不是命令）";
     }
     void connectsOnNetworkPorts()
     {
@@ -225,8 +232,13 @@ private slots:
         VirtualDrive drive({QStringLiteral("--modbus")});
         Ser2net server({drive.SlavePath()});
         QVERIFY(server.Running());
-        const QString address = port == QLatin1String("rfc2217") ? server.Rfc2217Address(0)
-                                : port == QLatin1String("tcp")   ? server.RawAddress(0)
+        ScriptedServer breaking([](ScriptedServer& script, int connection) {
+            script.Read(connection, 2000);
+            ScriptedServer::Write(connection, QByteArray::fromHex("ff07"));
+        });
+        const QString address = port == QLatin1String("rfc2217")  ? server.Rfc2217Address(0)
+                                : port == QLatin1String("tcp")    ? server.RawAddress(0)
+                                : port == QLatin1String("breaks") ? breaking.Address()
                                 : port == QLatin1String("refused")
                                     ? QStringLiteral("rfc2217://127.0.0.1:%1").arg(FreeTcpPort())
                                     : QStringLiteral("rfc2217://%1.invalid:1").arg(QString(40, u'a'));
@@ -248,6 +260,58 @@ private slots:
         QTRY_COMPARE(values->item(0, CModbusMasterDlg::kValue)->text(), QStringLiteral("1000"));
         master.findChild<QPushButton*>(QStringLiteral("poll"))->click();
         QVERIFY(drive.ReadRecord(QStringLiteral("received.bin")).startsWith(QByteArray::fromHex("010300640001")));
+    }
+
+    // Disconnecting while a connect waits for its server gives the wait up at
+    // once, long before the wait would end: the server sees the connection go.
+    void disconnectGivesUpAWaitingConnect()
+    {
+        std::atomic<bool> accepted{false};
+        std::atomic<bool> closed{false};
+        ScriptedServer mute([&](ScriptedServer& server, int connection) {
+            accepted = true;
+            server.Drain(connection);
+            closed = true;
+        });
+        network::SetConnectTimeout(std::chrono::seconds(30));
+        PortMap::Current() = PortMap::FromSettings(QStringLiteral("COM3=") + mute.Address(), {}, nullptr);
+        CModbusMasterDlg master;
+        master.show();
+        auto* button = master.findChild<QPushButton*>(QStringLiteral("connect"));
+        auto* status = master.findChild<QLabel*>(QStringLiteral("status"));
+        button->click();
+        QTRY_VERIFY(accepted);
+        QVERIFY2(status->text().startsWith(QStringLiteral("連線中")), qPrintable(status->text()));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QStringLiteral("中斷"));
+
+        button->click();
+        QCOMPARE(status->text(), QStringLiteral("未連線"));
+        QCOMPARE(button->text(), QStringLiteral("連線"));
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 5000);
+        QVERIFY(!master.Connected());
+        network::SetConnectTimeout(network::kDefaultConnectTimeout);
+    }
+
+    // A scan that a lost port cuts short ends there, and says why.
+    void scanCutShortByALostPortSaysWhy()
+    {
+        PollingWindow window(PollRow{1, kReadHoldingRegisters, 100, 1, ValueFormat::Unsigned, false});
+        QTRY_VERIFY(window.master->Connected());
+        window.Button("scan")->click();
+        QVERIFY(window.master->Scanning());
+        auto* progress = window.master->findChild<QProgressBar*>(QStringLiteral("scanProgress"));
+        QTRY_VERIFY(progress->value() >= 2);
+        QVERIFY(window.drive.Command(QStringLiteral("unplug")));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.master->Scanning(), 5000);
+        const QString status = window.Label("status");
+        QVERIFY2(status.startsWith(QStringLiteral("掃描停止：通訊埠無法使用：")), qPrintable(status));
+        QVERIFY2(status.endsWith(QStringLiteral(" 個 ID，1 個回應")), qPrintable(status));
+        QVERIFY(progress->value() < 247);
+        auto* found = window.master->findChild<QListWidget*>(QStringLiteral("scanFound"));
+        QCOMPARE(found->count(), 1);
+        QCOMPARE(found->item(0)->text(), QStringLiteral("ID 1"));
+        QCOMPARE(window.Button("scan")->text(), QStringLiteral("掃描"));
     }
 
     // A row changed or removed after a poll takes its values and its state

@@ -4,6 +4,7 @@
 // keeps its list between runs.
 #include "core/Dialogue.h"
 #include "app/CEditStrHex.h"
+#include "app/CModbusMasterDlg.h"
 #include "app/CNetworkPortsDlg.h"
 #include "app/NetworkPortStore.h"
 #include "pages/CDlgTab4.h"
@@ -21,6 +22,7 @@
 #include "TestMain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -311,7 +313,8 @@ private slots:
     }
 
     // A port added in the network ports dialog is listed at once, also while
-    // a port is open, and the port chosen stays chosen.
+    // a port is open, and the port chosen stays chosen: in the COM group, on
+    // the Modbus test page and in the Modbus master window.
     void addedPortsAreListedAndTheChoiceStays_data()
     {
         QTest::addColumn<bool>("open");
@@ -334,13 +337,21 @@ private slots:
             list(*window)->setCurrentText(QStringLiteral("COM2"));
         }
         CPELRIXDlg& shown = open ? *fixture->dialog : *window;
-        const QString chosen = list(shown)->currentText();
+        Control<TabControl>(&shown, kTabs)->setCurrentIndex(4);
+        auto* page = Control<ComboList>(shown.findChild<CDlgTab4*>(QStringLiteral("107")), ids::modbus::kPortList);
+        shown.findChild<QAction*>(QStringLiteral("32930"))->trigger();
+        auto* master = shown.findChild<CModbusMasterDlg*>()->findChild<QComboBox*>(QStringLiteral("port"));
+        page->setCurrentIndex(page->count() - 1);
+        master->setCurrentIndex(master->count() - 1);
+        const QStringList chosen{list(shown)->currentText(), page->currentText(), master->currentText()};
         const QString status = Status(shown);
         AddNetworkPort(shown, 7, QStringLiteral("tcp://127.0.0.1:7007"));
-        QCOMPARE(list(shown)->currentText(), chosen);
+        QCOMPARE((QStringList{list(shown)->currentText(), page->currentText(), master->currentText()}), chosen);
         const int added = list(shown)->findText(QStringLiteral("COM7"));
         QVERIFY(added >= 0);
         QCOMPARE(list(shown)->itemData(added, Qt::ToolTipRole).toString(), QStringLiteral("tcp://127.0.0.1:7007"));
+        QVERIFY(page->findText(QStringLiteral("COM7")) >= 0);
+        QVERIFY(master->findText(QStringLiteral("COM7")) >= 0);
         if (open)
             QCOMPARE(Status(shown), status);
         QCOMPARE(list(shown)->isEnabled(), !open);

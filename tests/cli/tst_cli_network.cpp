@@ -188,7 +188,12 @@ private slots:
         QTest::newRow("drops every packet") << "silent" << "在 1 秒內沒有回應" << version;
         QTest::newRow("never answers the negotiation") << "mute" << "在 1 秒內沒有回應 RFC 2217 的選項協商" << version;
         QTest::newRow("does not resolve") << "no host" << "找不到主機" << version;
+        const QString broken = QStringLiteral("違反了 telnet／RFC 2217 協定（IAC 之後的位元組 7 不是命令）");
+        QTest::newRow("breaks the protocol") << "breaks" << broken << version;
         const QStringList read{"modbus", "read", "--function", "3", "--address", "0", "--count", "1"};
+        QTest::newRow("modbus read, breaks the protocol") << "breaks" << broken << read;
+        QTest::newRow("modbus rate, breaks the protocol")
+            << "breaks" << broken << QStringList{"modbus-rate", "--seconds", "1"};
         QTest::newRow("modbus read, refused") << "refused" << "拒絕連線" << read;
         QTest::newRow("modbus read, never answers the negotiation") << "mute" << "在 1 秒內沒有回應 RFC 2217 的選項協商" << read;
         QTest::newRow("modbus scan, does not resolve") << "no host" << "找不到主機" << QStringList{"modbus", "scan"};
@@ -200,10 +205,16 @@ private slots:
         QFETCH(QStringList, command);
         SilentHost silent;
         ScriptedServer mute([](ScriptedServer& server, int connection) { server.Drain(connection); });
-        const QString address = kind == QLatin1String("refused")  ? QStringLiteral("rfc2217://127.0.0.1:%1").arg(FreeTcpPort())
-                                : kind == QLatin1String("silent") ? silent.Address()
-                                : kind == QLatin1String("mute")   ? mute.Address()
-                                                                  : QStringLiteral("rfc2217://%1.invalid:1").arg(QString(64, u'a'));
+        ScriptedServer breaking([](ScriptedServer& server, int connection) {
+            server.Read(connection, 2000);
+            ScriptedServer::Write(connection, QByteArray::fromHex("ff07"));
+        });
+        const QString address =
+            kind == QLatin1String("refused")  ? QStringLiteral("rfc2217://127.0.0.1:%1").arg(FreeTcpPort())
+            : kind == QLatin1String("silent") ? silent.Address()
+            : kind == QLatin1String("mute")   ? mute.Address()
+            : kind == QLatin1String("breaks") ? breaking.Address()
+                                              : QStringLiteral("rfc2217://%1.invalid:1").arg(QString(64, u'a'));
         QElapsedTimer clock;
         clock.start();
         const Run run = Cli(QStringList{"--port", "COM1", "--connect-timeout", "1"} + command, QStringLiteral("COM1=") + address);

@@ -236,6 +236,53 @@ private slots:
         QVERIFY(!session.IsOpen());
     }
 
+    // A server that breaks the protocol while the port opens: the open fails,
+    // and its words name the break, as a lost connection's do.
+    void openCutByABrokenProtocolNamesTheBreak_data()
+    {
+        QTest::addColumn<bool>("agreed");        // the negotiation answered first
+        QTest::addColumn<QByteArray>("misdeed"); // then this, and the connection closed
+        QTest::addColumn<bool>("flood");         // over and over, never reading
+        QTest::addColumn<QString>("why");        // after the address, a pattern
+
+        QTest::newRow("byte after IAC") << false << QByteArray::fromHex("ff07") << false
+                                        << "違反了 telnet／RFC 2217 協定（IAC 之後的位元組 7 不是命令）";
+        QTest::newRow("closed inside a subnegotiation") << false << QByteArray::fromHex("fffa2c65") << false
+                                                        << "違反了 telnet／RFC 2217 協定（子協商還沒結束就關閉了連線）";
+        QTest::newRow("settings answer of the wrong size")
+            << true << QByteArray::fromHex("fffa2c660102fff0") << false
+            << "違反了 telnet／RFC 2217 協定（COM-PORT-OPTION 的回答 102 的值長度不對）";
+        QTest::newRow("answers not read") << false << QByteArray::fromHex("fffc00fffb00") << true
+                                          << "不讀取送給它的資料（6553[4-6] 個位元組等著送出）";
+    }
+    void openCutByABrokenProtocolNamesTheBreak()
+    {
+        QFETCH(bool, agreed);
+        QFETCH(QByteArray, misdeed);
+        QFETCH(bool, flood);
+        QFETCH(QString, why);
+        ScriptedServer server([&](ScriptedServer& script, int connection) {
+            const QByteArray opening = script.Read(connection, 2000);
+            if (agreed) {
+                ScriptedServer::Write(connection, Rfc2217Agreement(opening));
+                script.Read(connection, 2000);
+            }
+            if (flood)
+                script.Flood(connection, misdeed.repeated(10000), false);
+            else
+                ScriptedServer::Write(connection, misdeed);
+        });
+        network::SetConnectTimeout(std::chrono::seconds(5));
+        PortMap::Current() = PortMap::FromPaths({server.Address()});
+        Session session;
+        QVERIFY(!session.Open(PortSettings{1, 9600, 'N', 8, 1, 0}));
+        const OpenFailure failure = session.LastFailure();
+        QCOMPARE(failure.kind, OpenFailureKind::NotRfc2217);
+        const QRegularExpression reason(
+            QStringLiteral("^%1 %2$").arg(QRegularExpression::escape(server.Address()), why));
+        QVERIFY2(reason.match(failure.reason).hasMatch(), qPrintable(failure.reason));
+    }
+
     // A server that takes the connection and never answers the negotiation:
     // the open ends within its limit, with its reason.
     void openEndsWhenTheServerNeverAnswers()

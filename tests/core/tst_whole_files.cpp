@@ -9,15 +9,51 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+// How often the process's umask was set while `g_watchingUmask`: every call
+// of umask() in this program comes here.
+std::atomic<bool> g_watchingUmask{false};
+std::atomic<int> g_umaskSet{0};
+
+} // namespace
+
+extern "C" mode_t umask(mode_t mask)
+{
+    if (g_watchingUmask)
+        ++g_umaskSet;
+    return mode_t(::syscall(SYS_umask, mask));
+}
+
+namespace {
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat entry {};
+    return ::stat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & 07777 : 0;
+}
+
+// While it lives, the process's umask is `mask`.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_saved(::umask(mask)) {}
+    ~Umask() { ::umask(m_saved); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_saved;
+};
 
 void Write(const QString& path, const QByteArray& bytes)
 {
@@ -53,7 +89,7 @@ bool MakeSocket(const QString& path)
     return bound;
 }
 
-}  // namespace
+} // namespace
 
 class TestWholeFiles : public QObject {
     Q_OBJECT
@@ -120,6 +156,65 @@ private slots:
         // Nothing half written is left beside it.
         const QStringList left = QDir(folder.path()).entryList(QDir::Files);
         QVERIFY2(left.size() == 1 + (written && name == QLatin1String("new.txt")), qPrintable(left.join(u' ')));
+    }
+
+    // A new file gets what the umask leaves of 0666; a replaced one keeps its
+    // permissions, bar the set-id bits. The umask is read, never set: another
+    // thread making a file meanwhile would make it with the mask set.
+    void keepsTheModeOfTheFileItReplaces_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("old"); // 0: no file before
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new, umask 022") << 022 << 0 << 0644;
+        QTest::newRow("new, umask 027") << 027 << 0 << 0640;
+        QTest::newRow("new, umask 077") << 077 << 0 << 0600;
+        QTest::newRow("owner only, umask 022") << 022 << 0600 << 0600;
+        QTest::newRow("group-writable, umask 077") << 077 << 0664 << 0664;
+        QTest::newRow("read-only") << 022 << 0444 << 0444;
+        QTest::newRow("set-user-id") << 022 << 04755 << 0755;
+    }
+    void keepsTheModeOfTheFileItReplaces()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, old);
+        QFETCH(int, mode);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("params.txt"));
+        if (old != 0) {
+            Write(path, "old");
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(old)), 0);
+        }
+        const Umask set{mode_t(mask)};
+        g_umaskSet = 0;
+        g_watchingUmask = true;
+        QString error;
+        const bool written = ReplaceFile(path, "82 parameters\r\n", &error);
+        g_watchingUmask = false;
+        QVERIFY2(written, qPrintable(error));
+        QCOMPARE(ReadTestFile(path), QByteArray("82 parameters\r\n"));
+        QCOMPARE(QString::number(ModeOf(path), 8), QString::number(mode, 8));
+        QCOMPARE(g_umaskSet.load(), 0);
+    }
+
+    // An administrator's save of a user's file leaves it the user's.
+    void keepsTheOwnerOfTheFileItReplaces()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another owner takes a privilege this run has not");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("params.txt"));
+        Write(path, "old");
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        QString error;
+        QVERIFY2(ReplaceFile(path, "new", &error), qPrintable(error));
+        struct stat entry {};
+        QCOMPARE(::stat(name.constData(), &entry), 0);
+        QCOMPARE(entry.st_uid, uid_t(65534));
+        QCOMPARE(entry.st_gid, gid_t(65534));
+        QCOMPARE(QString::number(entry.st_mode & 07777, 8), QStringLiteral("640"));
     }
 
     // What is no file, or leads to none, is refused with what it is, and

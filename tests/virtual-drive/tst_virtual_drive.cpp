@@ -1,7 +1,9 @@
 #include "DriveLogic.h"
-#include "FileSizeLimit.h"
 #include "FloodStream.h"
 #include "LinePacer.h"
+#include "LinePump.h"
+#include "ModbusPump.h"
+#include "RtuRequest.h"
 #include "VirtualDrive.h"
 
 #include <QByteArrayList>
@@ -24,6 +26,7 @@
 #include <bit>
 #include <chrono>
 #include <poll.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -185,6 +188,19 @@ private:
     std::unique_ptr<modbus_t, void (*)(modbus_t *)> m_context;
 };
 
+// For the drive started next: its files may grow to `bytes` only, and SIGXFSZ is as
+// whoever starts it leaves it, ignored or at its default (which kills).
+void limitFiles(QProcess &drive, rlim_t bytes, bool ignoreSignal)
+{
+    drive.setChildProcessModifier([bytes, ignoreSignal] {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+    });
+}
+
 // Whether a count of bytes, sampled at times (in nanoseconds from when the first could have
 // gone), was never ahead of a line whose bytes take byteNs each.
 bool neverAheadOfTheLine(const QList<std::pair<qint64, qsizetype>> &samples, qint64 byteNs)
@@ -212,7 +228,9 @@ private slots:
 
     void answersOnTheTerminal();
     void answersFasterThanThePeerReads();
+    void peerThatNeverReads();
     void recordStartsAfresh();
+    void recordOnAFullDisk();
     void recordsTransfers_data();
     void recordsTransfers();
     void replyDelay_data();
@@ -234,6 +252,8 @@ private slots:
     void modbusAnswerWaitsTheSilence_data();
     void modbusAnswerWaitsTheSilence();
     void modbusMasterThatNeverReads();
+    void modbusDroppedConfirmationIsNoConfirmedWrite();
+    void modbusWriteRecordOnAFullDisk_data();
     void modbusWriteRecordOnAFullDisk();
     void modbusTablesFollowTheMotor();
     void modbusSlavesShareTheLine();
@@ -333,6 +353,63 @@ void tst_VirtualDrive::answersFasterThanThePeerReads()
     const QByteArray expected = answerOf(model, requests);
     QVERIFY(peer.write(requests));
     QCOMPARE(peer.read(expected.size()), expected);
+}
+
+// A peer that asks and never reads: the terminal fills, and of what it cannot take the
+// drive keeps a bounded amount and drops whole answers beyond it. Once the peer reads, it
+// finds whole parameter blocks only, and the drive answers on.
+void tst_VirtualDrive::peerThatNeverReads()
+{
+    const QString path = start({ "--record-dir", m_dir->path() });
+    Peer peer(path);
+    QVERIFY(peer.isOpen());
+    DriveLogic model;
+    const QByteArray request("ULC\r\n");
+    const QByteArray block = answerOf(model, request);
+    const qsizetype requests = 2 * qsizetype(LinePump::maxWaiting) / block.size();
+    for (qsizetype i = 0; i < requests; ++i)
+        QVERIFY(peer.write(request));
+    // Every request taken, and answered or dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_dir->filePath("received.bin")).size(), requests * request.size(), patienceMs);
+
+    QByteArray received;
+    while (!peer.staysQuiet(300))
+        received += peer.read(1);
+    QVERIFY(received == block.repeated(received.size() / block.size()));
+    // What the terminal itself holds comes on top of the bound.
+    QVERIFY2(received.size() <= qsizetype(LinePump::maxWaiting) + 128 * 1024,
+             qPrintable(QString::number(received.size())));
+    QVERIFY(peer.write(request));
+    QCOMPARE(peer.read(block.size()), block);
+}
+
+// A record that cannot grow, the file size limit's signal left at its default by whoever
+// started the drive: the drive says which file failed and ends, its link removed, and the
+// record holds what came before it, whole.
+void tst_VirtualDrive::recordOnAFullDisk()
+{
+    const QByteArray requests = QByteArray("ULC\r\n").repeated(12);
+    limitFiles(*m_drive, rlim_t(requests.size() + 4), false);
+    const QString link = m_dir->filePath("drive");
+    const QString path = start({ "--link", link, "--record-dir", m_dir->path() });
+    QVERIFY(!path.isEmpty());
+    Peer peer(link);
+    QVERIFY(peer.isOpen());
+    DriveLogic model;
+    const QByteArray expected = answerOf(model, requests);
+    QVERIFY(peer.write(requests));
+    QCOMPARE(peer.read(expected.size()), expected);
+
+    QVERIFY(peer.write(requests));
+    QVERIFY(peer.seesHangUp());
+    QVERIFY(m_drive->waitForFinished(patienceMs));
+    QCOMPARE(m_drive->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_drive->exitCode(), 1);
+    QVERIFY(m_drive->readAllStandardError().contains("received.bin: File too large"));
+    const QByteArray recorded = contentOf(m_dir->filePath("received.bin"));
+    QVERIFY(recorded.startsWith(requests));
+    QVERIFY(requests.repeated(2).startsWith(recorded));
+    QVERIFY(!QFileInfo(link).isSymLink());
 }
 
 // A record folder describes one run: what an earlier run left there is gone.
@@ -462,9 +539,11 @@ void tst_VirtualDrive::stopSignals_data()
     QTest::addColumn<QByteArray>("sent");
     QTest::newRow("SIGTERM") << SIGTERM << QStringList() << QByteArray();
     QTest::newRow("SIGINT") << SIGINT << QStringList() << QByteArray();
+    QTest::newRow("SIGHUP") << SIGHUP << QStringList() << QByteArray("ULC");
     QTest::newRow("SIGTERM, Modbus") << SIGTERM << QStringList { "--modbus" } << QByteArray::fromHex("01069dd0");
     QTest::newRow("SIGINT, Modbus paced")
         << SIGINT << QStringList { "--modbus", "--baud", "300" } << QByteArray::fromHex("01069dd00001665f");
+    QTest::newRow("SIGHUP, Modbus") << SIGHUP << QStringList { "--modbus" } << QByteArray::fromHex("0106");
 }
 
 void tst_VirtualDrive::stopSignals()
@@ -887,17 +966,63 @@ void tst_VirtualDrive::modbusMasterThatNeverReads()
     QCOMPARE(peer.read(255), answer);
 }
 
+// Writes behind a master that does not read, their confirmations dropped at the bound: each
+// is carried out, but the record holds only the writes whose confirmations reached the
+// master.
+void tst_VirtualDrive::modbusDroppedConfirmationIsNoConfirmedWrite()
+{
+    VirtualDrive drive({ "--modbus" });
+    Peer peer(drive.SlavePath());
+    QVERIFY(peer.isOpen());
+    const QByteArray read = QByteArray::fromHex("01030000007d85eb"); // 125 registers, 255 bytes back
+    // More than the terminal and the bound hold.
+    for (int i = 0; i < 400; ++i) {
+        QVERIFY(peer.write(read));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    constexpr int writes = 5;
+    for (int value = 1; value <= writes; ++value) {
+        QByteArray write = QByteArray::fromHex("01069dd000") + char(value);
+        const std::uint16_t crc = rtuCrc({ reinterpret_cast<const std::uint8_t *>(write.constData()), 6 });
+        write += char(crc & 0xff);
+        write += char(crc >> 8);
+        QVERIFY(peer.write(write));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    QString held;
+    QTRY_VERIFY((drive.Command("show 1 holding 40400 1", &held), held == QString("ok %1").arg(writes)));
+
+    QByteArray received;
+    while (!peer.staysQuiet(300))
+        received += peer.read(1);
+    QByteArray confirmed;
+    for (qsizetype at = 0; at + 2 <= received.size();) {
+        const bool isWrite = received[at + 1] == 0x06;
+        if (isWrite)
+            confirmed += QByteArray::number(40400) + ' ' + QByteArray::number(int(quint8(received[at + 5]))) + '\n';
+        at += isWrite ? 8 : 255;
+    }
+    QVERIFY2(confirmed.count('\n') < writes, confirmed.constData());
+    QCOMPARE(drive.ReadRecord("modbus-writes.txt"), confirmed);
+}
+
 // A record of writes that cannot grow: the write it cannot record is not confirmed, the
-// drive says why and ends, and the record holds whole lines of the writes confirmed.
+// drive says why and ends, and the record holds whole lines of the writes confirmed;
+// whoever started the drive may have left the file size limit's signal at its default.
+void tst_VirtualDrive::modbusWriteRecordOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("signalIgnored");
+    QTest::newRow("SIGXFSZ ignored") << true;
+    QTest::newRow("SIGXFSZ at its default") << false;
+}
+
 void tst_VirtualDrive::modbusWriteRecordOnAFullDisk()
 {
-    QString path;
-    {
-        // Nine lines of 12 bytes are more than the 100 the drive may write; the 72 bytes
-        // received by then fit.
-        const FileSizeLimit disk(100);
-        path = start({"--modbus", "--record-dir", m_dir->path()});
-    }
+    QFETCH(bool, signalIgnored);
+    // Nine lines of 12 bytes are more than the 100 the drive may write; the 72 bytes
+    // received by then fit.
+    limitFiles(*m_drive, 100, signalIgnored);
+    const QString path = start({"--modbus", "--record-dir", m_dir->path()});
     QVERIFY(!path.isEmpty());
     Peer peer(path);
     QVERIFY(peer.isOpen());

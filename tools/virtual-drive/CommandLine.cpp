@@ -280,5 +280,5 @@ const char *CommandLine::usage()
            "                      (TABLE: coils, discrete, holding, input)\n"
            "The drive runs on when standard input ends.\n"
            "\n"
-           "Ends on SIGTERM or SIGINT.\n";
+           "Ends on SIGTERM, SIGINT or SIGHUP, its link removed.\n";
 }

@@ -130,14 +130,16 @@ bool LinePump::receive()
 }
 
 // A transfer's file is in place before the answer that ends the transfer goes out, so a
-// peer that has seen the answer finds the file.
+// peer that has seen the answer finds the file. An answer with no room left is dropped,
+// as a drive drops what its full output buffer cannot take; the drive acted all the same.
 void LinePump::answer(DriveLogic::Output output, DriveClock::time_point now)
 {
     if (m_record) {
         for (const Transfer &transfer : output.transfers)
             m_record->store(transfer);
     }
-    m_transmitter.push(std::move(output.reply), now);
+    if (m_outgoing.size() + m_transmitter.waitingBytes() + output.reply.size() <= maxWaiting)
+        m_transmitter.push(std::move(output.reply), now);
 }
 
 void LinePump::drain()

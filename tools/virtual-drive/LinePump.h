@@ -16,12 +16,18 @@ class RecordFolder;
 // Carries bytes between the terminal's master side and the drive: what arrives is taken
 // no faster than the line's speed, recorded and handed to the drive, finished transfers
 // are stored, and the drive's answers go through the Transmitter and are then queued
-// until the terminal takes them, so a peer that reads slowly never blocks the drive.
+// until the terminal takes them, so a peer that reads slowly never blocks the drive; of a
+// peer that does not read at all, only so much is kept.
 //
 // The terminal can come and go: the pump serves one while it is plugged in.
 class LinePump
 {
 public:
+    // How many bytes of answers may wait for their time or for the terminal: the answer to
+    // a read that finds more waiting is dropped whole. A burst of some hundred parameter
+    // blocks still reaches a peer that reads late.
+    static constexpr std::size_t maxWaiting = 1024 * 1024;
+
     // With no byte time nothing is paced; record may be null.
     LinePump(DriveBehaviour behaviour, std::chrono::nanoseconds byteTime, RecordFolder *record);
 

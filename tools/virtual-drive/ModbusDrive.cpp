@@ -80,13 +80,16 @@ void ModbusDrive::run(int stopSignals, ControlInput &control)
     }
 }
 
-// Every slave on the line sees every frame; at most one answers it, a broadcast none.
+// Every slave on the line sees every frame; at most one answers it, a broadcast none. A
+// write counts as confirmed only when its confirmation goes out: one the line drops is
+// carried out but not recorded.
 void ModbusDrive::serve(const RtuFramer::Frame& frame)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.bytes.data());
     for (std::size_t i = 0; i < m_slaves.size(); ++i) {
-        if (const std::optional<std::string> answer = m_slaves[i]->answer({bytes, frame.bytes.size()}))
-            m_pump->answer(i, *answer, frame.ended);
+        const std::optional<ModbusSlave::Answer> answer = m_slaves[i]->answer({bytes, frame.bytes.size()});
+        if (answer && m_pump->answer(i, answer->bytes, frame.ended) && answer->write)
+            m_slaves[i]->record(*answer->write);
     }
 }
 

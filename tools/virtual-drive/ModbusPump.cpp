@@ -74,15 +74,16 @@ void ModbusPump::take(std::vector<RtuFramer::Frame>& frames)
         frames.push_back(std::move(*ended));
 }
 
-void ModbusPump::answer(std::size_t slave, std::string_view bytes, DriveClock::time_point ended)
+bool ModbusPump::answer(std::size_t slave, std::string_view bytes, DriveClock::time_point ended)
 {
     // An answer with nowhere to go is dropped, as a line with no master on it drops it.
     if (!isPluggedIn() || m_toLine.size() + m_toLinePace.waitingBytes() + bytes.size() > maxWaiting)
-        return;
+        return false;
     // Answers leave in the order they were given, a late slave's holding up the ones
     // after it, as on one line.
     m_lastAnswerLeaves = std::max(m_lastAnswerLeaves, ended + m_turnaround + m_delays[slave]);
     m_toLinePace.push(bytes, m_lastAnswerLeaves);
+    return true;
 }
 
 void ModbusPump::transmit()

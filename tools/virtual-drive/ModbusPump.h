@@ -50,8 +50,9 @@ public:
     // terminal) and returns the frames that have ended, in order. Throws std::system_error
     // when the terminal or the record fails.
     std::vector<RtuFramer::Frame> receive(short revents);
-    // Puts a slave's answer to a request that ended at `ended` on its way.
-    void answer(std::size_t slave, std::string_view bytes, DriveClock::time_point ended);
+    // Puts a slave's answer to a request that ended at `ended` on its way; false when it
+    // is dropped.
+    bool answer(std::size_t slave, std::string_view bytes, DriveClock::time_point ended);
     // Writes as much of the answers that are through as the terminal takes now. Throws
     // std::system_error when the terminal fails.
     void transmit();

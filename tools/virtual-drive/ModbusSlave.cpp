@@ -70,7 +70,7 @@ ModbusSlave::Context ModbusSlave::newContext() const
     return context;
 }
 
-std::optional<std::string> ModbusSlave::answer(std::span<const std::uint8_t> frame)
+std::optional<ModbusSlave::Answer> ModbusSlave::answer(std::span<const std::uint8_t> frame)
 {
     if (m_silent)
         return std::nullopt;
@@ -81,9 +81,9 @@ std::optional<std::string> ModbusSlave::answer(std::span<const std::uint8_t> fra
     if (verdict != RequestVerdict::Served) {
         if (broadcast)
             return std::nullopt;
-        return exceptionAnswer(frame, verdict == RequestVerdict::NotServed ? illegalFunction : illegalDataValue);
+        return Answer{exceptionAnswer(frame, verdict == RequestVerdict::NotServed ? illegalFunction : illegalDataValue),
+                      std::nullopt};
     }
-    record(frame);
     refresh();
     // libmodbus carries out a request for every slave as well, but answers it not.
     const int answered = modbus_reply(m_context.get(), frame.data(), static_cast<int>(frame.size()), m_registers.get());
@@ -91,15 +91,12 @@ std::optional<std::string> ModbusSlave::answer(std::span<const std::uint8_t> fra
         fail("modbus_reply");
     if (answered == 0)
         return std::nullopt;
-    return takeAnswer();
+    return Answer{takeAnswer(), confirmedWrite(frame, m_settings.slaveId)};
 }
 
-// Recorded before the confirmation leaves, so that a master that has seen it finds the
-// write in the record.
-void ModbusSlave::record(std::span<const std::uint8_t> frame)
+void ModbusSlave::record(RegisterWrite write)
 {
-    const std::optional<RegisterWrite> write = confirmedWrite(frame, m_settings.slaveId);
-    if (write && m_settings.writeRecord && !m_settings.writeRecord->recorder.record(recordLine(*write)))
+    if (m_settings.writeRecord && !m_settings.writeRecord->recorder.record(recordLine(write)))
         fail(m_settings.writeRecord->path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ByteRecorder.h"
 #include "ModbusControl.h"
+#include "RegisterWrite.h"
 #include "SlaveMap.h"
 
 #include <cstdint>
@@ -46,6 +47,13 @@ public:
         WriteRecord *writeRecord = nullptr;
     };
 
+    struct Answer
+    {
+        std::string bytes;  // CRC included
+        // The write the answer confirms, for the record once the answer is sure to go out.
+        std::optional<RegisterWrite> write;
+    };
+
     // Throws std::system_error when the slave cannot be set up.
     explicit ModbusSlave(const Settings& settings);
     ~ModbusSlave();
@@ -58,10 +66,14 @@ public:
     // Whether it answers nothing from now on (it still takes in what it receives).
     void setSilent(bool silent) { m_silent = silent; }
 
-    // Carries out what a frame from the line asks of this slave, and returns the answer,
-    // CRC included; none for a frame it ignores, for one sent to every slave, and while it
-    // is silent. Throws std::system_error when libmodbus or the write record fails.
-    std::optional<std::string> answer(std::span<const std::uint8_t> frame);
+    // Carries out what a frame from the line asks of this slave, and returns the answer;
+    // none for a frame it ignores, for one sent to every slave, and while it is silent.
+    // Throws std::system_error when libmodbus fails.
+    std::optional<Answer> answer(std::span<const std::uint8_t> frame);
+    // Records a write it confirmed, before the confirmation leaves, so that a master that
+    // has seen it finds the write in the record. Throws std::system_error when the record
+    // fails.
+    void record(RegisterWrite write);
 
     // The values of a table as a master would read them now, and values put into the
     // coils or the holding registers.
@@ -72,7 +84,6 @@ private:
     using Context = std::unique_ptr<modbus_t, void (*)(modbus_t *)>;
 
     Context newContext() const;
-    void record(std::span<const std::uint8_t> frame);
     std::string takeAnswer();
     // The motor brought up to now, its readings in the tables.
     void refresh();

@@ -3,6 +3,7 @@
 #include "DriveLogic.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -19,14 +20,21 @@ public:
 
     // For the answers pushed from now on.
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
-    void clear() { m_waiting.clear(); }
+    void clear()
+    {
+        m_waiting.clear();
+        m_waitingBytes = 0;
+    }
 
     void push(std::string reply, DriveClock::time_point now);
     // Removes and returns, in order, the answers due by now.
     std::string takeDue(DriveClock::time_point now);
     std::optional<DriveClock::time_point> nextDue() const;
+    // How many bytes of answers are held back.
+    std::size_t waitingBytes() const { return m_waitingBytes; }
 
 private:
     std::chrono::milliseconds m_delay;
+    std::size_t m_waitingBytes = 0;
     std::deque<std::pair<DriveClock::time_point, std::string>> m_waiting;
 };

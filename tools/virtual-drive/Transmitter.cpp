@@ -107,6 +107,14 @@ std::optional<DriveClock::time_point> Transmitter::nextDue(bool writerIdle) cons
     return next;
 }
 
+std::size_t Transmitter::waitingBytes() const
+{
+    std::size_t answers = 0;
+    for (const std::string &answer : m_answers)
+        answers += answer.size();
+    return m_delayed.waitingBytes() + answers - m_sent + m_line.waitingBytes();
+}
+
 void Transmitter::clear(DriveClock::time_point now)
 {
     m_delayed.clear();

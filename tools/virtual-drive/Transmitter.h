@@ -46,6 +46,8 @@ public:
     // behind a peer that does not read.
     std::string takeDue(DriveClock::time_point now, bool writerIdle);
     std::optional<DriveClock::time_point> nextDue(bool writerIdle) const;
+    // How many bytes pushed or filled in are not taken yet.
+    std::size_t waitingBytes() const;
 
     // Drops everything on its way, as when the line is lost; the flood, if on, starts
     // afresh from `now`.

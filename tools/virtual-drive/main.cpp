@@ -36,13 +36,15 @@ void fillStandardDescriptors()
 }
 
 // The stop signals are taken from a descriptor in the poll loop rather than by a handler,
-// so that the link and the terminal are cleaned up on the ordinary path out.
+// so that the link and the terminal are cleaned up on the ordinary path out. A hang-up
+// (the terminal or the session that started the drive going away) stops it as well.
 int openStopSignals()
 {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
     if (sigprocmask(SIG_BLOCK, &stopSignals, nullptr) != 0)
         fail("sigprocmask");
     const int fd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
@@ -53,11 +55,13 @@ int openStopSignals()
 
 // Neither the reader of the answers going away nor standard input being the terminal of
 // a shell that runs the drive in the background may stop it: writing then fails, and
-// reading fails with EIO instead of stopping the process.
+// reading fails with EIO instead of stopping the process. Nor may a record that reaches
+// the file size limit kill it: the write fails with EFBIG, which the record reports.
 void ignoreControlSignals()
 {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGTTIN, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void announce(const TerminalPlug &plug)
