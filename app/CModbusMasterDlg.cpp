@@ -414,7 +414,7 @@ void CModbusMasterDlg::OnLoad()
         return;
     QByteArray content;
     QString why;
-    if (!ReadWholeFile(path, &content, &why)) {
+    if (!ReadChosenFile(path, &content, &why)) {
         m_status->setText(tr("%1：%2").arg(path, why));
         return;
     }

@@ -9,25 +9,9 @@
 #include "pages/PageHost.h"
 #include "platform/DebugOutput.h"
 #include "platform/Shell.h"
-#include "platform/WritablePath.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QWidget>
-
-namespace {
-
-// Only a regular file (or a link to one) is opened: a named pipe would hold
-// the window in its open until something wrote to it, and a device such as
-// /dev/zero would never end. What the path is instead is said in the words
-// every writer uses; a folder or nothing there is the reading's to say.
-bool MayRead(const QString& path, QString* why)
-{
-    const QFileInfo info(path);
-    return !info.exists() || info.isDir() || info.isFile() || MayWriteFile(path, why);
-}
-
-}  // namespace
 
 Transfers::Transfers(QWidget* window, Session& session, PageHost& host, StatusLine& status, Hooks hooks)
     : QObject(window), m_window(window), m_session(session), m_host(host), m_status(status), m_hooks(std::move(hooks))
@@ -45,7 +29,7 @@ QString Transfers::ChooseDesktopFile(DialogueKind kind)
 bool Transfers::ReadTransferFile(DialogueKind kind, const QString& path, QByteArray* content)
 {
     QString error;
-    if (MayRead(path, &error) && ReadWholeFile(path, content, &error))
+    if (ReadChosenFile(path, content, &error))
         return true;
     DebugOutput(QStringLiteral("%1: %2").arg(path, error));
     Shell::Current().ShowMessage(m_window, QStringLiteral("%1\n%2").arg(path, error));

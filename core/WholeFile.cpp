@@ -1,5 +1,7 @@
 #include "core/WholeFile.h"
 
+#include "platform/WritablePath.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -31,4 +33,13 @@ bool ReadWholeFile(const QString& path, QByteArray* content, QString* error)
     }
     *content = std::move(bytes);
     return true;
+}
+
+bool ReadChosenFile(const QString& path, QByteArray* content, QString* error)
+{
+    // A folder or nothing there is the reading's to say.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir() && !info.isFile() && !MayWriteFile(path, error))
+        return false;
+    return ReadWholeFile(path, content, error);
 }

@@ -69,7 +69,7 @@ void CDlgFwUpgrade::OnInitDialog()
         return;
     }
     QString error;
-    if (!ReadWholeFile(path, &m_firmware, &error)) {
+    if (!ReadChosenFile(path, &m_firmware, &error)) {
         DebugOutput(QStringLiteral("firmware file %1: %2").arg(path, error));
         Shell::Current().ShowMessage(this, QStringLiteral("%1\n%2").arg(path, error));
         EndLater();

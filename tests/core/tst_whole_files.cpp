@@ -122,6 +122,36 @@ private slots:
             QCOMPARE(content, QByteArray("untouched"));
     }
 
+    // A file chosen in the window is opened only when it is one: a named pipe
+    // with no writer would hold the reading for good, a device such as
+    // /dev/zero would never end. A link to a file is read as the file.
+    void readsAChosenFileOnlyWhenItIsOne_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a file") << "program.txt" << "";
+        QTest::newRow("a link to a file") << "to-program" << "";
+        QTest::newRow("a named pipe") << "fifo" << "是具名管道，不是一般檔案";
+        QTest::newRow("a link to an endless device") << "to-zero" << "是指向 /dev/zero 的連結，那是裝置，不是一般檔案";
+        QTest::newRow("the null device") << "/dev/null" << "是裝置，不是一般檔案";
+    }
+    void readsAChosenFileOnlyWhenItIsOne()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        QTemporaryDir folder;
+        const auto at = [&](const char* entry) { return folder.filePath(QLatin1String(entry)); };
+        Write(at("program.txt"), "MA 100\r\nEND");
+        QVERIFY(QFile::link(at("program.txt"), at("to-program")));
+        QCOMPARE(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), at("to-zero")));
+        QByteArray content = "untouched";
+        QString error;
+        QCOMPARE(ReadChosenFile(QDir(folder.path()).filePath(name), &content, &error), why.isEmpty());
+        QCOMPARE(error, why);
+        QCOMPARE(content, why.isEmpty() ? QByteArray("MA 100\r\nEND") : QByteArray("untouched"));
+    }
+
     void replacesAFileOnlyOnceWrittenWhole_data()
     {
         QTest::addColumn<QString>("name");
