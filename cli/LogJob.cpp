@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonArray>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -16,13 +18,76 @@ struct Words {
     Q_DECLARE_TR_FUNCTIONS(LogJob)
 };
 
-} // namespace
+// The received bytes the log holds at most: a port faster than the log can
+// write waits in the device, the kernel or the TCP connection, not in the
+// memory. A full queue is a few tenths of a second of the log's work, so
+// that a run stopped with one still ends on time.
+constexpr qsizetype kQueueBytes = qsizetype(1) << 20;
+// How much is taken at a time, so that the samples and lines of one batch
+// stay small and the time and the stop are looked at between batches.
+constexpr qsizetype kBatchBytes = qsizetype(64) << 10;
+
+// The log of one port's received bytes, taken by position.
+class StreamLog {
+public:
+    StreamLog(ReceivedBytes& received, bool json, const std::function<void(const QString&)>& showLines)
+        : m_received(received), m_format(json), m_showLines(showLines), m_position(received.Begin())
+    {
+    }
+
+    // Takes what came from where the log stands, up to `until` and at most
+    // a batch, and shows its lines; the number of bytes taken.
+    qsizetype Take(qint64 until)
+    {
+        if (m_position < m_received.Begin()) {
+            m_reader.Reset();
+            m_position = m_received.Begin();
+        }
+        std::vector<ReceivedBytes::Arrival> arrivals;
+        const QByteArray bytes = m_received.Copy(m_position, std::min(until, m_position + kBatchBytes), &arrivals);
+        m_position += bytes.size();
+        // What was read is no longer needed, and its room lets the port read on.
+        m_received.DropBefore(m_position);
+        std::vector<ValueStreamReader::Sample> taken;
+        m_reader.Take(bytes, arrivals, QDateTime::currentMSecsSinceEpoch(), &taken);
+        QStringList lines;
+        for (const ValueStreamReader::Sample& sample : taken)
+            lines << m_format.Lines(sample);
+        if (!lines.isEmpty())
+            m_showLines(lines.join(u'\n'));
+        return bytes.size();
+    }
+
+    // What the log came to, in the record.
+    void Report(PortReport& report) const
+    {
+        report.outcome = Words::tr("讀了 %1 行，%2 個樣本").arg(m_reader.Lines()).arg(m_format.Rows());
+        report.json.insert(QStringLiteral("lines"), m_reader.Lines());
+        report.json.insert(QStringLiteral("samples"), m_format.Rows());
+        if (m_format.LeftOut().isEmpty())
+            return;
+        const QString names = m_format.LeftOut().join(QStringLiteral(", ")) +
+                              (m_format.MoreLeftOut() ? QStringLiteral(", …") : QString());
+        report.lines << Words::tr("最多 %1 個數列：略過 %2").arg(LogFormat::kMostSeries).arg(names);
+        report.json.insert(QStringLiteral("series_left_out"), QJsonArray::fromStringList(m_format.LeftOut()));
+    }
+
+private:
+    ReceivedBytes& m_received;
+    ValueStreamReader m_reader;
+    LogFormat m_format;
+    const std::function<void(const QString&)>& m_showLines;
+    qint64 m_position;
+};
+
+}  // namespace
 
 void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void(const QString& lines)>& showLines)
 {
     using Clock = std::chrono::steady_clock;
     const CliRequest& request = job.request;
     Session session;
+    session.Received().SetLimit(kQueueBytes);
     if (!session.Open(PortSettings{job.portNumber, request.baud, 'N', 8, 1, 1})) {
         const OpenFailure& failure = session.LastFailure();
         if (!failure.remedy.isEmpty())
@@ -30,38 +95,24 @@ void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void
         report.End(OutcomeCode::RefusedPort, failure.reason);
         return;
     }
-    ReceivedBytes& received = session.Received();
-    ValueStreamReader reader;
-    LogFormat format(request.pollJson);
-    qint64 position = received.Begin();
-    qint64 samples = 0;
+    StreamLog log(session.Received(), request.pollJson, showLines);
     const Clock::time_point end = Clock::now() + std::chrono::seconds(request.seconds);
-    // A last look after the time is up or the stop came takes what had come by then.
-    for (bool last = false; !last;) {
-        last = job.stop || session.DeviceLost() || (request.seconds > 0 && Clock::now() >= end);
-        if (position < received.Begin()) {
-            reader.Reset();
-            position = received.Begin();
+    // Once the time is up or the stop came, the log takes what had come by
+    // then, no more: what the port reads meanwhile is after the end.
+    qint64 until = std::numeric_limits<qint64>::max();
+    bool ending = false;
+    while (true) {
+        if (!ending && (job.stop || session.DeviceLost() || (request.seconds > 0 && Clock::now() >= end))) {
+            ending = true;
+            until = session.Received().End();
         }
-        std::vector<ReceivedBytes::Arrival> arrivals;
-        const QByteArray bytes = received.CopyFrom(position, &arrivals);
-        position += bytes.size();
-        // What was read is no longer needed: a log of hours holds no more than a batch.
-        received.DropBefore(position);
-        std::vector<ValueStreamReader::Sample> taken;
-        reader.Take(bytes, arrivals, QDateTime::currentMSecsSinceEpoch(), &taken);
-        QStringList lines;
-        for (const ValueStreamReader::Sample& sample : taken)
-            lines << format.Lines(sample);
-        samples += qint64(taken.size());
-        if (!lines.isEmpty())
-            showLines(lines.join(u'\n'));
-        if (!last)
+        const qsizetype taken = log.Take(until);
+        if (ending && taken == 0)
+            break;
+        if (taken < kBatchBytes && !ending)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    report.outcome = Words::tr("讀了 %1 行，%2 個樣本").arg(reader.Lines()).arg(samples);
-    report.json.insert(QStringLiteral("lines"), reader.Lines());
-    report.json.insert(QStringLiteral("samples"), samples);
+    log.Report(report);
     if (session.DeviceLost())
         report.End(OutcomeCode::DeviceLost, Words::tr("%1 已斷線；%2").arg(report.port, report.outcome));
     else if (job.stop && request.seconds > 0)

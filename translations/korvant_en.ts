@@ -2401,6 +2401,10 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>%1 已斷線；%2</source>
         <translation>%1 disconnected; %2</translation>
     </message>
+    <message>
+        <source>最多 %1 個數列：略過 %2</source>
+        <translation>At most %1 series: %2 left out</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
