@@ -64,12 +64,12 @@ public:
         report.outcome = Words::tr("讀了 %1 行，%2 個樣本").arg(m_reader.Lines()).arg(m_format.Rows());
         report.json.insert(QStringLiteral("lines"), m_reader.Lines());
         report.json.insert(QStringLiteral("samples"), m_format.Rows());
+        report.json.insert(QStringLiteral("series_left_out"), QJsonArray::fromStringList(m_format.LeftOut()));
         if (m_format.LeftOut().isEmpty())
             return;
         const QString names = m_format.LeftOut().join(QStringLiteral(", ")) +
                               (m_format.MoreLeftOut() ? QStringLiteral(", …") : QString());
         report.lines << Words::tr("最多 %1 個數列：略過 %2").arg(LogFormat::kMostSeries).arg(names);
-        report.json.insert(QStringLiteral("series_left_out"), QJsonArray::fromStringList(m_format.LeftOut()));
     }
 
 private:

@@ -764,8 +764,12 @@ private slots:
         QCOMPARE(written, lines);
         for (const QString& words : ending)
             QVERIFY2(said.contains(words), qPrintable(said));
-        if (json)
-            QCOMPARE(QJsonDocument::fromJson(said.toUtf8()).object().value(QStringLiteral("code")).toString(), QStringLiteral("done"));
+        if (json) {
+            const QJsonObject record = QJsonDocument::fromJson(said.toUtf8()).object();
+            QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("done"));
+            QCOMPARE(record.value(QStringLiteral("samples")).toInt(), written.size());
+            QCOMPARE(record.value(QStringLiteral("series_left_out")).toArray(), QJsonArray());
+        }
     }
 
     // The master's commands against the drive's slaves (id 1 and 3; 4 silent):
