@@ -20,9 +20,8 @@ struct Words {
 
 // The received bytes the log holds at most: a port faster than the log can
 // write waits in the device, the kernel or the TCP connection, not in the
-// memory. A full queue is a few tenths of a second of the log's work, so
-// that a run stopped with one still ends on time.
-constexpr qsizetype kQueueBytes = qsizetype(1) << 20;
+// memory.
+constexpr qsizetype kQueueBytes = qsizetype(256) << 10;
 // How much is taken at a time, so that the samples and lines of one batch
 // stay small and the time and the stop are looked at between batches.
 constexpr qsizetype kBatchBytes = qsizetype(64) << 10;
@@ -58,18 +57,24 @@ public:
         return bytes.size();
     }
 
-    // What the log came to, in the record.
-    void Report(PortReport& report) const
+    qint64 Position() const { return m_position; }
+
+    // What the log came to, in the record; `notLogged`: the bytes received
+    // that it ended without.
+    void Report(PortReport& report, qint64 notLogged) const
     {
         report.outcome = Words::tr("讀了 %1 行，%2 個樣本").arg(m_reader.Lines()).arg(m_format.Rows());
         report.json.insert(QStringLiteral("lines"), m_reader.Lines());
         report.json.insert(QStringLiteral("samples"), m_format.Rows());
         report.json.insert(QStringLiteral("series_left_out"), QJsonArray::fromStringList(m_format.LeftOut()));
-        if (m_format.LeftOut().isEmpty())
-            return;
-        const QString names = m_format.LeftOut().join(QStringLiteral(", ")) +
-                              (m_format.MoreLeftOut() ? QStringLiteral(", …") : QString());
-        report.lines << Words::tr("最多 %1 個數列：略過 %2").arg(LogFormat::kMostSeries).arg(names);
+        report.json.insert(QStringLiteral("bytes_not_logged"), notLogged);
+        if (!m_format.LeftOut().isEmpty()) {
+            const QString names = m_format.LeftOut().join(QStringLiteral(", ")) +
+                                  (m_format.MoreLeftOut() ? QStringLiteral(", …") : QString());
+            report.lines << Words::tr("最多 %1 個數列：略過 %2").arg(LogFormat::kMostSeries).arg(names);
+        }
+        if (notLogged > 0)
+            report.lines << Words::tr("結束時還有 %1 個收到的位元組沒有記錄").arg(notLogged);
     }
 
 private:
@@ -98,13 +103,19 @@ void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void
     StreamLog log(session.Received(), request.pollJson, showLines);
     const Clock::time_point end = Clock::now() + std::chrono::seconds(request.seconds);
     // Once the time is up or the stop came, the log takes what had come by
-    // then, no more: what the port reads meanwhile is after the end.
+    // then, no more (what the port reads meanwhile is after the end), and of
+    // that a batch at most, so that it ends on time: the rest, a queue kept
+    // full by a stream faster than the log, is said as not logged. A device
+    // gone sends nothing more; what it sent is taken whole.
     qint64 until = std::numeric_limits<qint64>::max();
+    qint64 notLogged = 0;
     bool ending = false;
     while (true) {
         if (!ending && (job.stop || session.DeviceLost() || (request.seconds > 0 && Clock::now() >= end))) {
             ending = true;
-            until = session.Received().End();
+            const qint64 received = session.Received().End();
+            until = session.DeviceLost() ? received : std::min(received, log.Position() + kBatchBytes);
+            notLogged = received - until;
         }
         const qsizetype taken = log.Take(until);
         if (ending && taken == 0)
@@ -112,7 +123,7 @@ void RunLogJob(const DriveJob& job, PortReport& report, const std::function<void
         if (taken < kBatchBytes && !ending)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    log.Report(report);
+    log.Report(report, notLogged);
     if (session.DeviceLost())
         report.End(OutcomeCode::DeviceLost, Words::tr("%1 已斷線；%2").arg(report.port, report.outcome));
     else if (job.stop && request.seconds > 0)

@@ -75,6 +75,15 @@ struct WatchedRun {
     QString err;
 };
 
+// The most memory korvant-cli may take under a flood, in kB. A sanitizer's
+// own (AddressSanitizer's quarantine of freed blocks, ThreadSanitizer's
+// shadow) comes on top of the program's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr qint64 kMostFloodKb = 768 * 1024;
+#else
+constexpr qint64 kMostFloodKb = 64 * 1024;
+#endif
+
 // korvant-cli with its standard output to `outFile`, its memory looked at
 // while it runs; one that outgrows `mostKb` by far is ended, so that a fault
 // costs the machine no more.
@@ -91,7 +100,7 @@ WatchedRun RunWatched(const QStringList& arguments, const QString& outFile, qint
     WatchedRun run;
     while (!process.waitForFinished(10) && process.state() == QProcess::Running) {
         run.peakKb = std::max(run.peakKb, PeakResidentKb(process.processId()));
-        if (run.peakKb > 16 * mostKb || clock.elapsed() > 60'000)
+        if (run.peakKb > 4 * mostKb || clock.elapsed() > 60'000)
             process.kill();
     }
     run.elapsedMs = clock.elapsed();
@@ -278,9 +287,9 @@ private slots:
         if (link != QLatin1String("tcp")) {
             writer = std::thread([&] {
                 for (qint64 next = 0; flowing();) {
-                    const QByteArray piece = FloodPiece(next);
-                    while (flowing() && !peer.Send(piece, 100)) {
-                    }
+                    QByteArray piece = FloodPiece(next);
+                    for (qsizetype sent = 0; flowing() && !peer.Send(piece, 100, &sent);)
+                        piece.remove(0, sent);
                 }
             });
         }
@@ -296,14 +305,13 @@ private slots:
         }
         QTemporaryDir folder;
         const QString csv = folder.filePath(QStringLiteral("log.csv"));
-        const qint64 mostKb = 64 * 1024;
-        const WatchedRun run = RunWatched({"--port", port, "log", "--seconds", "5"}, csv, mostKb);
+        const WatchedRun run = RunWatched({"--port", port, "log", "--seconds", "5"}, csv, kMostFloodKb);
         ended = true;
         if (writer.joinable())
             writer.join();
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.elapsedMs < 6000, qPrintable(QString::number(run.elapsedMs)));
-        QVERIFY2(run.peakKb < mostKb, qPrintable(QString::number(run.peakKb)));
+        QVERIFY2(run.peakKb < kMostFloodKb, qPrintable(QString::number(run.peakKb)));
         qint64 rows = 0;
         const QString wrong = WrongInFloodLog(csv, &rows);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
