@@ -36,6 +36,9 @@ const QString kTriggerLevelKey = QStringLiteral("plot/triggerLevel");
 const QString kTriggerEdgeKey = QStringLiteral("plot/triggerEdge");
 constexpr double kLongestSpan = 86400;
 constexpr qsizetype kLongestLevelText = 64;
+// How many names past the most series are kept to be said once each: a
+// stream of ever new names says no more, and fills no memory.
+constexpr qsizetype kRefusedNamed = 256;
 
 // Sixteen colours told apart on a white plot, one for each series.
 constexpr QRgb kColours[SampleRecord::kMostSeries] = {
@@ -288,7 +291,7 @@ void CPlotDlg::TakeValues(const QList<LineValue>& values, qint64 msecs)
     for (const LineValue& value : values) {
         const int series = m_record.Series(value.name);
         if (series < 0) {
-            if (!m_refused.contains(value.name)) {
+            if (m_refused.size() < kRefusedNamed && !m_refused.contains(value.name)) {
                 m_refused.insert(value.name);
                 m_message = tr("最多 %1 個數列：略過 %2").arg(SampleRecord::kMostSeries).arg(value.name);
             }

@@ -105,7 +105,7 @@ private:
     bool m_paused = false;
     double m_span = 10;  // seconds shown while the view follows
     std::optional<double> m_cursor;
-    QSet<QString> m_refused;  // names past the most series, said once
+    QSet<QString> m_refused;  // names past the most series, said once (the first of them)
     QString m_message;
 
     QCustomPlot* m_plot;

@@ -26,12 +26,21 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 namespace {
 
 CPlotDlg* OpenPlot(CPELRIXDlg& window)
 {
     window.findChild<QAction*>(QStringLiteral("32931"))->trigger();
     return window.findChild<CPlotDlg*>();
+}
+
+// The heap the test holds now, in megabytes, freed blocks aside.
+double HeldMegabytes()
+{
+    const struct mallinfo2 heap = ::mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / 1e6;
 }
 
 // The values columns of a CSV export, its times left out.
@@ -191,6 +200,12 @@ private slots:
         QCOMPARE(series->count(), SampleRecord::kMostSeries);
         plot.Frame();
         QVERIFY(plot.findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("略過 s16")));
+
+        // A stream of ever new names past them fills no memory.
+        const double before = HeldMegabytes();
+        for (int i = 0; i < 1'000'000; ++i)
+            plot.TakeValues({{QStringLiteral("n%1").arg(i), 1}}, 3000);
+        QVERIFY2(HeldMegabytes() - before < 16, qPrintable(QString::number(HeldMegabytes() - before)));
     }
 
     // A value of the master's marked for the plot comes as a series of its
