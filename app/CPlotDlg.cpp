@@ -39,6 +39,11 @@ constexpr qsizetype kLongestLevelText = 64;
 // How many names past the most series are kept to be said once each: a
 // stream of ever new names says no more, and fills no memory.
 constexpr qsizetype kRefusedNamed = 256;
+// The most of the terminal's stream a frame takes: 8 MB a second, far more
+// than a serial line brings, while the samples of one frame stay a few
+// megabytes; of a faster stream the plot takes what the terminal still
+// holds when it comes to it.
+constexpr qint64 kStreamBytesAFrame = 256 << 10;
 
 // Sixteen colours told apart on a white plot, one for each series.
 constexpr QRgb kColours[SampleRecord::kMostSeries] = {
@@ -276,7 +281,7 @@ void CPlotDlg::TakeStream()
     if (m_position == end)
         return;
     std::vector<ReceivedBytes::Arrival> arrivals;
-    const QByteArray bytes = m_received.CopyFrom(m_position, &arrivals);
+    const QByteArray bytes = m_received.Copy(m_position, m_position + kStreamBytesAFrame, &arrivals);
     m_position += bytes.size();
     std::vector<ValueStreamReader::Sample> samples;
     m_reader.Take(bytes, arrivals, QDateTime::currentMSecsSinceEpoch(), &samples);
