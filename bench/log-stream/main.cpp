@@ -8,7 +8,9 @@
 
 #include "BenchEnvironment.h"
 
+#include "CountingLines.h"
 #include "PtyPeer.h"
+#include "ProcessMemory.h"
 #include "ScriptedServer.h"
 #include "Ser2net.h"
 
@@ -25,24 +27,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray Piece(qint64& next)
-{
-    QByteArray piece;
-    for (int line = 0; line < 4096; ++line)
-        piece += "v:" + QByteArray::number(next++) + '\n';
-    return piece;
-}
-
-qint64 PeakResidentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch peak =
-        QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return peak.hasMatch() ? peak.captured(1).toLongLong() : 0;
-}
 
 // One log of `seconds` from `port` as CSV, while `sent` counts what the
 // peer sends.
@@ -94,7 +78,7 @@ int main(int argc, char** argv)
         if (!tcp) {
             writer = std::thread([&] {
                 for (qint64 next = 0; !ended;) {
-                    QByteArray piece = Piece(next);
+                    QByteArray piece = CountingLines(next);
                     for (qsizetype taken = 0; !ended && !peer.Send(piece, 100, &taken);) {
                         piece.remove(0, taken);
                         sent += taken;
@@ -105,7 +89,7 @@ int main(int argc, char** argv)
         }
         ScriptedServer server([&](ScriptedServer&, int connection) {
             for (qint64 next = 0; !ended;) {
-                const QByteArray piece = Piece(next);
+                const QByteArray piece = CountingLines(next);
                 if (!ScriptedServer::Write(connection, piece))
                     break;
                 sent += piece.size();

@@ -9,6 +9,7 @@
 #include "serial/PortMap.h"
 
 #include "FakeShell.h"
+#include "ProcessMemory.h"
 #include "ScriptedServer.h"
 #include "TerminalFixture.h"
 #include "TestMain.h"
@@ -30,7 +31,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include <malloc.h>
@@ -57,33 +57,6 @@ constexpr double kMostGrowthMb = 512;
 #else
 constexpr double kMostGrowthMb = 128;
 #endif
-
-double StatusMegabytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1e3;
-    }
-    return 0;
-}
-
-// The most of the test's memory resident since the last reset.
-double PeakResident()
-{
-    return StatusMegabytes("VmHWM:");
-}
-
-// Starts the peak again from now; what is resident now.
-double ResetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-    return StatusMegabytes("VmRSS:");
-}
 
 // The values columns of a CSV export, its times left out.
 QList<QByteArray> ValuesOf(const QByteArray& csv)
@@ -290,12 +263,14 @@ private slots:
         QCOMPARE(received.End(), end);
 
         // The plot takes what waited a piece a frame, not all at once.
-        const double resident = ResetPeakResident();
+        ResetResidentPeak();
+        const double resident = ResidentKb() / 1e3;
         const qint64 samples = plot->Record().End();
         QTRY_VERIFY(plot->Record().End() > samples + 10'000);
         QTRY_VERIFY(received.Size() < limit);
         flowing = false;
-        QVERIFY2(PeakResident() - resident < kMostGrowthMb, qPrintable(QString::number(PeakResident() - resident)));
+        const double grown = PeakResidentKb() / 1e3 - resident;
+        QVERIFY2(grown < kMostGrowthMb, qPrintable(QString::number(grown)));
     }
 
     // A value of the master's marked for the plot comes as a series of its

@@ -1,5 +1,7 @@
 // korvant-cli on drives behind the network, run as a script runs it.
+#include "CountingLines.h"
 #include "PtyPeer.h"
+#include "ProcessMemory.h"
 #include "ScriptedServer.h"
 #include "Ser2net.h"
 #include "TestFiles.h"
@@ -10,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,26 +47,6 @@ QByteArray ProgramOf(int drive, int lines)
     for (int line = 0; line < lines; ++line)
         program += "MA " + QByteArray::number(drive * 1000 + line) + "\r\n";
     return program;
-}
-
-// The next lines of a stream that counts up as fast as it can: "v:<n>\n".
-QByteArray FloodPiece(qint64& next)
-{
-    QByteArray piece;
-    for (int line = 0; line < 4096; ++line)
-        piece += "v:" + QByteArray::number(next++) + '\n';
-    return piece;
-}
-
-// The most of the memory the process has had, in kB (VmHWM); 0 once it is gone.
-qint64 PeakResidentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch peak =
-        QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return peak.hasMatch() ? peak.captured(1).toLongLong() : 0;
 }
 
 struct WatchedRun {
@@ -287,14 +268,14 @@ private slots:
         if (link != QLatin1String("tcp")) {
             writer = std::thread([&] {
                 for (qint64 next = 0; flowing();) {
-                    QByteArray piece = FloodPiece(next);
+                    QByteArray piece = CountingLines(next);
                     for (qsizetype sent = 0; flowing() && !peer.Send(piece, 100, &sent);)
                         piece.remove(0, sent);
                 }
             });
         }
         ScriptedServer server([&](ScriptedServer&, int connection) {
-            for (qint64 next = 0; flowing() && ScriptedServer::Write(connection, FloodPiece(next));) {
+            for (qint64 next = 0; flowing() && ScriptedServer::Write(connection, CountingLines(next));) {
             }
         });
         std::unique_ptr<Ser2net> ser2net;
