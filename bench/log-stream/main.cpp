@@ -9,8 +9,8 @@
 #include "BenchEnvironment.h"
 
 #include "CountingLines.h"
-#include "PtyPeer.h"
 #include "ProcessMemory.h"
+#include "PtyPeer.h"
 #include "ScriptedServer.h"
 #include "Ser2net.h"
 

@@ -731,7 +731,8 @@ private slots:
             leftOut << QStringLiteral("n%1").arg(n);
         QTest::newRow("5,000 names, stopped by SIGTERM")
             << names << QStringList{} << SIGTERM << lines
-            << QStringList{"讀了 5000 行，64 個樣本", "最多 64 個數列：略過 " + leftOut.join(QStringLiteral(", ")) + ", …"};
+            << QStringList{"讀了 5000 行，64 個樣本",
+                           "最多 64 個數列：略過 " + leftOut.join(QStringLiteral(", ")) + ", …"};
     }
     void logWritesWholeLinesWhateverTheNames()
     {
@@ -759,8 +760,12 @@ private slots:
         const bool json = !arguments.isEmpty();
         const QString said = json ? written.takeLast() : run.err;
         static const QRegularExpression time(QStringLiteral("\"time\":\"[^\"]*\""));
-        for (QString& line : written)
-            line = json ? line.replace(time, QStringLiteral("\"time\":T")) : line.startsWith(u't') ? line : line.section(u',', 1);
+        for (QString& line : written) {
+            if (json)
+                line.replace(time, QStringLiteral("\"time\":T"));
+            else if (!line.startsWith(u't'))
+                line = line.section(u',', 1);
+        }
         QCOMPARE(written, lines);
         for (const QString& words : ending)
             QVERIFY2(said.contains(words), qPrintable(said));

@@ -1,7 +1,7 @@
 // korvant-cli on drives behind the network, run as a script runs it.
 #include "CountingLines.h"
-#include "PtyPeer.h"
 #include "ProcessMemory.h"
+#include "PtyPeer.h"
 #include "ScriptedServer.h"
 #include "Ser2net.h"
 #include "TestFiles.h"
