@@ -40,6 +40,11 @@ constexpr qsizetype kLongestLevelText = 64;
 // The names refused are remembered so as to be said once; a stream of ever
 // new names makes them no more than this.
 constexpr qsizetype kMostRefusedNames = 256;
+// The most of the terminal's stream a frame takes: 8 MB a second, far more
+// than a serial line brings, while the samples of one frame stay a few
+// megabytes; of a faster stream the plot takes what the terminal still
+// holds when it comes to it.
+constexpr qint64 kStreamBytesAFrame = 256 << 10;
 
 // Sixteen colours told apart on a white plot, one for each series.
 constexpr QRgb kColours[SampleRecord::kMostSeries] = {
@@ -305,7 +310,7 @@ void CPlotDlg::TakeStream()
     if (m_position == end)
         return;
     std::vector<ReceivedBytes::Arrival> arrivals;
-    const QByteArray bytes = m_received.CopyFrom(m_position, &arrivals);
+    const QByteArray bytes = m_received.Copy(m_position, m_position + kStreamBytesAFrame, &arrivals);
     const qint64 from = m_position;
     m_position += bytes.size();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

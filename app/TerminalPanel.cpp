@@ -37,6 +37,13 @@ const QString kViewLimitKey = QStringLiteral("terminal/viewLimitMb");
 // period more of delay. Bytes after a quiet spell show at the next refresh.
 constexpr qint64 kStreamFramePeriodMs = 45;
 
+// How far the received bytes may run ahead of what the view keeps: what a
+// network stream brings in many refreshes. Past that the port reads no more
+// until the view has taken them (a dialogue's wait keeps them all while it
+// runs), so that a stream faster than the window holds the peer back instead
+// of the memory growing.
+constexpr qint64 kReceivedBeyondView = qint64(16) << 20;
+
 }  // namespace
 
 TerminalPanel::TerminalPanel(QWidget* window, Session& session, const DialogueRunner& runner, TimerHost& timers)
@@ -61,6 +68,7 @@ TerminalPanel::TerminalPanel(QWidget* window, Session& session, const DialogueRu
     connect(Control<QRadioButton>(window, kSendHex), &QRadioButton::clicked, this, &TerminalPanel::OnSendModeHex);
     connect(Control<QCheckBox>(window, kAutoSend), &QCheckBox::clicked, this, &TerminalPanel::OnAutoSend);
     connect(Control<QCheckBox>(window, kAddCrc), &QCheckBox::clicked, this, &TerminalPanel::OnAddCrc);
+    SetViewLimit(m_receiveView->Limit());
 }
 
 QWidget* TerminalPanel::Item(int id) const
@@ -233,6 +241,7 @@ void TerminalPanel::OnReceiveMode()
 void TerminalPanel::SetViewLimit(qint64 bytes)
 {
     m_receiveView->SetLimit(bytes);
+    m_session.Received().SetLimit(m_receiveView->Limit() + kReceivedBeyondView);
 }
 
 // While a dialogue or a query waits for the drive's answer in the received

@@ -1,7 +1,9 @@
 #include "core/ValueLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -43,9 +45,23 @@ void Put(QList<LineValue>& values, const QString& name, double value)
     values.append({name, value});
 }
 
-QString NameOf(QByteArrayView text)
+// The series' name a word gives, cut at kLongestSeriesName but not inside a
+// character; nothing for one with a control character (a NUL, an escape, a
+// C1 code), which would end or garble a log's line and a terminal's text.
+std::optional<QString> NameOf(QByteArrayView text)
 {
-    return QString::fromUtf8(text).left(kLongestSeriesName);
+    QString name = QString::fromUtf8(text);
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return std::nullopt;
+    if (name.size() > kLongestSeriesName)
+        name.truncate(name[kLongestSeriesName - 1].isHighSurrogate() ? kLongestSeriesName - 1 : kLongestSeriesName);
+    return name;
+}
+
+void PutNamed(QList<LineValue>& values, QByteArrayView name, double value)
+{
+    if (const std::optional<QString> named = NameOf(name))
+        Put(values, *named, value);
 }
 
 qsizetype Marker(QByteArrayView text)
@@ -110,7 +126,7 @@ QList<LineValue> ReadValueLine(QByteArrayView line)
             // "name : value" and "name = value": a name, then the marker alone.
             if (w + 2 < words.size() && (words[w + 1] == ":" || words[w + 1] == "=")) {
                 if (ReadNumber(words[w + 2], &number))
-                    Put(values, NameOf(word), number);
+                    PutNamed(values, word, number);
                 w += 2;
             } else if (ReadNumber(word, &number)) {
                 Put(values, QString::number(++plain), number);
@@ -124,7 +140,7 @@ QList<LineValue> ReadValueLine(QByteArrayView line)
         if (valueText.isEmpty() && w + 1 < words.size())
             valueText = words[++w];  // "name: value"
         if (ReadNumber(valueText, &number))
-            Put(values, NameOf(name), number);
+            PutNamed(values, name, number);
     }
     return values;
 }

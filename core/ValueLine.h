@@ -14,7 +14,8 @@ struct LineValue {
     bool operator==(const LineValue&) const = default;
 };
 
-// The longest series name kept; a longer one is cut there.
+// The longest series name kept, in UTF-16 units; a longer one is cut there
+// (before a character that would not fit whole).
 inline constexpr qsizetype kLongestSeriesName = 32;
 
 // Whether `text` is a whole decimal number: a sign, digits with or without a
@@ -26,6 +27,7 @@ bool ReadNumber(QByteArrayView text, double* value);
 // CR left before the end is a blank). Fields are apart by commas, blanks or
 // tabs; a field is a number, "name:number" or "name=number" (also with blanks
 // around the ":" or "="); words that are neither are left out, so a line
-// with no number gives nothing. A name that comes twice in a line keeps its
-// last value, in the place of its first.
+// with no number gives nothing, and so is a pair whose name holds a control
+// character. A name that comes twice in a line keeps its last value, in the
+// place of its first.
 QList<LineValue> ReadValueLine(QByteArrayView line);

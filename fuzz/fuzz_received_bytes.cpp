@@ -1,7 +1,8 @@
 // The positioned byte store against plain models (the bytes held as a
 // string, the position of its first, and each byte's arrival time), twice:
 // as the received bytes, in blocks of a few bytes that the input chooses, so
-// that appends, copies and searches meet seams all the time; and as the
+// that appends, copies and searches meet seams all the time, with a limit
+// now and then whose room and wake-ups follow from what is held; and as the
 // receive view's text, which follows the received bytes as the window's
 // refresh does, drops and empties on its own, and takes text set as a whole
 // with characters no byte stands for.
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,7 +84,10 @@ qint64 PositionNear(FuzzedDataProvider& input, qint64 begin, qint64 end)
 
 // The received bytes and the view that shows them, each beside its model.
 struct Fuzz {
-    explicit Fuzz(FuzzedDataProvider& input) : input(input), received(input.ConsumeIntegralInRange<qsizetype>(1, 16)) {}
+    explicit Fuzz(FuzzedDataProvider& input) : input(input), received(input.ConsumeIntegralInRange<qsizetype>(1, 16))
+    {
+        received.SetRoomWaker([this] { ++wakes; });
+    }
 
     FuzzedDataProvider& input;
     ReceivedBytes received;
@@ -94,6 +99,27 @@ struct Fuzz {
     bool viewOnReceived = true;
     std::size_t appended = 0;
     qint64 clock = 1000;
+    // The buffer's limit (0: none), the wake-ups it made and those it owes.
+    qsizetype limit = 0;
+    int wakes = 0;
+    int owed = 0;
+
+    qsizetype Room() const
+    {
+        return limit == 0 ? std::numeric_limits<qsizetype>::max()
+                          : std::max<qsizetype>(0, limit - qsizetype(bytes.held.size()));
+    }
+
+    // Does `change` to both; a reader waiting for room is owed a wake-up
+    // when there was none before and is some after.
+    template <typename Change>
+    void MakingRoom(Change&& change)
+    {
+        const qsizetype before = Room();
+        change();
+        if (before == 0 && Room() > 0)
+            ++owed;
+    }
 
     std::string Bytes(std::size_t most)
     {
@@ -153,8 +179,10 @@ struct Fuzz {
     void Refresh()
     {
         if (input.ConsumeBool()) {
-            received.DropBefore(view.Begin());
-            bytes.DropBefore(view.Begin());
+            MakingRoom([&] {
+                received.DropBefore(view.Begin());
+                bytes.DropBefore(view.Begin());
+            });
         }
         const ReceivedBytes::Fresh fresh = received.FreshFrom(view.End(), view.EmptiedAt());
         const bool emptied = bytes.emptiedAt > shown.emptiedAt;
@@ -226,7 +254,7 @@ struct Fuzz {
 
     void Step()
     {
-        switch (input.ConsumeIntegralInRange(0, 10)) {
+        switch (input.ConsumeIntegralInRange(0, 11)) {
         case 0:
             Append();
             break;
@@ -241,17 +269,23 @@ struct Fuzz {
             break;
         case 4: {
             const qint64 to = PositionNear(input, bytes.begin, bytes.End());
-            received.DropBefore(to);
-            bytes.DropBefore(to);
+            MakingRoom([&] {
+                received.DropBefore(to);
+                bytes.DropBefore(to);
+            });
             break;
         }
         case 5:  // a dialogue empties the received bytes, the view left to follow
-            received.Clear();
-            bytes.EmptyAt(bytes.End());
+            MakingRoom([&] {
+                received.Clear();
+                bytes.EmptyAt(bytes.End());
+            });
             break;
         case 6:  // the window empties both at once
-            received.Clear();
-            bytes.EmptyAt(bytes.End());
+            MakingRoom([&] {
+                received.Clear();
+                bytes.EmptyAt(bytes.End());
+            });
             view.EmptyAt(received.EmptiedAt());
             shown.EmptyAt(bytes.emptiedAt);
             viewOnReceived = true;
@@ -268,12 +302,21 @@ struct Fuzz {
         case 9:
             SetText();
             break;
+        case 10: {  // a consumer bounds the buffer, or lifts the bound
+            const qsizetype to = input.ConsumeIntegralInRange<qsizetype>(-1, 64);
+            MakingRoom([&] {
+                received.SetLimit(to);
+                limit = std::max<qsizetype>(0, to);
+            });
+            break;
+        }
         default:
             ReadView();
             break;
         }
         FUZZ_CHECK(received.Begin() == bytes.begin && received.End() == bytes.End());
         FUZZ_CHECK(received.Size() == qsizetype(bytes.held.size()) && received.EmptiedAt() == bytes.emptiedAt);
+        FUZZ_CHECK(received.Room() == Room() && wakes == owed);
         FUZZ_CHECK(view.Begin() == shown.begin && view.End() == shown.End() && view.EmptiedAt() == shown.emptiedAt);
     }
 };

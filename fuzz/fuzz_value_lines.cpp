@@ -2,7 +2,8 @@
 // the input says gives the same samples as read whole and as its lines read
 // one by one, and each sample keeps
 // the rules of a line: a value for each name at most once, every name and
-// value one a line could hold.
+// value one a line could hold, no name with a control character or a
+// character cut in two.
 #include "core/ValueLine.h"
 #include "core/ValueStreamReader.h"
 
@@ -26,7 +27,9 @@ void CheckSample(const ValueStreamReader::Sample& sample)
         FUZZ_CHECK(std::isfinite(value.value));
         FUZZ_CHECK(!value.name.isEmpty() && value.name.size() <= kLongestSeriesName);
         for (const QChar c : value.name)
-            FUZZ_CHECK(c != u',' && c != u' ' && c != u'\t' && c != u'\r' && c != u'\n');
+            FUZZ_CHECK(c != u',' && c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' &&
+                       c.category() != QChar::Other_Control);
+        FUZZ_CHECK(!value.name.back().isHighSurrogate());  // a name cut between a character's halves
         for (qsizetype j = i + 1; j < sample.values.size(); ++j)
             FUZZ_CHECK(sample.values[j].name != value.name);
     }

@@ -5,12 +5,21 @@
 
 CSerialPort::CSerialPort(ReceivedBytes* received) : m_received(received)
 {
+    if (m_received)
+        m_received->SetRoomWaker([this] { MadeRoom(); });
 }
 
 CSerialPort::~CSerialPort()
 {
     // The reader thread calls OnBytes: it must be stopped while this object is whole.
     Close();
+    if (m_received)
+        m_received->SetRoomWaker({});
+}
+
+std::size_t CSerialPort::ReceiveRoom() const
+{
+    return m_received ? std::size_t(m_received->Room()) : SIZE_MAX;
 }
 
 void CSerialPort::SetTap(ByteTap* tap)

@@ -10,6 +10,7 @@ class ReceivedBytes;
 // The program's serial port: every received byte goes to the end of the
 // received-byte buffer with the time it was read (dropped when there is no
 // buffer), and, with a tap set, every byte both ways goes to the tap too.
+// The port reads no more than the buffer's limit leaves room for.
 class CSerialPort : public CSerialPortBase {
 public:
     explicit CSerialPort(ReceivedBytes* received);
@@ -22,6 +23,7 @@ public:
 protected:
     void OnBytes(const std::uint8_t* bytes, std::size_t count, std::chrono::system_clock::time_point arrival) override;
     void OnWritten(const std::uint8_t* bytes, std::size_t count) override;
+    std::size_t ReceiveRoom() const override;
 
 private:
     ReceivedBytes* m_received;

@@ -38,12 +38,14 @@ CSerialPortBase::Unsent& CSerialPortBase::Unsent::operator+=(const Unsent& more)
     return *this;
 }
 
-CSerialPortBase::CSerialPortBase() = default;
+CSerialPortBase::CSerialPortBase() : m_roomEvent(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 CSerialPortBase::~CSerialPortBase()
 {
     Close();
-    for (int eventFd : {m_shutdownEvent, m_writeEvent}) {
+    for (int eventFd : {m_shutdownEvent, m_writeEvent, m_roomEvent}) {
         if (eventFd >= 0)
             ::close(eventFd);
     }
@@ -58,6 +60,8 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
         else
             *eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     }
+    if (m_roomEvent >= 0)
+        ResetEvent(m_roomEvent);
     m_shutdown = false;
     m_lost = false;
     m_lostError = 0;
@@ -73,7 +77,7 @@ bool CSerialPortBase::Open(int portNumber, int baud, char parity, int dataBits, 
     m_unconfirmed = 0;
     ProtocolBreak problem;
     int error = 0;
-    if (m_shutdownEvent < 0 || m_writeEvent < 0) {
+    if (m_shutdownEvent < 0 || m_writeEvent < 0 || m_roomEvent < 0) {
         error = errno;
     } else if (path.isEmpty()) {
         error = ENOENT;
@@ -299,12 +303,18 @@ bool CSerialPortBase::OutputPending() const
     return Clock::now().time_since_epoch().count() < m_lineFreeAt.load();
 }
 
+void CSerialPortBase::MadeRoom()
+{
+    ::eventfd_write(m_roomEvent, 1);
+}
+
 void CSerialPortBase::ReaderThread()
 {
-    pollfd events[3] = {{m_shutdownEvent, POLLIN, 0}, {m_writeEvent, POLLIN, 0}, {m_fd, POLLIN, 0}};
+    pollfd events[4] = {{m_shutdownEvent, POLLIN, 0}, {m_writeEvent, POLLIN, 0}, {m_fd, POLLIN, 0}, {-1, POLLIN, 0}};
     int lostError = 0;
     std::optional<Clock::time_point> nextDue;
     std::optional<Clock::time_point> gatherUntil;  // the device is left alone until then
+    bool full = false;                             // and until the owner has room again
     while (true) {
         std::optional<Clock::time_point> wakeAt = nextDue;
         if (gatherUntil && (!wakeAt || *gatherUntil < *wakeAt))
@@ -317,9 +327,12 @@ void CSerialPortBase::ReaderThread()
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
             wait = {seconds.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count()};
         }
-        events[2].fd = gatherUntil ? -1 : m_fd.load();
+        // A full owner leaves a hang-up unseen too: it comes after the bytes
+        // still to be read.
+        events[2].fd = gatherUntil || full ? -1 : m_fd.load();
         events[2].events = m_link->Events();
-        const int ready = ::ppoll(events, 3, wakeAt ? &wait : nullptr, nullptr);
+        events[3].fd = full ? m_roomEvent : -1;
+        const int ready = ::ppoll(events, 4, wakeAt ? &wait : nullptr, nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -342,6 +355,10 @@ void CSerialPortBase::ReaderThread()
             LoseDevice(errno);
             break;
         }
+        if (events[3].revents) {
+            ResetEvent(m_roomEvent);
+            full = ReceiveRoom() == 0;
+        }
         const bool gathered = gatherUntil && Clock::now() >= *gatherUntil;
         if (!gathered && !(events[2].revents & ~POLLOUT))
             continue;
@@ -351,7 +368,8 @@ void CSerialPortBase::ReaderThread()
             break;
         }
         gatherUntil.reset();
-        if (std::size_t(count) >= kGatherFrom && std::size_t(count) < kReadAgainAtOnce)
+        full = ReceiveRoom() == 0;
+        if (!full && std::size_t(count) >= kGatherFrom && std::size_t(count) < kReadAgainAtOnce)
             gatherUntil = Clock::now() + kGather;
     }
     {
@@ -510,7 +528,10 @@ std::int64_t CSerialPortBase::ReadAvailable(bool signalled, int* lostError)
     std::uint8_t buffer[4096];
     std::int64_t total = 0;
     while (!ShutdownRequested()) {
-        const PortLink::Received got = m_link->Read(buffer, sizeof buffer, signalled && total == 0);
+        const std::size_t room = std::min(sizeof buffer, ReceiveRoom());
+        if (room == 0)
+            return total;  // the rest waits where it is
+        const PortLink::Received got = m_link->Read(buffer, room, signalled && total == 0);
         if (got.count > 0) {
             m_receivedCount += std::uint64_t(got.count);
             OnBytes(buffer, got.count, std::chrono::system_clock::now());

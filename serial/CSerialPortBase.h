@@ -37,6 +37,10 @@ class PortLink;
 // held up. A device buffer holds far more than a line brings in that time;
 // when a read brings kReadAgainAtOnce bytes or more, the line is faster than
 // that and the reader reads again at once.
+//
+// The reader reads no more than the owner has room for (ReceiveRoom); while
+// it has none, the device is left alone until MadeRoom, so the bytes wait in
+// the device, the kernel or the TCP connection, which hold the peer back.
 class CSerialPortBase {
 public:
     // One write request: larger writes are queued as several.
@@ -189,6 +193,12 @@ protected:
     // Called on the reader thread with the bytes of each write once they
     // are with the device, in the order they went.
     virtual void OnWritten(const std::uint8_t* bytes, std::size_t count);
+    // How many received bytes OnBytes may be handed now; asked on the reader
+    // thread before each read.
+    virtual std::size_t ReceiveRoom() const { return SIZE_MAX; }
+    // There is room again after ReceiveRoom said none: wakes the reader.
+    // Safe from any thread.
+    void MadeRoom();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -206,10 +216,10 @@ private:
     // Writes what is due; when the head of the queue is a paced piece that
     // is not due yet, says when it will be.
     bool ExecuteWrite(std::optional<Clock::time_point>* nextDue);
-    // Reads what the device holds, handing each read's bytes over at once.
-    // The number of bytes read, or -1 when the device is gone (`lostError`
-    // says why). `signalled`: poll reported the device, so that finding
-    // nothing means a hang-up.
+    // Reads what the device holds, as far as ReceiveRoom lets it, handing
+    // each read's bytes over at once. The number of bytes read, or -1 when
+    // the device is gone (`lostError` says why). `signalled`: poll reported
+    // the device, so that finding nothing means a hang-up.
     std::int64_t ReadAvailable(bool signalled, int* lostError);
     // Writes the bytes, waiting for the line as long as kWaitPerByte allows;
     // says how far it got and why it stopped (a shutdown: WriteCut::None).
@@ -234,6 +244,7 @@ private:
     std::atomic<bool> m_lost{false};
     int m_shutdownEvent = -1;
     int m_writeEvent = -1;
+    const int m_roomEvent;  // made with the port, so that MadeRoom never races an Open
     std::atomic<int> m_fd{-1};  // the link's, while one is open
     std::unique_ptr<PortLink> m_link;
     NetworkLink* m_network = nullptr;  // the link, when it is a network port's

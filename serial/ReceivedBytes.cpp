@@ -1,5 +1,6 @@
 #include "serial/ReceivedBytes.h"
 
+#include <algorithm>
 #include <chrono>
 
 qint64 ReceivedBytes::Now()
@@ -48,10 +49,10 @@ QByteArray ReceivedBytes::CopyFrom(qint64 from, std::vector<Arrival>* arrivals) 
     return m_bytes.Copy(from, std::numeric_limits<qint64>::max(), arrivals);
 }
 
-QByteArray ReceivedBytes::Copy(qint64 from, qint64 to) const
+QByteArray ReceivedBytes::Copy(qint64 from, qint64 to, std::vector<Arrival>* arrivals) const
 {
     const std::lock_guard guard(m_lock);
-    return m_bytes.Copy(from, to);
+    return m_bytes.Copy(from, to, arrivals);
 }
 
 ReceivedBytes::Fresh ReceivedBytes::FreshFrom(qint64 from, qint64 seen) const
@@ -80,12 +81,50 @@ qint64 ReceivedBytes::Find(QByteArrayView pattern, qint64 from) const
 void ReceivedBytes::DropBefore(qint64 position)
 {
     const std::lock_guard guard(m_lock);
+    const qsizetype room = RoomHeld();
     m_bytes.DropBefore(position);
+    WakeIfRoomFrom(room);
 }
 
 void ReceivedBytes::Clear()
 {
     const std::lock_guard guard(m_lock);
+    const qsizetype room = RoomHeld();
     m_bytes.Clear();
     m_emptiedAt = m_bytes.End();
+    WakeIfRoomFrom(room);
+}
+
+void ReceivedBytes::SetLimit(qsizetype bytes)
+{
+    const std::lock_guard guard(m_lock);
+    const qsizetype room = RoomHeld();
+    m_limit = std::max<qsizetype>(0, bytes);
+    WakeIfRoomFrom(room);
+}
+
+qsizetype ReceivedBytes::Room() const
+{
+    const std::lock_guard guard(m_lock);
+    return RoomHeld();
+}
+
+void ReceivedBytes::SetRoomWaker(std::function<void()> waker)
+{
+    const std::lock_guard guard(m_lock);
+    m_roomWaker = std::move(waker);
+}
+
+qsizetype ReceivedBytes::RoomHeld() const
+{
+    if (m_limit == 0)
+        return std::numeric_limits<qsizetype>::max();
+    return qsizetype(std::max<qint64>(0, m_limit - m_bytes.Size()));
+}
+
+// Only a buffer that had no room has a reader waiting for some.
+void ReceivedBytes::WakeIfRoomFrom(qsizetype roomBefore)
+{
+    if (roomBefore == 0 && RoomHeld() > 0 && m_roomWaker)
+        m_roomWaker();
 }

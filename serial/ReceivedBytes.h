@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,11 @@
 // dropped (DropBefore), so the bytes held run from Begin to End. The serial
 // port's reader thread appends while other threads read, drop and empty; one
 // lock guards every access.
+//
+// With a limit the buffer is a bounded queue: the reader takes no more than
+// Room, and while there is none it reads nothing, so that a consumer slower
+// than the line leaves the rest to the device, the kernel or the TCP
+// connection, which hold the peer back, instead of to the memory.
 class ReceivedBytes {
 public:
     // The bytes are held in blocks of this size, so that growing never moves
@@ -56,8 +62,8 @@ public:
     // bytes, at their offsets in the copy, the first at 0.
     QByteArray CopyFrom(qint64 from = 0, std::vector<Arrival>* arrivals = nullptr) const;
     // A copy of the bytes held in [from, to): shorter than asked for when
-    // some of them are no longer held.
-    QByteArray Copy(qint64 from, qint64 to) const;
+    // some of them are no longer held; `arrivals` as for CopyFrom.
+    QByteArray Copy(qint64 from, qint64 to, std::vector<Arrival>* arrivals = nullptr) const;
     // As CopyFrom, with where the copy begins and where the buffer was last
     // emptied, so that a reader that keeps positions of its own can follow an
     // emptying it did not make: emptied after `seen`, the copy begins at the
@@ -73,8 +79,23 @@ public:
     // Drops everything held; positions go on from where they stood.
     void Clear();
 
+    // At most `bytes` held from now on; 0, the default, for no limit. An
+    // Append past it is kept whole all the same: Room is what keeps to it.
+    void SetLimit(qsizetype bytes);
+    // How many more bytes the limit lets in: none when it is reached, the
+    // largest qsizetype when there is none.
+    qsizetype Room() const;
+    // Called when a drop, an emptying or a new limit makes room where there
+    // was none: under the lock, so it must not call back into the buffer.
+    void SetRoomWaker(std::function<void()> waker);
+
 private:
+    qsizetype RoomHeld() const;
+    void WakeIfRoomFrom(qsizetype roomBefore);
+
     mutable std::mutex m_lock;
     PositionedBytes m_bytes;
     qint64 m_emptiedAt = 0;
+    qsizetype m_limit = 0;
+    std::function<void()> m_roomWaker;
 };

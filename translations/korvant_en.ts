@@ -2441,6 +2441,14 @@ The drive still waits in its loader: the update can be run again.</translation>
         <source>無法寫入標準輸出，記錄停止；%1</source>
         <translation>Standard output cannot be written, the log stopped; %1</translation>
     </message>
+    <message>
+        <source>最多 %1 個數列：略過 %2</source>
+        <translation>At most %1 series: %2 left out</translation>
+    </message>
+    <message>
+        <source>結束時還有 %1 個收到的位元組沒有記錄</source>
+        <translation>%1 bytes received were not logged at the end</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>

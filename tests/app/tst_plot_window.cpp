@@ -10,6 +10,8 @@
 #include "serial/PortMap.h"
 
 #include "FakeShell.h"
+#include "ProcessMemory.h"
+#include "ScriptedServer.h"
 #include "SmallDisk.h"
 #include "TerminalFixture.h"
 #include "TestMain.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -28,6 +31,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <malloc.h>
+
 namespace {
 
 CPlotDlg* OpenPlot(CPELRIXDlg& window)
@@ -35,6 +44,21 @@ CPlotDlg* OpenPlot(CPELRIXDlg& window)
     window.findChild<QAction*>(QStringLiteral("32931"))->trigger();
     return window.findChild<CPlotDlg*>();
 }
+
+// The heap the test holds now, in megabytes, freed blocks aside.
+double HeldMegabytes()
+{
+    const struct mallinfo2 heap = ::mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / 1e6;
+}
+
+// The most the window may grow under a flood, in megabytes, with what a
+// sanitizer keeps of its own (AddressSanitizer's quarantine of freed blocks).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kMostGrowthMb = 512;
+#else
+constexpr double kMostGrowthMb = 128;
+#endif
 
 // The values columns of a CSV export, its times left out.
 QList<QByteArray> ValuesOf(const QByteArray& csv)
@@ -286,6 +310,62 @@ private slots:
         QCOMPARE(series->count(), SampleRecord::kMostSeries);
         plot.Frame();
         QVERIFY(plot.findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("略過 s16")));
+
+        // A stream of ever new names past them fills no memory.
+        const double before = HeldMegabytes();
+        for (int i = 0; i < 1'000'000; ++i)
+            plot.TakeValues({{QStringLiteral("n%1").arg(i), 1}}, 3000);
+        QVERIFY2(HeldMegabytes() - before < 16, qPrintable(QString::number(HeldMegabytes() - before)));
+    }
+
+    // A network stream faster than the window can show and plot it: the
+    // memory stays that of the view and the plot's record, and the plot goes
+    // on. With the window's thread busy elsewhere, the port reads no further
+    // than the view's limit and a margin, and the server is held back.
+    void aFloodIsHeldBackToWhatTheWindowTakes()
+    {
+        std::atomic<bool> flowing = true;
+        ScriptedServer server([&](ScriptedServer&, int connection) {
+            for (qint64 next = 0; flowing;) {
+                QByteArray piece;
+                for (int line = 0; line < 4096; ++line, ++next)
+                    piece += "a:" + QByteArray::number(next) + ",b:" + QByteArray::number(-next) + '\n';
+                if (!ScriptedServer::Write(connection, piece))
+                    break;
+            }
+        });
+        const std::unique_ptr<CPELRIXDlg> window = MainWindowOn(server.Address(QStringLiteral("tcp")));
+        window->SetViewLimit(2 << 20);
+        CPlotDlg* plot = OpenPlot(*window);
+        const double before = HeldMegabytes();
+        double most = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000 && most < 256) {  // a fault ends the run before it costs the machine more
+            QTest::qWait(50);
+            most = std::max(most, HeldMegabytes() - before);
+        }
+        QVERIFY2(most < 96, qPrintable(QString::number(most)));
+
+        const qint64 limit = (2 << 20) + (16 << 20);
+        const ReceivedBytes& received = window->Received();
+        clock.restart();
+        while (received.Size() < limit && clock.elapsed() < 10'000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const qint64 end = received.End();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the port had the time to read on
+        QCOMPARE(received.Size(), limit);
+        QCOMPARE(received.End(), end);
+
+        // The plot takes what waited a piece a frame, not all at once.
+        ResetResidentPeak();
+        const double resident = ResidentKb() / 1e3;
+        const qint64 samples = plot->Record().End();
+        QTRY_VERIFY(plot->Record().End() > samples + 10'000);
+        QTRY_VERIFY(received.Size() < limit);
+        flowing = false;
+        const double grown = PeakResidentKb() / 1e3 - resident;
+        QVERIFY2(grown < kMostGrowthMb, qPrintable(QString::number(grown)));
     }
 
     // A value of the master's marked for the plot comes as a series of its

@@ -753,6 +753,33 @@ private slots:
                  QStringList({"{\"time\":\"2026-05-04 10:20:30.046\",\"values\":{\"=x,y\":1e-07,\"pos\":1}}"}));
     }
 
+    // A log writes the first 64 series and leaves out the values of any
+    // further one, in CSV and JSON alike: the heading is never longer, a
+    // sample of left-out series alone writes nothing, and the first of the
+    // names left out are kept, each once, to be named.
+    void aLogWritesAtMostItsSeries()
+    {
+        const qint64 at = QDateTime(QDate(2026, 5, 4), QTime(10, 20, 30, 45)).toMSecsSinceEpoch();
+        for (const bool json : {false, true}) {
+            LogFormat format(json);
+            QStringList lines;
+            for (int series = 0; series < 100; ++series)
+                lines << format.Lines({at, {{QStringLiteral("s%1").arg(series), 1}, {QStringLiteral("s0"), 2}}});
+            lines << format.Lines({at, {{QStringLiteral("s99"), 3}}});
+            QCOMPARE(format.Rows(), 100);
+            QCOMPARE(lines.size(), json ? 100 : 164);
+            QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("s64\\b"))), QStringList());
+            QCOMPARE(format.LeftOut().size(), LogFormat::kNamedLeftOut);
+            QCOMPARE(format.LeftOut().first(), QStringLiteral("s64"));
+            QCOMPARE(format.LeftOut().last(), QStringLiteral("s79"));
+            QVERIFY(format.MoreLeftOut());
+            if (json)
+                QCOMPARE(lines.last(), QStringLiteral("{\"time\":\"2026-05-04 10:20:30.045\",\"values\":{\"s0\":2}}"));
+            else
+                QCOMPARE(lines.last(), QStringLiteral("2026-05-04 10:20:30.045,2") + QString(63, u','));
+        }
+    }
+
     // What a drive program prints, logged until Ctrl-C: every value as it
     // was sent; then a converter pulled out mid-log ends it as lost.
     void logsTheStreamUntilStopped()
@@ -783,6 +810,84 @@ private slots:
         });
         QCOMPARE(cut.exitCode, 4);
         QVERIFY2(LastJson(cut).value(QStringLiteral("outcome")).toString().contains(QStringLiteral("已斷線")), qPrintable(cut.out));
+    }
+
+    // What the log writes of a stream that is not as a drive program prints
+    // it: a name with a NUL is no series, in CSV and JSON alike, and the rest
+    // is written whole; past 64 series the names left out are named once, the
+    // headings stay 64. The count said is the count written. A log with no
+    // end is ended by SIGINT or SIGTERM alike, as done.
+    void logWritesWholeLinesWhateverTheNames_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<QStringList>("lines");  // without their times
+        QTest::addColumn<QStringList>("ending");
+        const QByteArray nul("a:1\nb\0c:2\na:3\n", 14);
+        QTest::newRow("a NUL in a name") << nul << QStringList{} << SIGINT << QStringList{"time,a", "1", "3"}
+                                         << QStringList{"讀了 3 行，2 個樣本"};
+        QTest::newRow("a NUL in a name, as JSON")
+            << nul << QStringList{"--format", "json"} << SIGINT
+            << QStringList{"{\"time\":T,\"values\":{\"a\":1}}", "{\"time\":T,\"values\":{\"a\":3}}"}
+            << QStringList{"讀了 3 行，2 個樣本"};
+        QByteArray names;
+        QStringList lines;
+        QStringList heading{"time"};
+        for (int n = 0; n < 5000; ++n) {
+            names += "n" + QByteArray::number(n) + ':' + QByteArray::number(n) + '\n';
+            if (n < LogFormat::kMostSeries)
+                lines << (heading << QStringLiteral("n%1").arg(n)).join(u',') << QString(n, u',') + QString::number(n);
+        }
+        QStringList leftOut;
+        for (int n = 64; n < 80; ++n)
+            leftOut << QStringLiteral("n%1").arg(n);
+        QTest::newRow("5,000 names, stopped by SIGTERM")
+            << names << QStringList{} << SIGTERM << lines
+            << QStringList{"讀了 5000 行，64 個樣本",
+                           "最多 64 個數列：略過 " + leftOut.join(QStringLiteral(", ")) + ", …"};
+    }
+    void logWritesWholeLinesWhateverTheNames()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, stop);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, ending);
+        PtyPeer peer;
+        QByteArray out;
+        const auto readOut = [&out](QProcess& process) {
+            out += process.readAllStandardOutput();
+            return out;
+        };
+        const Run run = Cli(QStringList{"--port", peer.SlavePath(), "log"} + arguments, {}, [&](QProcess& process) {
+            QTRY_VERIFY(Holds(process, peer.SlavePath()));
+            QVERIFY(peer.Send(stream));
+            QTRY_COMPARE(readOut(process).count('\n'), lines.size());
+            ::kill(pid_t(process.processId()), stop);
+        });
+        QCOMPARE(run.exitCode, 0);
+        out += run.out.toUtf8();
+        QVERIFY(!out.contains('\0'));
+        QStringList written = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+        const bool json = !arguments.isEmpty();
+        const QString said = json ? written.takeLast() : run.err;
+        static const QRegularExpression time(QStringLiteral("\"time\":\"[^\"]*\""));
+        for (QString& line : written) {
+            if (json)
+                line.replace(time, QStringLiteral("\"time\":T"));
+            else if (!line.startsWith(u't'))
+                line = line.section(u',', 1);
+        }
+        QCOMPARE(written, lines);
+        for (const QString& words : ending)
+            QVERIFY2(said.contains(words), qPrintable(said));
+        if (json) {
+            const QJsonObject record = QJsonDocument::fromJson(said.toUtf8()).object();
+            QCOMPARE(record.value(QStringLiteral("code")).toString(), QStringLiteral("done"));
+            QCOMPARE(record.value(QStringLiteral("samples")).toInt(), written.size());
+            QCOMPARE(record.value(QStringLiteral("series_left_out")).toArray(), QJsonArray());
+        }
     }
 
     // The master's commands against the drive's slaves (id 1 and 3; 4 silent):

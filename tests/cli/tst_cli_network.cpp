@@ -1,4 +1,7 @@
 // korvant-cli on drives behind the network, run as a script runs it.
+#include "CountingLines.h"
+#include "ProcessMemory.h"
+#include "PtyPeer.h"
 #include "ScriptedServer.h"
 #include "Ser2net.h"
 #include "TestFiles.h"
@@ -15,9 +18,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <sys/socket.h>
 
@@ -71,6 +76,107 @@ QByteArray ProgramOf(int drive, int lines)
     for (int line = 0; line < lines; ++line)
         program += "MA " + QByteArray::number(drive * 1000 + line) + "\r\n";
     return program;
+}
+
+struct WatchedRun {
+    int exitCode = -1;
+    qint64 elapsedMs = 0;
+    qint64 peakKb = 0;
+    QString err;
+};
+
+// The most memory korvant-cli may take under a flood, in kB. A sanitizer's
+// own (AddressSanitizer's quarantine of freed blocks, ThreadSanitizer's
+// shadow) comes on top of the program's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr qint64 kMostFloodKb = 768 * 1024;
+#else
+constexpr qint64 kMostFloodKb = 64 * 1024;
+#endif
+
+// korvant-cli with its standard output to `outFile`, its memory looked at
+// while it runs; one that outgrows `mostKb` by far is ended, so that a fault
+// costs the machine no more.
+WatchedRun RunWatched(const QStringList& arguments, const QString& outFile, qint64 mostKb)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(outFile);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(KORVANT_CLI), arguments);
+    WatchedRun run;
+    while (!process.waitForFinished(10) && process.state() == QProcess::Running) {
+        run.peakKb = std::max(run.peakKb, PeakResidentKb(process.processId()));
+        if (run.peakKb > 4 * mostKb || clock.elapsed() > 60'000)
+            process.kill();
+    }
+    run.elapsedMs = clock.elapsed();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// "2026-05-04 10:20:30.045"
+bool IsTime(QByteArrayView text)
+{
+    static constexpr char kForm[] = "0000-00-00 00:00:00.000";
+    if (text.size() != qsizetype(sizeof kForm - 1))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (kForm[i] == '0' ? !std::isdigit(uchar(text[i])) : text[i] != kForm[i])
+            return false;
+    }
+    return true;
+}
+
+// What is wrong with a log of a counting stream, or nothing: every line a
+// heading ("time" and names) or a row of a time and as many numbers as the
+// heading before it names, whole, with the series "v" counting up by one.
+// The first line may have come cut by the open, as another series.
+QString WrongInFloodLog(const QString& path, qint64* rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no file");
+    qsizetype fieldCount = 0;
+    qsizetype v = -1;
+    double last = -1;
+    *rows = 0;
+    char buffer[4096];
+    for (qint64 number = 1; !file.atEnd(); ++number) {
+        const qint64 length = file.readLine(buffer, sizeof buffer);
+        QByteArrayView line(buffer, qsizetype(std::max<qint64>(0, length)));
+        const auto text = [line] { return QString::fromUtf8(line); };
+        if (!line.endsWith('\n'))
+            return QStringLiteral("line %1 has no end: %2").arg(number).arg(text());
+        line.chop(1);
+        std::vector<QByteArrayView> fields;
+        for (qsizetype from = 0, comma;; from = comma + 1) {
+            comma = line.indexOf(',', from);
+            fields.push_back(line.sliced(from, (comma < 0 ? line.size() : comma) - from));
+            if (comma < 0)
+                break;
+        }
+        if (fields[0] == "time") {
+            fieldCount = qsizetype(fields.size());
+            v = std::find(fields.begin(), fields.end(), "v") - fields.begin();
+            continue;
+        }
+        if (qsizetype(fields.size()) != fieldCount || !IsTime(fields[0]))
+            return QStringLiteral("line %1 is not a row: %2").arg(number).arg(text());
+        const bool first = ++*rows == 1;
+        bool isNumber = false;
+        const double value = v < fieldCount ? fields[std::size_t(v)].toDouble(&isNumber) : 0;  // 100000 is 1e+05
+        if (first && !isNumber)
+            continue;
+        if (!isNumber || (last >= 0 && value != last + 1))
+            return QStringLiteral("line %1 does not count on from %2: %3").arg(number).arg(last).arg(text());
+        last = value;
+    }
+    return {};
 }
 
 QByteArray ParametersOf(int drive)
@@ -401,6 +507,61 @@ private slots:
 
     // The Modbus rate test through the server: its line settings at the
     // server, its writes confirmed by the drive behind it.
+    // A peer that streams values as fast as it can for 10 s, logged for 5:
+    // the log holds the peer back (the pseudo-terminal's writes wait, the
+    // server's TCP window closes) instead of holding what it cannot write
+    // yet, ends on time, and every row it wrote is whole, none missing.
+    void logHoldsAFloodBack_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("pseudo-terminal") << "pty";
+        QTest::newRow("TCP server") << "tcp";
+        QTest::newRow("RFC 2217 through ser2net") << "rfc2217";
+    }
+    void logHoldsAFloodBack()
+    {
+        QFETCH(QString, link);
+        std::atomic<bool> ended = false;
+        QElapsedTimer flooding;
+        flooding.start();
+        const auto flowing = [&] { return !ended && flooding.elapsed() < 10'000; };
+        PtyPeer peer;
+        std::thread writer;
+        if (link != QLatin1String("tcp")) {
+            writer = std::thread([&] {
+                for (qint64 next = 0; flowing();) {
+                    QByteArray piece = CountingLines(next);
+                    for (qsizetype sent = 0; flowing() && !peer.Send(piece, 100, &sent);)
+                        piece.remove(0, sent);
+                }
+            });
+        }
+        ScriptedServer server([&](ScriptedServer&, int connection) {
+            for (qint64 next = 0; flowing() && ScriptedServer::Write(connection, CountingLines(next));) {
+            }
+        });
+        std::unique_ptr<Ser2net> ser2net;
+        QString port = link == QLatin1String("tcp") ? server.Address(QStringLiteral("tcp")) : peer.SlavePath();
+        if (link == QLatin1String("rfc2217")) {
+            ser2net = std::make_unique<Ser2net>(QStringList{peer.SlavePath()}, false);
+            port = ser2net->Rfc2217Address(0);
+        }
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("log.csv"));
+        const WatchedRun run = RunWatched({"--port", port, "log", "--seconds", "5"}, csv, kMostFloodKb);
+        ended = true;
+        if (writer.joinable())
+            writer.join();
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.elapsedMs < 6000, qPrintable(QString::number(run.elapsedMs)));
+        QVERIFY2(run.peakKb < kMostFloodKb, qPrintable(QString::number(run.peakKb)));
+        qint64 rows = 0;
+        const QString wrong = WrongInFloodLog(csv, &rows);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(rows > 10'000, qPrintable(QString::number(rows)));
+        QVERIFY2(run.err.contains(QStringLiteral("，%1 個樣本").arg(rows)), qPrintable(run.err));
+    }
+
     void modbusRateThroughTheServer()
     {
         VirtualDrive drive({QStringLiteral("--modbus")});

@@ -24,6 +24,13 @@ QByteArray SampleText(const ValueStreamReader::Sample& sample)
     return values.join(',');
 }
 
+// A line with the NULs it holds.
+template <std::size_t N>
+QByteArray Line(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 }  // namespace
 
 class TestValueLines : public QObject {
@@ -57,6 +64,11 @@ private slots:
             << QByteArray("abcdefghijklmnopqrstuvwxyz0123456789:1")
             << Values{V("abcdefghijklmnopqrstuvwxyz012345", 1)};
         QTest::newRow("UTF-8 name") << QByteArray("速度:12") << Values{V("速度", 12)};
+        QTest::newRow("a long name is cut before a character that does not fit")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz01234\xF0\x9F\x98\x80:1")
+            << Values{V("abcdefghijklmnopqrstuvwxyz01234", 1)};
+        QTest::newRow("names with control characters")
+            << Line("a:1,b\0c:2 \x1b[2J:3 f\xC2\x85g:4 h\x7F = 5 \x01:6 i:7") << Values{V("a", 1), V("i", 7)};
     }
     void readsLine()
     {

@@ -2,6 +2,7 @@
 
 #include "TestMain.h"
 
+#include <limits>
 #include <thread>
 
 namespace {
@@ -160,6 +161,41 @@ private slots:
         fresh = received.FreshFrom(9);
         QCOMPARE(fresh.at, 9);
         QVERIFY(fresh.bytes.isEmpty() && fresh.arrivals.empty());
+    }
+
+    // A limit leaves the room it says, and the reader waiting for room is
+    // woken when some is made where there was none, by a drop, an emptying
+    // or a higher limit; no limit leaves room without end.
+    void aLimitSaysTheRoomLeftAndWakesWhenThereIsSome()
+    {
+        ReceivedBytes received;
+        int wakes = 0;
+        received.SetRoomWaker([&] { ++wakes; });
+        QCOMPARE(received.Room(), std::numeric_limits<qsizetype>::max());
+        received.SetLimit(10);
+        QCOMPARE(received.Room(), 10);
+        received.Append("abcd");
+        QCOMPARE(received.Room(), 6);
+        received.Append("efghij");
+        QCOMPARE(received.Room(), 0);
+        received.DropBefore(2);
+        QCOMPARE(received.Room(), 2);
+        received.DropBefore(3);
+        QCOMPARE(received.Room(), 3);
+        QCOMPARE(wakes, 1);
+        QCOMPARE(received.Copy(3, 6), QByteArray("def"));
+        received.Append("klmno");
+        QCOMPARE(received.Room(), 0);  // an append past the limit is kept whole
+        QCOMPARE(received.Size(), 12);
+        received.SetLimit(13);
+        QCOMPARE(received.Room(), 1);
+        received.Append("p");
+        received.Clear();
+        QCOMPARE(received.Room(), 13);
+        received.Append(Pattern(13));
+        received.SetLimit(0);
+        QCOMPARE(received.Room(), std::numeric_limits<qsizetype>::max());
+        QCOMPARE(wakes, 4);
     }
 
     // The reader thread appends while the window copies and searches.

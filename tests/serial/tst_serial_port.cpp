@@ -125,6 +125,7 @@ private slots:
     {
         m_peer = new PtyPeer;
         m_received.Clear();
+        m_received.SetLimit(0);
         m_port = new CSerialPort(&m_received);
         MapCom1(m_peer->SlavePath());
     }
@@ -240,6 +241,33 @@ private slots:
         QVERIFY(m_received.CopyFrom() == incoming);
         QVERIFY(m_peer->WaitForReceived(outgoing.size(), 30'000));
         QVERIFY(m_peer->Received() == outgoing);
+    }
+
+    // A buffer at its limit stops the reading: the peer's writes wait in the
+    // terminal, nothing is lost, and the reader goes on as room is made.
+    void aFullBufferHoldsThePeerBack()
+    {
+        constexpr qsizetype kLimit = 64 * 1024;
+        m_received.SetLimit(kLimit);
+        QVERIFY(OpenAndStart());
+        const QByteArray incoming = RandomBytes(4 * 1024 * 1024, 3);
+        std::atomic<bool> sent = false;
+        std::thread sender([&] { sent = m_peer->Send(incoming); });
+        QVERIFY(WaitUntil([&] { return m_received.Size() >= kLimit; }, 10'000));
+        QVERIFY(!sent);  // the terminal holds far less than the rest
+        QByteArray taken;
+        qsizetype most = 0;
+        while (taken.size() < incoming.size() && WaitUntil([&] { return m_received.Size() > 0; }, 10'000)) {
+            most = std::max(most, m_received.Size());
+            const qint64 from = m_received.Begin();
+            taken += m_received.Copy(from, from + 16 * 1024);
+            m_received.DropBefore(m_received.Begin() + 16 * 1024);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a consumer slower than the line
+        }
+        sender.join();
+        QVERIFY(sent);
+        QCOMPARE(most, kLimit);
+        QVERIFY(taken == incoming);
     }
 
     void hangUpEndsTheReaderThread()

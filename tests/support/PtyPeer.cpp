@@ -39,11 +39,16 @@ termios PtyPeer::DeviceSettings() const
     return settings;
 }
 
-bool PtyPeer::Send(const QByteArray& bytes, int timeoutMs)
+bool PtyPeer::Send(const QByteArray& bytes, int timeoutMs, qsizetype* sent)
 {
     QElapsedTimer clock;
     clock.start();
     qsizetype done = 0;
+    const auto took = [&] {
+        if (sent)
+            *sent = done;
+        return done == bytes.size();
+    };
     while (done < bytes.size()) {
         const ssize_t written = ::write(m_master, bytes.constData() + done, bytes.size() - done);
         if (written > 0) {
@@ -51,14 +56,14 @@ bool PtyPeer::Send(const QByteArray& bytes, int timeoutMs)
             continue;
         }
         if (written < 0 && errno != EINTR && errno != EAGAIN)
-            return false;
+            return took();
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
-            return false;
+            return took();
         pollfd master{m_master, POLLOUT, 0};
         ::poll(&master, 1, int(std::min<qint64>(left, 20)));
     }
-    return true;
+    return took();
 }
 
 QByteArray PtyPeer::Received() const

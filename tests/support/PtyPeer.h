@@ -27,8 +27,9 @@ public:
     termios DeviceSettings() const;
 
     // Writes all bytes to the line; false when the line did not take them
-    // within `timeoutMs` (nobody reads the other side).
-    bool Send(const QByteArray& bytes, int timeoutMs = 60'000);
+    // within `timeoutMs` (nobody reads the other side). `sent` gets how many
+    // it took.
+    bool Send(const QByteArray& bytes, int timeoutMs = 60'000, qsizetype* sent = nullptr);
     // Everything received from the program so far (collected on a thread of its own).
     QByteArray Received() const;
     // Waits until at least `count` bytes have been received or `timeoutMs` has passed.
