@@ -2,16 +2,11 @@
 
 #include "core/Session.h"
 #include "platform/DebugOutput.h"
+#include "platform/QueuedCall.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,8 +77,6 @@ DialogueRunner::~DialogueRunner()
     Cancel();
     if (m_thread.joinable())
         m_thread.join();
-    if (m_mailSignal >= 0)
-        ::close(m_mailSignal);
 }
 
 DialogueOutcome DialogueRunner::Run(const Request& request)
@@ -128,19 +121,10 @@ bool DialogueRunner::Start(Request request)
     return true;
 }
 
-// The system may have no thread or descriptor left to give: then no
-// dialogue starts, and StartFailure says why.
+// The system may have no thread left to give: then no dialogue starts, and
+// StartFailure says why.
 bool DialogueRunner::StartThread()
 {
-    if (m_mailSignal < 0) {
-        m_mailSignal = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (m_mailSignal < 0) {
-            m_startFailure = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        auto* notifier = new QSocketNotifier(m_mailSignal, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &DialogueRunner::DeliverMail);
-    }
     try {
         m_thread = std::thread(&DialogueRunner::Work, this);
     } catch (const std::system_error& error) {
@@ -180,8 +164,9 @@ CSerialPortBase::Unsent DialogueRunner::Drain()
     return unsent;
 }
 
-// Each request's ending goes back to the thread that started it; the runner
-// is free again only once the last one has been handed over, so that whoever
+// Each request's ending goes back to the thread that started it, queued
+// behind the progress and reopenings it posted there before; the runner is
+// free again only once the last one has been handed over, so that whoever
 // hears it may start the next dialogue at once.
 void DialogueRunner::Work()
 {
@@ -197,7 +182,7 @@ void DialogueRunner::Work()
         const DialogueOutcome outcome = Execute(next.request, true);
         lock.lock();
         const bool last = m_queue.empty();
-        Post([this, done = std::move(next.request.done), outcome, last] {
+        PostCall(*this, [this, done = std::move(next.request.done), outcome, last] {
             if (last) {
                 const std::lock_guard guard(m_lock);
                 m_busy = false;
@@ -206,31 +191,6 @@ void DialogueRunner::Work()
                 done(outcome);
         });
     }
-}
-
-// What the runner's thread hands over travels in a box of the runner's own,
-// under its own lock, and an event descriptor the starting thread watches
-// says that there is something: nothing of Qt's own crosses the threads.
-void DialogueRunner::Post(std::function<void()> delivery)
-{
-    {
-        const std::lock_guard guard(m_mailLock);
-        m_mail.push_back(std::move(delivery));
-    }
-    ::eventfd_write(m_mailSignal, 1);
-}
-
-void DialogueRunner::DeliverMail()
-{
-    eventfd_t count = 0;
-    ::eventfd_read(m_mailSignal, &count);
-    std::deque<std::function<void()>> mail;
-    {
-        const std::lock_guard guard(m_mailLock);
-        mail.swap(m_mail);
-    }
-    for (const std::function<void()>& delivery : mail)
-        delivery();
 }
 
 DialogueOutcome DialogueRunner::Execute(const Request& request, bool queued)
@@ -266,7 +226,7 @@ bool DialogueRunner::Reopen(const Request& request, bool queued, int baud)
         m_countedFrom = 0;
     }
     if (queued)
-        Post([this, opened, inPlace] { emit PortReopened(opened, inPlace); });
+        PostCall(*this, [this, opened, inPlace] { emit PortReopened(opened, inPlace); });
     return opened;
 }
 
@@ -285,5 +245,5 @@ void DialogueRunner::ShowProgress(const Request& request, bool queued, DialogueH
         request.progress(stage, sent, total);
         return;
     }
-    Post([progress = request.progress, stage, sent, total] { progress(stage, sent, total); });
+    PostCall(*this, [progress = request.progress, stage, sent, total] { progress(stage, sent, total); });
 }

@@ -44,9 +44,12 @@ QString OutcomeText(DialogueKind kind, DialogueEnding ending, bool answered, con
 // them at once), the received bytes are emptied in the session, and the
 // firmware loader's line is had by draining, closing and opening the port
 // again at the loader's speed. The command-line tool runs its dialogues on
-// its own job threads (Run); the window starts them on the runner's thread
-// and hears their progress and endings on its own (Start), so that no
-// dialogue ever waits inside the window's event loop.
+// its own job threads (Run), which hear their progress as it happens and
+// need no event loop; the window starts them on the runner's thread and
+// hears their progress, reopenings and endings on its own (Start), as calls
+// queued into its event loop in the order they happened, so that no dialogue
+// ever waits inside the window's event loop and the runner's thread never
+// waits for the window.
 //
 // While a dialogue runs, the session belongs to it: whoever started it only
 // reads the session (what was received, whether it is open) and asks the
@@ -95,9 +98,10 @@ public:
 
     // Runs the request on the calling thread; Busy when another one runs.
     DialogueOutcome Run(const Request& request);
-    // Starts the request on the runner's thread and returns at once; false,
-    // with nothing started and `done` never called, while another one runs
-    // or when the system cannot start the runner's thread (StartFailure).
+    // Starts the request on the runner's thread and returns at once; called
+    // on the thread the runner lives in, whose event loop hears the rest.
+    // False, with nothing started and `done` never called, while another one
+    // runs or when the system cannot start the runner's thread (StartFailure).
     bool Start(Request request);
     // Why the last Start found no thread to run on; empty when it did.
     const QString& StartFailure() const { return m_startFailure; }
@@ -129,9 +133,6 @@ private:
     void Work();
     bool Reopen(const Request& request, bool queued, int baud);
     void WaitUntil(std::chrono::steady_clock::time_point until);
-    // Hands `delivery` to the thread the runner belongs to, in order.
-    void Post(std::function<void()> delivery);
-    void DeliverMail();
     // On the thread the request belongs to.
     void ShowProgress(const Request& request, bool queued, DialogueHost::Stage stage, qsizetype sent, qsizetype total);
 
@@ -151,9 +152,6 @@ private:
     std::deque<Queued> m_queue;   // under m_lock
     bool m_quit = false;                // under m_lock
     std::thread m_thread;
-    std::mutex m_mailLock;
-    std::deque<std::function<void()>> m_mail;  // under m_mailLock
-    int m_mailSignal = -1;                     // an eventfd: there is mail
     QString m_startFailure;
     // What did not go out on the openings before the last reopening.
     CSerialPortBase::Unsent m_unsent;

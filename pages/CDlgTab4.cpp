@@ -7,6 +7,7 @@
 #include "pages/PageHost.h"
 #include "platform/ComboList.h"
 #include "platform/NumberReading.h"
+#include "platform/QueuedCall.h"
 #include "serial/PortMap.h"
 
 #include <QLabel>
@@ -194,7 +195,7 @@ void CDlgTab4::StartTest()
         if (!connected)
             ShowProblem(DescribeOpenFailure(m_test->master.LastError(), m_test->device).reason);
     }
-    if (const std::error_code error = m_worker.m_F_n_CreaetThread(&CDlgTab4::TestTick, m_test.get(), m_test)) {
+    if (const std::error_code error = m_worker.m_F_n_CreaetThread([test = m_test] { return TestTick(*test); })) {
         m_test->master.m_S_ModBusDisconnect();
         EnableInputs(true);
         ShowProblem(tr("測試沒有開始：系統無法啟動它的執行緒（%1）").arg(QString::fromLocal8Bit(error.message())));
@@ -226,24 +227,22 @@ void CDlgTab4::StopTest()
 // the count of the writes confirmed in the one that ended. The count is
 // posted to the window, so the worker never waits for the user-interface
 // thread, which may itself be waiting for the worker to stop.
-int CDlgTab4::TestTick(void* data)
+CStdThread::Next CDlgTab4::TestTick(ModbusTest& test)
 {
-    auto* test = static_cast<ModbusTest*>(data);
-    if (const std::optional<int> deviceId = std::exchange(test->connectTo, std::nullopt)) {
-        if (!test->master.m_F_b_ModBusConnect(*deviceId)) {
-            const QString problem =
-                DescribeOpenFailure(test->master.LastError(), test->device, test->master.LastProblem()).reason;
-            const std::lock_guard guard(test->lock);
-            if (CDlgTab4* page = test->page)
-                QMetaObject::invokeMethod(page, [page, problem] { page->NotConnected(problem); }, Qt::QueuedConnection);
+    if (const std::optional<int> deviceId = std::exchange(test.connectTo, std::nullopt)) {
+        if (!test.master.m_F_b_ModBusConnect(*deviceId)) {
+            const QString problem = DescribeOpenFailure(test.master.LastError(), test.device, test.master.LastProblem()).reason;
+            const std::lock_guard guard(test.lock);
+            if (CDlgTab4* page = test.page)
+                PostCall(*page, [page, problem] { page->NotConnected(problem); });
         }
         return CStdThread::kAtOnce;
     }
-    if (const std::optional<WriteRate::Second> second = test->rate->Step()) {
+    if (const std::optional<WriteRate::Second> second = test.rate->Step()) {
         const QString text = WriteRate::RateText(second->confirmed);
-        const std::lock_guard guard(test->lock);
-        if (QLabel* label = test->rateLabel)
-            QMetaObject::invokeMethod(label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
+        const std::lock_guard guard(test.lock);
+        if (QLabel* label = test.rateLabel)
+            PostCall(*label, [label, text] { label->setText(text); });
     }
     return CStdThread::kAtOnce;
 }

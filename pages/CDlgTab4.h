@@ -44,7 +44,7 @@ private:
     // The test's network port did not connect: it holds no port.
     void NotConnected(const QString& problem);
     void StopShowingRates();
-    static int TestTick(void* test);
+    static CStdThread::Next TestTick(ModbusTest& test);
 
     ComboList* m_portList;
     ComboList* m_baudList;

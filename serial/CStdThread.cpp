@@ -24,9 +24,9 @@ CStdThread::~CStdThread()
     m_F_n_CloseThread(3000);
 }
 
-int CStdThread::m_F_n_Run()
+CStdThread::Next CStdThread::m_F_n_Run()
 {
-    return 1000;
+    return Wait(1000);
 }
 
 std::uintptr_t CStdThread::vm_hThread() const
@@ -34,15 +34,13 @@ std::uintptr_t CStdThread::vm_hThread() const
     return m_thread.joinable() ? std::uintptr_t(const_cast<std::thread&>(m_thread).native_handle()) : 0;
 }
 
-std::error_code CStdThread::m_F_n_CreaetThread(Callback callback, void* param, std::shared_ptr<void> keep)
+std::error_code CStdThread::m_F_n_CreaetThread(Callback callback)
 {
     m_F_n_CloseThread(3000);
     auto state = std::make_shared<State>();
     state->stop = false;
-    state->callback = callback;
-    state->param = param;
-    state->keep = std::move(keep);
     state->owner = callback ? nullptr : this;
+    state->callback = std::move(callback);
     try {
         m_thread = std::thread(&CStdThread::Loop, state);
     } catch (const std::system_error& error) {
@@ -90,9 +88,10 @@ void CStdThread::Loop(std::shared_ptr<State> state)
 
     using Clock = std::chrono::steady_clock;
     while (!state->stop) {
-        const int delay = state->callback ? state->callback(state->param) : state->owner->m_F_n_Run();
-        if (delay == kAtOnce)
+        const Next next = state->callback ? state->callback() : state->owner->m_F_n_Run();
+        if (next.atOnce)
             continue;
+        const int delay = next.waitMs;
         if (unsigned(delay) <= 50) {
             if (delay == 0)
                 std::this_thread::yield();

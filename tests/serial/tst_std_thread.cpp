@@ -15,17 +15,18 @@ namespace {
 
 // Records when each call came and answers with a fixed delay.
 struct Recorder {
-    int result = 0;
+    CStdThread::Next result;
     std::mutex lock;
     std::vector<qint64> calls;
     QElapsedTimer clock;
 
-    static int Call(void* data)
+    CStdThread::Callback Callback()
     {
-        auto* self = static_cast<Recorder*>(data);
-        const std::lock_guard guard(self->lock);
-        self->calls.push_back(self->clock.nsecsElapsed());
-        return self->result;
+        return [this] {
+            const std::lock_guard guard(lock);
+            calls.push_back(clock.nsecsElapsed());
+            return result;
+        };
     }
     std::vector<qint64> Calls()
     {
@@ -38,7 +39,7 @@ struct Recorder {
 class CountingThread : public CStdThread {
 public:
     std::atomic<int> runs = 0;
-    int m_F_n_Run() override
+    CStdThread::Next m_F_n_Run() override
     {
         ++runs;
         return CStdThread::m_F_n_Run();
@@ -47,6 +48,8 @@ public:
 
 }  // namespace
 
+Q_DECLARE_METATYPE(CStdThread::Next)
+
 class TestStdThread : public QObject {
     Q_OBJECT
 
@@ -54,7 +57,7 @@ private slots:
     void withoutCallbackRunsOnceASecond()
     {
         CountingThread thread;
-        thread.m_F_n_CreaetThread(nullptr, nullptr);
+        thread.m_F_n_CreaetThread({});
         QTest::qWait(2500);
         QVERIFY(!thread.m_F_n_CloseThread(3000));
         QCOMPARE(thread.runs.load(), 3);  // at 0, about 1 and about 2 s
@@ -62,26 +65,26 @@ private slots:
 
     void delayBetweenCalls_data()
     {
-        QTest::addColumn<int>("result");
+        QTest::addColumn<CStdThread::Next>("result");
         QTest::addColumn<int>("shortestMs");
         QTest::addColumn<int>("longestMs");
         QTest::newRow("at once") << CStdThread::kAtOnce << 0 << 5;
-        QTest::newRow("0 only yields") << 0 << 0 << 5;
-        QTest::newRow("50: one sleep") << 50 << 50 << 90;
-        QTest::newRow("51: two slices") << 51 << 100 << 150;
-        QTest::newRow("-1: one slice") << -1 << 50 << 90;
-        QTest::newRow("120: three slices") << 120 << 150 << 200;
+        QTest::newRow("0 only yields") << CStdThread::Wait(0) << 0 << 5;
+        QTest::newRow("50: one sleep") << CStdThread::Wait(50) << 50 << 90;
+        QTest::newRow("51: two slices") << CStdThread::Wait(51) << 100 << 150;
+        QTest::newRow("-1: one slice") << CStdThread::Wait(-1) << 50 << 90;
+        QTest::newRow("120: three slices") << CStdThread::Wait(120) << 150 << 200;
     }
     void delayBetweenCalls()
     {
-        QFETCH(int, result);
+        QFETCH(CStdThread::Next, result);
         QFETCH(int, shortestMs);
         QFETCH(int, longestMs);
         Recorder recorder;
         recorder.result = result;
         recorder.clock.start();
         CStdThread thread;
-        thread.m_F_n_CreaetThread(&Recorder::Call, &recorder);
+        thread.m_F_n_CreaetThread(recorder.Callback());
         QTest::qWait(600);
         QVERIFY(!thread.m_F_n_CloseThread(3000));
         const std::vector<qint64> calls = recorder.Calls();
@@ -93,17 +96,17 @@ private slots:
         std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
         const double median = gaps[gaps.size() / 2] / 1e6;
         QVERIFY2(median >= shortestMs && median <= longestMs, qPrintable(QString::number(median)));
-        if (result == CStdThread::kAtOnce)
+        if (result.atOnce)
             QVERIFY(calls.size() > 1000);
     }
 
     void stopDuringALongWaitEndsWithinASlice()
     {
         Recorder recorder;
-        recorder.result = 1000;
+        recorder.result = CStdThread::Wait(1000);
         recorder.clock.start();
         CStdThread thread;
-        thread.m_F_n_CreaetThread(&Recorder::Call, &recorder);
+        thread.m_F_n_CreaetThread(recorder.Callback());
         QVERIFY(thread.vm_nThreadID() != 0);
         QVERIFY(thread.vm_hThread() != 0);
         QVERIFY(!thread.vm_bStop());
@@ -123,7 +126,9 @@ private slots:
         static std::atomic<bool> entered = false;
         static std::atomic<bool> release = false;
         static std::atomic<bool> left = false;
-        const auto stuck = [](void*) -> int {
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = held;
+        auto stuck = [held = std::move(held)] {
             entered = true;
             while (!release)
                 QThread::msleep(5);
@@ -133,7 +138,7 @@ private slots:
         DebugCapture debug;
         {
             CStdThread thread;
-            thread.m_F_n_CreaetThread(stuck, nullptr);
+            thread.m_F_n_CreaetThread(std::move(stuck));
             QTRY_VERIFY(entered.load());
             QVERIFY(thread.m_F_n_CloseThread(100));
             QCOMPARE(thread.vm_nThreadID(), 0u);
@@ -145,9 +150,12 @@ private slots:
                      .match(debug.Lines().constFirst())
                      .hasMatch(),
                  qPrintable(debug.Lines().constFirst()));
-        // The worker given up on still ends on its own, after its object has gone.
+        // The worker given up on still ends on its own, after its object has
+        // gone, and holds what its function holds until then.
+        QVERIFY(!watched.expired());
         release = true;
         QTRY_VERIFY(left.load());
+        QTRY_VERIFY(watched.expired());
     }
 
     // A thread the system refuses: the error comes back, nothing runs, and
@@ -162,14 +170,14 @@ private slots:
         DebugCapture debug;
         {
             const NoNewThreads refused;
-            QVERIFY(bool(thread.m_F_n_CreaetThread(&Recorder::Call, &recorder, keep)));
+            QVERIFY(bool(thread.m_F_n_CreaetThread([keep, call = recorder.Callback()] { return call(); })));
         }
         QCOMPARE(keep.use_count(), 1L);
         QCOMPARE(thread.vm_hThread(), std::uintptr_t(0));
         QCOMPARE(thread.vm_nThreadID(), 0u);
         QVERIFY(recorder.Calls().empty());
         QVERIFY(debug.Lines().value(0).startsWith(QStringLiteral("m_F_n_CreaetThread error: ")));
-        QVERIFY(!thread.m_F_n_CreaetThread(&Recorder::Call, &recorder, keep));
+        QVERIFY(!thread.m_F_n_CreaetThread([keep, call = recorder.Callback()] { return call(); }));
         QTRY_VERIFY(!recorder.Calls().empty());
         QVERIFY(!thread.m_F_n_CloseThread(3000));
     }
@@ -185,16 +193,16 @@ private slots:
     void creatingAgainStopsTheRunningWorkerFirst()
     {
         Recorder first;
-        first.result = 1000;
+        first.result = CStdThread::Wait(1000);
         first.clock.start();
         Recorder second;
         second.result = CStdThread::kAtOnce;
         second.clock.start();
         CStdThread thread;
-        thread.m_F_n_CreaetThread(&Recorder::Call, &first);
+        thread.m_F_n_CreaetThread(first.Callback());
         const std::uint32_t firstId = thread.vm_nThreadID();
         QTRY_COMPARE(first.Calls().size(), size_t(1));  // now in its 1000 ms wait
-        thread.m_F_n_CreaetThread(&Recorder::Call, &second);
+        thread.m_F_n_CreaetThread(second.Callback());
         QVERIFY(thread.vm_nThreadID() != 0);
         QVERIFY(thread.vm_nThreadID() != firstId);
         QVERIFY(!thread.vm_bStop());
